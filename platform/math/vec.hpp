@@ -1,0 +1,134 @@
+#pragma once
+// Vectors in world units: x right, y up, z forward (left-handed).
+#include <cmath>
+
+#include "platform/math/mathf.hpp"
+
+namespace dive {
+
+struct Vec2 {
+    float x = 0, y = 0;
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
+    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr bool operator==(const Vec2&) const = default;
+    float length() const { return std::sqrt(x * x + y * y); }
+    constexpr float sqrLength() const { return x * x + y * y; }
+    Vec2 normalized() const {
+        float l = length();
+        return l > kEpsilon ? Vec2{x / l, y / l} : Vec2{};
+    }
+    static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+    static float Distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+    static Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * mathf::Clamp01(t); }
+    static Vec2 ClampMagnitude(Vec2 v, float maxLength) {
+        float l2 = v.sqrLength();
+        if (l2 > maxLength * maxLength) return v * (maxLength / std::sqrt(l2));
+        return v;
+    }
+};
+inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(Vec2 v) : x(v.x), y(v.y), z(0) {}
+
+    static constexpr Vec3 zero() { return {0, 0, 0}; }
+    static constexpr Vec3 one() { return {1, 1, 1}; }
+    static constexpr Vec3 up() { return {0, 1, 0}; }
+    static constexpr Vec3 down() { return {0, -1, 0}; }
+    static constexpr Vec3 right() { return {1, 0, 0}; }
+    static constexpr Vec3 left() { return {-1, 0, 0}; }
+    static constexpr Vec3 forward() { return {0, 0, 1}; }
+    static constexpr Vec3 back() { return {0, 0, -1}; }
+
+    constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    constexpr bool operator==(const Vec3&) const = default;
+    constexpr float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
+    constexpr float sqrLength() const { return x * x + y * y + z * z; }
+    // Zero for vectors too short to have a direction.
+    Vec3 normalized() const {
+        float l = length();
+        return l > kEpsilon ? Vec3{x / l, y / l, z / l} : Vec3{};
+    }
+    constexpr Vec2 xy() const { return {x, y}; }
+    constexpr Vec2 xz() const { return {x, z}; }
+
+    static constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr Vec3 Cross(Vec3 a, Vec3 b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float Distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+    static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * mathf::Clamp01(t); }
+    static constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+    static Vec3 Min(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
+    static Vec3 Max(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
+    static Vec3 ClampMagnitude(Vec3 v, float maxLength) {
+        float l2 = v.sqrLength();
+        if (l2 > maxLength * maxLength) return v * (maxLength / std::sqrt(l2));
+        return v;
+    }
+    static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
+        Vec3 d = target - current;
+        float l = d.length();
+        if (l <= maxDelta || l == 0.0f) return target;
+        return current + d / l * maxDelta;
+    }
+    static Vec3 Project(Vec3 v, Vec3 onNormal) {
+        float n2 = Dot(onNormal, onNormal);
+        if (n2 < 1e-12f) return {};
+        return onNormal * (Dot(v, onNormal) / n2);
+    }
+    static Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal) { return v - Project(v, planeNormal); }
+    static Vec3 Reflect(Vec3 dir, Vec3 normal) { return dir - normal * (2.0f * Dot(dir, normal)); }
+    // Unsigned angle in degrees between two directions; 0 when either is zero.
+    static float Angle(Vec3 a, Vec3 b) {
+        float d = std::sqrt(a.sqrLength() * b.sqrLength());
+        if (d < 1e-15f) return 0.0f;
+        return std::acos(mathf::Clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
+    }
+    static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
+        float a = Angle(from, to);
+        return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
+    }
+    static Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
+        return {mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
+                mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
+                mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
+    }
+};
+inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+// The shorthand used throughout the game code.
+inline Vec3 unit(Vec3 v) { return v.normalized(); }
+
+struct Vec4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    constexpr Vec4() = default;
+    constexpr Vec4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Vec4(Vec3 v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
+    constexpr Vec3 xyz() const { return {x, y, z}; }
+    constexpr bool operator==(const Vec4&) const = default;
+};
+
+}  // namespace dive
