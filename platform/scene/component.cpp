@@ -1,0 +1,81 @@
+#include "platform/scene/component.hpp"
+
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/scene/world.hpp"
+#include "platform/time/time.hpp"
+
+namespace dive {
+
+Component::~Component() { World::get().dropRoutines(this, false); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (on && !started_ && object_ && object_->activeInHierarchy()) World::get().queueStart(this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+const char* Component::typeName() const { return type_ ? type_->name.c_str() : typeid(*this).name(); }
+
+void Component::startRoutine(Routine r) { World::get().addRoutine(this, std::move(r), false); }
+void Component::stopAllRoutines() { World::get().dropRoutines(this, false); }
+
+namespace {
+Routine WaitThen(float seconds, std::function<void()> fn) {
+    co_await WaitSeconds{seconds};
+    if (fn) fn();
+}
+Routine AtEnd(std::function<void()> fn) {
+    co_await EndOfFrame{};
+    if (fn) fn();
+}
+Routine Repeat(std::function<void()> fn, float first, float period) {
+    co_await WaitSeconds{first};
+    for (;;) {
+        if (fn) fn();
+        if (period <= 0.0f) co_return;
+        co_await WaitSeconds{period};
+    }
+}
+}  // namespace
+
+void Component::waitThenCallback(float seconds, std::function<void()> fn) {
+    startRoutine(WaitThen(seconds, std::move(fn)));
+}
+void Component::atEndOfFrame(std::function<void()> fn) { startRoutine(AtEnd(std::move(fn))); }
+void Component::invokeRepeating(std::function<void()> fn, float first, float period) {
+    World::get().addRoutine(this, Repeat(std::move(fn), first, period), true);
+}
+void Component::cancelInvokes() { World::get().dropRoutines(this, true); }
+
+double RoutineClockNow() { return TimeState::get().time; }
+
+int SceneEvent::Invoke() const {
+    int ran = 0;
+    for (const Call& call : calls) {
+        SceneObject* target = call.target.get();
+        if (!target) continue;
+        for (auto& c : target->components()) {
+            if (call.component != c->typeName()) continue;
+            struct Finder final : NullFields {
+                const std::string& want;
+                std::function<void()> found;
+                explicit Finder(const std::string& w) : want(w) {}
+                void operation(const char* name, std::function<void()> fn) override {
+                    if (!found && want == name) found = std::move(fn);
+                }
+            } finder(call.operation);
+            c->visit(finder);
+            if (finder.found) {
+                finder.found();
+                ++ran;
+            }
+            break;
+        }
+    }
+    return ran;
+}
+
+}  // namespace dive

@@ -1,0 +1,99 @@
+#include "platform/storage/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace dive {
+namespace {
+
+std::string Failure(const char* what, const std::filesystem::path& p, int err) {
+    return std::string("cannot ") + what + " " + p.string() + ": " + std::strerror(err);
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+int Fsync(int fd) {
+    int rc;
+    do rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+}  // namespace
+
+std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& path, long pid) {
+    return path.parent_path() / (TemporaryPrefix(path) + std::to_string(pid));
+}
+
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+    const auto tmp = AtomicTemporaryPath(path, static_cast<long>(::getpid()));
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Failure("create", tmp, errno);
+    // Raw descriptor writes: nothing sits in a user-space buffer, so fsync covers every byte.
+    if (!WriteAll(fd, contents) || Fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return Failure("write", tmp, err);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return Failure("write", tmp, err);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return Failure("replace", path, err);
+    }
+    // The rename itself lives in the directory; without this a power cut may still bring back the old entry.
+    const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return Failure("open directory", dir, errno);
+    const int rc = Fsync(dfd);
+    const int err = errno;
+    ::close(dfd);
+    // Some file systems cannot sync a directory at all (EINVAL); the file itself is already in place then.
+    if (rc != 0 && err != EINVAL) return Failure("sync directory", dir, err);
+    return std::nullopt;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = TemporaryPrefix(path);
+    std::error_code ec;
+    const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        char* stop = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &stop, 10);
+        if (pid <= 0 || *stop != '\0' || pid == static_cast<long>(::getpid())) continue;
+        // A live writer (another copy of the game) still owns its temporary.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code rmErr;
+        if (std::filesystem::remove(it->path(), rmErr)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace dive

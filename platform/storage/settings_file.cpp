@@ -1,0 +1,91 @@
+#include "platform/storage/settings_file.hpp"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/settings_key.hpp"
+
+namespace dive {
+namespace {
+
+using nlohmann::json;
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] "; players don't need that part.
+std::string WithoutExceptionTag(const std::string& what) {
+    if (!what.empty() && what[0] == '[') {
+        const auto end = what.find("] ");
+        if (end != std::string::npos) return what.substr(end + 2);
+    }
+    return what;
+}
+
+std::string Describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        case json::value_t::number_float: return "a fractional number";
+        default: return "a number";
+    }
+}
+
+// Empty when `v` holds an int32; else what is wrong with it.
+std::string ToInt32(const json& v, int32_t& out) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi)) return "is " + std::to_string(u) + ", outside the 32-bit range";
+        out = static_cast<int32_t>(u);
+        return "";
+    }
+    if (v.is_number_integer()) {
+        const auto s = v.get<int64_t>();
+        if (s < lo || s > hi) return "is " + std::to_string(s) + ", outside the 32-bit range";
+        out = static_cast<int32_t>(s);
+        return "";
+    }
+    return "is " + Describe(v) + ", not an integer";
+}
+
+}  // namespace
+
+ParsedSettings ParseSettingsText(std::string_view text) {
+    ParsedSettings result;
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        result.problem = "not valid JSON: " + WithoutExceptionTag(e.what());
+        return result;
+    }
+    if (!doc.is_object()) {
+        result.problem = "the top level is " + Describe(doc) + ", not an object";
+        return result;
+    }
+    SettingsValues values;
+    for (const auto& [key, value] : doc.items()) {
+        if (auto bad = SettingsKeyProblem(key)) {
+            result.problem = "bad key " + QuotedKey(key) + ": " + *bad;
+            return result;
+        }
+        int32_t n = 0;
+        if (auto why = ToInt32(value, n); !why.empty()) {
+            result.problem = "the value of " + QuotedKey(key) + " " + why;
+            return result;
+        }
+        values.emplace(key, n);
+    }
+    result.values = std::move(values);
+    return result;
+}
+
+std::string FormatSettingsText(const SettingsValues& values) {
+    json doc = json::object();
+    for (const auto& [key, value] : values) doc[key] = value;
+    return doc.dump(2) + "\n";
+}
+
+}  // namespace dive
