@@ -1,0 +1,48 @@
+#pragma once
+// A CPU-side RGBA8 image the renderer uploads when its version changes. Generated content (font atlases, caustic
+// frames, sprites) is made of these; no image files are needed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/color.hpp"
+
+namespace dive {
+
+enum class TextureFilter : uint8_t { Linear, Nearest };
+enum class TextureWrap : uint8_t { Repeat, Clamp };
+
+class Texture {
+public:
+    Texture(int w, int h, std::string name = {}) : width_(w), height_(h), name_(std::move(name)) {
+        pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    uint8_t* pixels() { return pixels_.data(); }
+    const uint8_t* pixels() const { return pixels_.data(); }
+    void setPixel(int x, int y, Color c);
+    Color pixel(int x, int y) const;
+    void fill(Color c);
+    // Call after writing pixels so the renderer uploads them again.
+    void markChanged() { ++version_; }
+    uint64_t version() const { return version_; }
+    uint32_t id() const { return id_; }
+    TextureFilter filter = TextureFilter::Linear;
+    TextureWrap wrap = TextureWrap::Repeat;
+    bool mipmaps = true;
+
+private:
+    int width_, height_;
+    std::string name_;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 1;
+    uint32_t id_ = NextId();
+    static uint32_t NextId();
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace dive
