@@ -1,0 +1,27 @@
+#pragma once
+// What the UI hands the renderer each frame: screen quads in drawing order (later quads on top).
+#include <vector>
+
+#include "platform/math/color.hpp"
+#include "platform/math/vec.hpp"
+#include "platform/render/texture.hpp"
+
+namespace dive {
+
+struct UiQuad {
+    Vec2 min, max;  // pixels, origin bottom left
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+    Color color = Color::white();  // multiplied with the texture; alpha includes the groups' opacity
+    const Texture* texture = nullptr;  // nullptr draws plain colour
+    bool alphaTexture = false;  // the texture's red channel is coverage (font atlases)
+};
+
+struct UiDrawList {
+    std::vector<UiQuad> quads;
+    void clear() { quads.clear(); }
+};
+
+// Filled by the UI system during the render moment of the frame, before the renderer draws it.
+UiDrawList& FrameUiDrawList();
+
+}  // namespace dive
