@@ -1,0 +1,12 @@
+#pragma once
+// The one place the device code reports through.
+#include <string_view>
+
+#include "platform/log/log.hpp"
+
+namespace dive {
+
+inline void DeviceWarning(std::string_view text) { LogWarning(text); }
+inline void DeviceLog(std::string_view text) { Log(text); }
+
+}  // namespace dive

@@ -1,0 +1,54 @@
+#include "platform/device/device.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/device/device_log.hpp"
+#include "platform/device/locale_name.hpp"
+#include "platform/device/system_device.hpp"
+
+namespace dive {
+namespace {
+
+std::mutex g_mutex;
+std::string g_override;
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+}  // namespace
+
+bool Device::setLanguageOverride(std::string_view code) {
+    std::lock_guard lock(g_mutex);
+    if (code.empty()) {
+        g_override.clear();
+        return true;
+    }
+    auto parsed = LanguageFromLocaleName(code);
+    if (!parsed) {
+        DeviceWarning("ignoring language \"" + std::string(code) + "\": expected a two-letter code such as en or ru");
+        return false;
+    }
+    g_override = *parsed;
+    return true;
+}
+
+// Asked afresh each time: it is cheap, and the game itself decides once per run.
+std::string Device::language() {
+    LanguageSources sources;
+    {
+        std::lock_guard lock(g_mutex);
+        sources.override = g_override;
+    }
+    if (sources.override.empty()) {
+        sources.preferred = SystemPreferredLocales();
+        sources.lcAll = Env("LC_ALL");
+        sources.lcMessages = Env("LC_MESSAGES");
+        sources.lang = Env("LANG");
+    }
+    return ResolveLanguage(sources);
+}
+
+}  // namespace dive

@@ -1,0 +1,202 @@
+#include "platform/storage/settings_store.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/storage/atomic_file.hpp"
+#include "platform/storage/config_dir.hpp"
+#include "platform/storage/settings_key.hpp"
+#include "platform/storage/storage_log.hpp"
+
+namespace dive {
+namespace {
+
+constexpr const char* kFileName = "settings.json";
+constexpr const char* kMemoryOnly = "settings will only last until the game quits";
+// Ours are a few hundred bytes; anything near this is not a settings file.
+constexpr size_t kMaxFileSize = 1 << 20;
+
+enum class ReadStatus { Ok, Missing, TooLarge, Failed };
+
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, int& err) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    out.clear();
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            ::close(fd);
+            return ReadStatus::Failed;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > kMaxFileSize) {
+            ::close(fd);
+            return ReadStatus::TooLarge;
+        }
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const std::filesystem::path& dir) { open(dir); }
+
+SettingsStore& SettingsStore::instance() {
+    static SettingsStore store;
+    return store;
+}
+
+bool SettingsStore::open(const std::filesystem::path& dir) {
+    values_.clear();
+    dirty_ = false;
+    lastWarning_.clear();
+    path_ = dir / kFileName;
+    mode_ = Mode::File;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        // Saves will try again: the directory may appear (a removable drive, a fixed permission).
+        warnOnce("cannot create settings directory " + dir.string() + ": " + ec.message() + "; " + kMemoryOnly);
+        return false;
+    }
+    RemoveStaleTemporaries(path_);
+    load();
+    return mode_ == Mode::File;
+}
+
+bool SettingsStore::openDefault(const std::string& commandLineDir) {
+    const auto dir = ResolveConfigDir(ConfigDirInputsFromEnvironment(commandLineDir));
+    if (!dir) {
+        values_.clear();
+        dirty_ = false;
+        path_.clear();
+        mode_ = Mode::Memory;
+        warnOnce(std::string("no settings directory: neither XDG_CONFIG_HOME nor a home directory is set; ") +
+                 kMemoryOnly);
+        return false;
+    }
+    return open(*dir);
+}
+
+void SettingsStore::load() {
+    std::string text;
+    int err = 0;
+    switch (ReadWholeFile(path_, text, err)) {
+        case ReadStatus::Missing: return;  // a fresh install
+        case ReadStatus::Failed:
+            mode_ = Mode::Held;
+            warnOnce("cannot read settings file " + path_.string() + ": " + std::strerror(err) +
+                     "; leaving it as it is, " + kMemoryOnly);
+            return;
+        case ReadStatus::TooLarge:
+            setAside("it is larger than " + std::to_string(kMaxFileSize) + " bytes");
+            return;
+        case ReadStatus::Ok: break;
+    }
+    ParsedSettings parsed = ParseSettingsText(text);
+    if (!parsed.ok()) {
+        setAside(parsed.problem);
+        return;
+    }
+    values_ = std::move(parsed.values);
+}
+
+// The player's file is never deleted: it goes next to the new one, where it can be mended by hand.
+void SettingsStore::setAside(const std::string& problem) {
+    const std::string base = path_.string() + ".damaged-" + UtcStamp();
+    std::filesystem::path target = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(target, ec) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    std::filesystem::rename(path_, target, ec);
+    if (ec) {
+        mode_ = Mode::Held;
+        warnOnce("settings file " + path_.string() + " is damaged (" + problem + ") and could not be moved aside (" +
+                 ec.message() + "); starting from defaults, " + kMemoryOnly);
+        return;
+    }
+    warnOnce("settings file " + path_.string() + " is damaged (" + problem + "); moved it to " + target.string() +
+             " and starting from defaults");
+}
+
+bool SettingsStore::acceptKey(std::string_view key) const {
+    if (auto problem = SettingsKeyProblem(key)) {
+        StorageWarning("settings: rejected key " + QuotedKey(key) + ": " + *problem);
+        return false;
+    }
+    return true;
+}
+
+int32_t SettingsStore::get(std::string_view key) const {
+    if (!acceptKey(key)) return 0;
+    const auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+bool SettingsStore::has(std::string_view key) const {
+    return acceptKey(key) && values_.find(key) != values_.end();
+}
+
+bool SettingsStore::set(std::string_view key, int32_t value) {
+    if (!acceptKey(key)) return false;
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+        dirty_ = true;
+    } else if (it->second != value) {
+        it->second = value;
+        dirty_ = true;
+    }
+    return true;
+}
+
+bool SettingsStore::save() {
+    if (mode_ != Mode::File) {
+        if (mode_ == Mode::Memory && dirty_) warnOnce(std::string("settings not saved: ") + kMemoryOnly);
+        return false;
+    }
+    if (!dirty_) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) {
+        warnOnce("cannot create settings directory " + path_.parent_path().string() + ": " + ec.message() +
+                 "; settings not saved");
+        return false;
+    }
+    if (auto failure = WriteFileAtomically(path_, FormatSettingsText(values_))) {
+        warnOnce("settings not saved: " + *failure);
+        return false;
+    }
+    dirty_ = false;
+    lastWarning_.clear();
+    return true;
+}
+
+// A directory that stays unusable would otherwise repeat the same line at every save.
+void SettingsStore::warnOnce(const std::string& text) {
+    if (text == lastWarning_) return;
+    lastWarning_ = text;
+    StorageWarning(text);
+}
+
+}  // namespace dive
