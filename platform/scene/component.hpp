@@ -60,6 +60,9 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
+    bool destroyPending() const { return destroyPending_; }
+    bool wasCreated() const { return created_; }
+    bool wasStarted() const { return started_; }
     const char* typeName() const;
     const ComponentType* type() const { return type_; }
 

@@ -348,9 +348,9 @@ void World::beginScene(std::string name) {
     sceneName_ = std::move(name);
 }
 
-void World::unloadScene() {
+void World::unloadScene(int keepSceneId) {
     for (auto& o : objects_)
-        if (!o->parent_ && !o->survives_ && !o->destroyPending_) {
+        if (!o->parent_ && !o->survives_ && !o->destroyPending_ && o->sceneId_ != keepSceneId) {
             o->destroyPending_ = true;
             pendingObjects_.emplace_back(o.get());
         }

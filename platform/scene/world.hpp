@@ -51,8 +51,10 @@ public:
     int currentSceneId() const { return sceneId_; }
     const std::string& currentSceneName() const { return sceneName_; }
     void beginScene(std::string name);
-    // Destroys every object that does not survive scene loads (destroyed() runs for each).
-    void unloadScene();
+    // Destroys every object that does not survive scene loads (destroyed() runs for each), except those of the
+    // scene `keepSceneId` (the one being loaded).
+    void unloadScene(int keepSceneId = -1);
+    void setSceneName(std::string name) { sceneName_ = std::move(name); }
     // Destroys everything, survivors included, and forgets all state (tests, shutdown).
     void clear();
     void quit();

@@ -69,6 +69,7 @@ public:
     // Loads a scene right now (start-up, tests): unloads the current one, builds the new one.
     bool loadSceneNow(const std::string& name);
     void notifySceneLoaded();
+    void notifySceneUnloaded();
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

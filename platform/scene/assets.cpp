@@ -1,0 +1,44 @@
+#include "platform/scene/assets.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace dive {
+namespace {
+std::string& Root() {
+    static std::string root = [] {
+        const char* env = std::getenv("REEFDIVE_ASSETS");
+        if (env && *env) return std::string(env);
+#ifdef REEFDIVE_SOURCE_DIR
+        return std::string(REEFDIVE_SOURCE_DIR) + "/assets";
+#else
+        return std::string("assets");
+#endif
+    }();
+    return root;
+}
+}  // namespace
+
+void SetAssetRoot(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    Root() = std::move(path);
+}
+const std::string& AssetRoot() { return Root(); }
+std::string AssetPath(const std::string& relative) { return Root() + "/" + relative; }
+
+bool ReadTextFile(const std::string& path, std::string& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot open (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+}  // namespace dive

@@ -1,0 +1,127 @@
+#include "platform/time/loop.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/input/input.hpp"
+#include "platform/log/log.hpp"
+#include "platform/scene/world.hpp"
+#include "platform/time/time.hpp"
+
+namespace dive {
+
+static double Wall() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Engine& Engine::get() {
+    static Engine e;
+    return e;
+}
+
+void Engine::addSystem(std::shared_ptr<EngineSystem> s) {
+    systems_.push_back(std::move(s));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+void Engine::removeAllSystems() {
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->shutdown();
+    systems_.clear();
+}
+
+void Engine::runFrame(float dt) {
+    TimeState& ts = TimeState::get();
+    World& world = World::get();
+    if (dt < 0.0f) {
+        if (opts_.fixedFrameStep > 0.0f) {
+            dt = opts_.fixedFrameStep;
+        } else {
+            double now = Wall();
+            dt = lastWall_ < 0.0 ? 1.0f / 60.0f : static_cast<float>(now - lastWall_);
+            lastWall_ = now;
+        }
+    }
+    dt = std::clamp(dt, 0.0f, opts_.maxFrameStep);
+    ts.deltaTime = dt;
+    ts.smoothDeltaTime += (dt - ts.smoothDeltaTime) * 0.1f;
+    ++ts.frameCount;
+
+    InputState::get().beginFrame();
+    for (auto& s : systems_) s->beginFrame();
+
+    // Fixed steps: the physics clock trails the frame clock and catches up, a bounded number of steps at most.
+    world.runStarts();
+    accumulator_ += dt;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= kFixedStep && steps < opts_.maxPhysicsStepsPerFrame) {
+        accumulator_ -= kFixedStep;
+        ts.fixedTime += kFixedStep;
+        ts.inFixedStep = true;
+        world.runPhysicsStep();
+        for (auto& s : systems_) s->fixedStep(kFixedStep);
+        ts.inFixedStep = false;
+        world.flushDestroyed();
+        ++steps;
+    }
+    if (steps == opts_.maxPhysicsStepsPerFrame && accumulator_ >= kFixedStep) accumulator_ = 0.0;  // drop the debt
+    lastSteps_ = steps;
+    ts.time += dt;
+
+    world.runUpdate();
+    world.runRoutines(false);
+    for (auto& s : systems_) s->animate(dt);
+    world.flushDestroyed();
+    world.runAfterUpdate();
+    for (auto& s : systems_) s->render();
+    world.runRoutines(true);
+    world.tickDelayedDestroys();
+    world.compactTickLists();
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        loadSceneNow(name);
+    }
+}
+
+void Engine::run(const std::function<bool()>& shouldStop) {
+    lastWall_ = -1.0;
+    while (!quit_ && !(shouldStop && shouldStop())) runFrame();
+    World::get().quit();
+}
+
+void Engine::requestSceneLoad(std::string name) { pendingScene_ = std::move(name); }
+
+bool Engine::loadSceneNow(const std::string& name) {
+    if (!loader_) {
+        LogError("no scene loader is installed; cannot load '", name, "'");
+        return false;
+    }
+    return loader_(name);
+}
+
+void Engine::notifySceneLoaded() {
+    for (auto& s : systems_) s->sceneLoaded();
+}
+
+void Engine::notifySceneUnloaded() {
+    for (auto& sys : systems_) sys->sceneUnloaded();
+}
+
+void Engine::reset() {
+    World::get().clear();
+    for (auto& s : systems_) s->sceneUnloaded();
+    removeAllSystems();
+    TimeState::get().reset();
+    InputState::get().reset();
+    accumulator_ = 0.0;
+    lastWall_ = -1.0;
+    pendingScene_.clear();
+    quit_ = false;
+    lastSteps_ = 0;
+    opts_ = LoopOptions{};
+}
+
+}  // namespace dive
