@@ -1,0 +1,19 @@
+#include "platform/audio/audio_backend.hpp"
+
+#include "platform/audio/null_audio_backend.hpp"
+#include "platform/audio/sdl_audio_backend.hpp"
+#include "platform/log/log.hpp"
+
+namespace dive {
+
+std::unique_ptr<AudioBackend> OpenAudioBackend(AudioMixer& mixer, AudioOutput output) {
+    if (output == AudioOutput::Device) {
+        std::string whyNot;
+        if (auto device = OpenSdlAudioBackend(mixer, whyNot)) return device;
+        // A machine without sound still plays the game, silently.
+        LogWarning("Audio: ", whyNot, "; continuing without sound output");
+    }
+    return std::make_unique<NullAudioBackend>(mixer);
+}
+
+}  // namespace dive

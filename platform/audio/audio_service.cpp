@@ -1,0 +1,29 @@
+#include "platform/audio/audio_service.hpp"
+
+#include "platform/log/log.hpp"
+
+namespace dive {
+
+namespace {
+AudioService* g_current = nullptr;
+}
+
+AudioService::AudioService(AudioOutput output, int maxVoices)
+    : mixer_(maxVoices), backend_(OpenAudioBackend(mixer_, output)), previous_(g_current) {
+    g_current = this;
+    Log("Audio: ", backend_->describe(), ", ", mixer_.maxVoices(), " voices");
+}
+
+AudioService::~AudioService() {
+    if (g_current == this) g_current = previous_;
+    backend_.reset();
+}
+
+AudioService* AudioService::current() { return g_current; }
+
+void AudioService::advance(double seconds) {
+    backend_->advance(seconds);
+    mixer_.update();
+}
+
+}  // namespace dive
