@@ -354,7 +354,7 @@ public:
         if (!j->is_array()) bad(name, "a list", *j);
         if (pass_ == Pass::Plain) access.resize(j->size());
         for (size_t i = 0; i < j->size() && i < access.size(); ++i) {
-            JsonReader r = Element(*this, &(*j)[i], here(name) + "[" + std::to_string(i) + "]");
+            JsonReader r = Element(*this, &(*j)[i], joined(name) + "[" + std::to_string(i) + "]");
             access.visitElement(i, r);
         }
     }
@@ -362,7 +362,7 @@ public:
         const json* j = take(name);
         if (!j) return;
         if (!j->is_object()) bad(name, "an object of fields", *j);
-        JsonReader r(ctx_, pass_, j, here(name), objPath_, comp_);
+        JsonReader r(ctx_, pass_, j, joined(name), objPath_, comp_);
         visitRecord(r);
         r.checkUnknown();
     }
@@ -456,6 +456,15 @@ void ResolveRefs(BuildCtx& ctx) {
     }
 }
 
+// Removes everything a failed build made; none of it was created, so nothing hears about it.
+void DestroyBuilt(BuildCtx& ctx) {
+    std::vector<Ref<SceneObject>> all;
+    for (auto& [o, p] : ctx.pathOf) all.emplace_back(const_cast<SceneObject*>(o));
+    for (auto& r : all)
+        if (SceneObject* o = r.get(); o && !o->parent()) Destroy(o);
+    World::get().flushDestroyed();
+}
+
 // Builds a tree inside an open batch; on a fault everything built is removed again and the fault rethrown.
 SceneObject* BuildTree(const ObjectDesc& d, SceneObject* parent, BuildCtx& ctx, const std::string& nameOverride) {
     ctx.rootDesc = &d;
@@ -465,8 +474,7 @@ SceneObject* BuildTree(const ObjectDesc& d, SceneObject* parent, BuildCtx& ctx, 
         ctx.roots.emplace_back(root);
         ResolveRefs(ctx);
     } catch (...) {
-        if (root) Destroy(root);
-        World::get().flushDestroyed();
+        DestroyBuilt(ctx);
         throw;
     }
     return root;
@@ -551,9 +559,7 @@ void SceneLoader::LoadSceneFromText(const std::string& text, const std::string& 
         ctx.rootDesc = &none;
         ResolveRefs(ctx);
     } catch (...) {
-        for (auto& r : built)
-            if (r) Destroy(r.get());
-        w.flushDestroyed();
+        DestroyBuilt(ctx);
         w.endBatch();
         w.setSceneName(oldName);
         throw;

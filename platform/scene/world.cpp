@@ -214,7 +214,8 @@ void World::runStarts() {
 }
 
 void World::runTick(int list, void (Component::*hook)()) {
-    runStarts();
+    // Components that arrived during update wait for the next frame's start: no afterUpdate before an update.
+    if (list != 1) runStarts();
     ++inPass_;
     auto& v = ticks_[list];
     size_t n = v.size();

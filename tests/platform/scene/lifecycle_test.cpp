@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/scene_loader.hpp"
+#include "platform/time/loop.hpp"
+#include "platform/time/time.hpp"
+#include "probe.hpp"
+
+namespace dive::test {
+REEFDIVE_COMPONENT(Probe);
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::get().reset();
+        Journal().clear();
+    }
+    void TearDown() override { Engine::get().reset(); }
+    static Probe* Make(const std::string& label, SceneObject* parent = nullptr) {
+        NextLabel() = label;
+        auto* p = CreateObject(label, parent)->addComponent<Probe>();
+        NextLabel() = "p";
+        return p;
+    }
+    static void Frame() { Engine::get().runFrame(0.02f); }
+    static std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
+};
+
+TEST_F(Lifecycle, CreatedThenStartBeforeFirstUpdateThenAfterUpdate) {
+    Make("a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.created"}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.start", "a.update", "a.after"}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.update", "a.after"}));
+}
+
+TEST_F(Lifecycle, DisabledAndInactiveGetNothingUntilEnabled) {
+    Probe* d = Make("d");
+    d->setEnabled(false);
+    SceneObject* holder = CreateObject("holder");
+    holder->setActive(false);
+    Probe* i = Make("i", holder);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"d.created"}));  // nothing for the inactive one yet
+    Frame();
+    Frame();
+    EXPECT_TRUE(Take().empty());
+    d->setEnabled(true);
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"d.start", "d.update", "d.after"}));
+    holder->setActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"i.created"}));
+    Frame();
+    auto j = Take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "i.start"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "i.update"), 1);
+    (void)i;
+}
+
+// A component added while the world runs its updates starts before its own first update, next frame.
+class Spawner : public Component {
+public:
+    bool done = false;
+    void update() override {
+        if (done) return;
+        done = true;
+        NextLabel() = "late";
+        CreateObject("late")->addComponent<Probe>();
+        NextLabel() = "p";
+    }
+};
+
+TEST_F(Lifecycle, CloneMadeDuringAPassIsCreatedAtOnceAndStartsBeforeItsFirstUpdate) {
+    CreateObject("spawner")->addComponent<Spawner>();
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"late.created"}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"late.start", "late.update", "late.after"}));
+}
+
+class Killer : public Component {
+public:
+    Ref<SceneObject> victim;
+    bool sawVictimAfterDestroy = false;
+    void update() override {
+        if (!victim) return;
+        Destroy(victim.get());
+        sawVictimAfterDestroy = static_cast<bool>(victim);  // still there until the pass ends
+    }
+};
+
+TEST_F(Lifecycle, DestroyDuringAPassTakesEffectAtItsEndAndHandlesReadEmpty) {
+    Probe* v = Make("v");
+    Ref<Probe> handle(v);
+    Ref<SceneObject> objHandle(&v->object());
+    auto* k = CreateObject("killer")->addComponent<Killer>();
+    k->victim = &v->object();
+    Frame();
+    EXPECT_TRUE(k->sawVictimAfterDestroy);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(objHandle);
+    EXPECT_EQ(handle.get(), nullptr);
+    auto j = Take();
+    EXPECT_NE(std::find(j.begin(), j.end(), "v.destroyed"), j.end());
+    // Destroying an object takes its children and their components along, children first.
+    Probe* parent = Make("parent");
+    Make("child", &parent->object());
+    Take();
+    Destroy(&parent->object());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"child.destroyed", "parent.destroyed"}));
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
+    Probe* p = Make("p");
+    Ref<Probe> h(p);
+    Destroy(&p->object(), 0.5f);
+    for (int i = 0; i < 24; ++i) Frame();  // 0.48 s
+    EXPECT_TRUE(h);
+    Frame();
+    Frame();
+    EXPECT_FALSE(h);
+    // Removing only a component leaves the object.
+    Probe* q = Make("q");
+    SceneObject* qo = &q->object();
+    Ref<SceneObject> qh(qo);
+    Destroy(q);
+    EXPECT_TRUE(qh);
+    EXPECT_EQ(qo->getComponent<Probe>(), nullptr);
+}
+
+TEST_F(Lifecycle, RoutinesWaitGameTimeAndEndWithTheirComponent) {
+    Probe* p = Make("p");
+    int fired = 0, repeats = 0;
+    p->waitThenCallback(0.1f, [&] { ++fired; });
+    p->invokeRepeating([&] { ++repeats; }, 0.2f, 0.2f);
+    for (int i = 0; i < 4; ++i) Frame();  // 0.08 s
+    EXPECT_EQ(fired, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(repeats, 0);  // the first call comes after one period
+    for (int i = 0; i < 5; ++i) Frame();  // 0.22 s
+    EXPECT_EQ(repeats, 1);
+    Probe* q = Make("q");
+    int late = 0;
+    q->waitThenCallback(0.1f, [&] { ++late; });
+    Destroy(q);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_GE(repeats, 2);
+}
+
+TEST_F(Lifecycle, EndOfFrameTaskRunsAfterAfterUpdate) {
+    Probe* p = Make("p");
+    Frame();
+    Take();
+    p->atEndOfFrame([] { Journal().push_back("eof"); });
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"p.update", "p.after", "eof"}));
+}
+
+TEST_F(Lifecycle, SurvivorsKeepTheirStateAcrossSceneLoads) {
+    SceneLoader::Install();
+    const char* scene = R"({"objects": [{"name": "Keeper", "components": [{"type": "Probe",
+        "fields": {"label": "keeper"}}]}, {"name": "Temp", "components": [{"type": "Probe",
+        "fields": {"label": "temp"}}]}]})";
+    SceneLoader::LoadSceneFromText(scene, "a.json", "a");
+    Probe* keeper = FindObject("Keeper")->getComponent<Probe>();
+    DontDestroyOnLoad(&keeper->object());
+    keeper->value = 42;
+    Frame();
+    Take();
+    SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "New"}]})", "b.json", "b");
+    auto j = Take();
+    EXPECT_EQ(j, (std::vector<std::string>{"temp.destroyed"}));
+    ASSERT_NE(FindObject("Keeper"), nullptr);
+    EXPECT_EQ(FindObject("Keeper")->getComponent<Probe>()->value, 42);
+    EXPECT_EQ(FindObject("Temp"), nullptr);
+    EXPECT_NE(FindObject("New"), nullptr);
+    EXPECT_EQ(World::get().currentSceneName(), "b");
+}
+
+TEST_F(Lifecycle, OnlyOverriddenHooksLandOnTickLists) {
+    EXPECT_EQ(HookMaskOf<Spawner>(), static_cast<uint32_t>(kHookUpdate));
+    EXPECT_EQ(HookMaskOf<Probe>(), static_cast<uint32_t>(kHookUpdate | kHookAfterUpdate));
+}
+
+}  // namespace
+}  // namespace dive::test

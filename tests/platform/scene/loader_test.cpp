@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "platform/log/log.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/time/loop.hpp"
+#include "probe.hpp"
+
+namespace dive::test {
+namespace {
+
+enum class Mood { Calm, Busy, Lost };
+
+class Holder : public Component {
+public:
+    int count = 1;
+    float speed = 2.5f;
+    bool on = false;
+    Vec3 offset;
+    Color tint = Color::white();
+    Quat turn;
+    Mood mood = Mood::Calm;
+    std::vector<float> weights;
+    std::vector<Ref<SceneObject>> points;
+    Ref<SceneObject> target;
+    Ref<Probe> probe;
+    SceneEvent onTap;
+    TemplateRef spawn;
+    struct Level {
+        std::string name;
+        int depth = 0;
+        void visit(Fields& f) {
+            f("name", name);
+            f("depth", depth);
+        }
+    };
+    std::vector<Level> levels;
+    void visit(Fields& f) override {
+        static const char* const kMoods[] = {"Calm", "Busy", "Lost"};
+        f("count", count);
+        f("speed", speed);
+        f("on", on);
+        f("offset", offset);
+        f("tint", tint);
+        f("turn", turn);
+        f.enumField("mood", mood, kMoods);
+        f("weights", weights);
+        f("points", points);
+        f("target", target);
+        f("probe", probe);
+        f("onTap", onTap);
+        f("spawn", spawn);
+        f("levels", levels);
+    }
+};
+REEFDIVE_COMPONENT(Holder);
+
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::get().reset();
+        SceneLoader::ClearTemplateCache();
+        SetLogQuiet(true);
+    }
+    void TearDown() override {
+        SetLogQuiet(false);
+        Engine::get().reset();
+    }
+};
+
+TEST_F(Loader, ReadsEveryKindOfFieldAndResolvesReferences) {
+    SceneLoader::LoadSceneFromText(R"({"objects": [
+      {"name": "A", "tag": "Player", "layer": 4, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Holder", "fields": {
+         "count": 7, "speed": 0.5, "on": true, "offset": [1, 0, -1], "tint": "#ff8000", "turn": [0, 45, 0],
+         "mood": "Lost", "weights": [1, 2.5], "points": ["B", "B/C"], "target": "B/C", "probe": "B",
+         "onTap": [{"target": "B", "component": "Probe", "op": "Bump"}],
+         "levels": [{"name": "reef", "depth": 30}]}}]},
+      {"name": "B", "active": false, "components": [{"type": "Probe", "fields": {"value": 3}}],
+       "children": [{"name": "C"}]}]})",
+                                   "t.json", "t");
+    SceneObject* a = FindObject("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_EQ(a->layer(), 4);
+    EXPECT_NEAR(a->forward().x, 1.0f, 1e-5f);
+    auto* h = a->getComponent<Holder>();
+    EXPECT_EQ(h->count, 7);
+    EXPECT_FLOAT_EQ(h->speed, 0.5f);
+    EXPECT_TRUE(h->on);
+    EXPECT_EQ(h->offset, Vec3(1, 0, -1));
+    EXPECT_NEAR(h->tint.g, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(h->mood, Mood::Lost);
+    EXPECT_EQ(h->weights, (std::vector<float>{1.0f, 2.5f}));
+    ASSERT_TRUE(h->target);
+    EXPECT_EQ(h->target->name(), "C");
+    ASSERT_EQ(h->points.size(), 2u);
+    EXPECT_EQ(h->points[1].get(), h->target.get());
+    ASSERT_TRUE(h->probe);
+    EXPECT_EQ(h->probe->value, 3);
+    ASSERT_EQ(h->levels.size(), 1u);
+    EXPECT_EQ(h->levels[0].depth, 30);
+    EXPECT_EQ(h->onTap.Invoke(), 1);
+    EXPECT_EQ(h->probe->value, 4);
+    EXPECT_FALSE(h->probe->object().activeSelf());
+}
+
+TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
+    struct Case {
+        const char* text;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {"bad.json", "'A'", "Nope", "Holder", "Probe"}},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "fields": {"count": "x"}}]}]}]})",
+         {"'A/B'", "'count'", "integer", "a string"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"target": "Missing"}}]}]})",
+         {"'A'", "'target'", "Missing"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"cuont": 1}}]}]})",
+         {"unknown field 'cuont'", "count"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"mood": "Happy"}}]}]})",
+         {"'mood'", "Happy", "Calm, Busy, Lost"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"probe": "A"}}]}]})",
+         {"'probe'", "no component"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"levels": [{"depth": 1.5}]}}]}]})",
+         {"'levels[0].depth'"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onTap": [{"target": "A", "component": "Holder", "op": "Fly"}]}}]}]})",
+         {"'onTap[0]'", "Fly"}},
+        {R"({"objects": [{"name": "A", "layer": 40}]})", {"'A'", "layer"}},
+        {R"({"objects": [{"nam": "A"}]})", {"name"}},
+        {R"({"objects": [ {"name": "A"} )", {"bad.json", "JSON"}},
+    };
+    SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "Old"}]})", "old.json", "old");
+    for (const Case& c : cases) {
+        try {
+            SceneLoader::LoadSceneFromText(c.text, "bad.json", "bad");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const SceneError& e) {
+            std::string msg = e.what();
+            for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
+        }
+        // Nothing of the bad file was built; the old scene is intact.
+        EXPECT_NE(FindObject("Old"), nullptr);
+        EXPECT_EQ(FindObject("A"), nullptr);
+        EXPECT_EQ(World::get().objectCount(), 1u);
+        EXPECT_EQ(World::get().currentSceneName(), "old");
+    }
+}
+
+TEST_F(Loader, ClonesAreNamedAfterTheTemplateAndRefsInsideAreRemapped) {
+    auto t = SceneLoader::TemplateFromText(R"({"object": {"name": "Fish", "position": [0, -3, 0],
+        "components": [{"type": "Holder", "fields": {"target": "Fish/Tail"}}],
+        "children": [{"name": "Tail", "position": [0, 0, -1]}]}})",
+                                           "fish");
+    SceneObject* a = Instantiate(*t);
+    SceneObject* b = Instantiate(*t, Vec3(10, 0, 0), Quat::Euler(0, 180, 0));
+    EXPECT_EQ(a->name(), "Fish(Clone)");
+    EXPECT_EQ(a->position(), Vec3(0, -3, 0));
+    EXPECT_EQ(b->position(), Vec3(10, 0, 0));
+    EXPECT_NEAR(b->find("Tail")->position().z, 1.0f, 1e-5f);
+    EXPECT_EQ(a->getComponent<Holder>()->target.get(), a->find("Tail"));
+    EXPECT_EQ(b->getComponent<Holder>()->target.get(), b->find("Tail"));
+
+    // Cloning a live object copies its current state; references outside the tree stay as they were.
+    SceneObject* outside = CreateObject("Outside");
+    auto* h = a->getComponent<Holder>();
+    h->count = 99;
+    h->points.emplace_back(outside);
+    SceneObject* c = Instantiate(*a);
+    EXPECT_EQ(c->name(), "Fish(Clone)(Clone)");
+    auto* hc = c->getComponent<Holder>();
+    EXPECT_EQ(hc->count, 99);
+    EXPECT_EQ(hc->target.get(), c->find("Tail"));
+    ASSERT_EQ(hc->points.size(), 1u);
+    EXPECT_EQ(hc->points[0].get(), outside);
+}
+
+}  // namespace
+}  // namespace dive::test
