@@ -1,1 +1,104 @@
-int main() { return 0; }
+// The game executable: a window, or headless for tests and simulation.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "options.hpp"
+#include "platform/ads/ad_service.hpp"
+#include "platform/device/device.hpp"
+#include "platform/log/log.hpp"
+#include "platform/math/random.hpp"
+#include "platform/scene/assets.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/storage/active_build_settings.hpp"
+#include "platform/storage/settings_store.hpp"
+#include "platform/time/loop.hpp"
+#include "platform/time/time.hpp"
+#include "runtime_systems.hpp"
+#include "version.hpp"
+
+using namespace dive;
+
+namespace {
+
+double WallNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = ParseOptions(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "reefdive: %s\nTry 'reefdive --help' for more information.\n", error.c_str());
+        return 2;
+    }
+    AppOptions opt = *parsed;
+    if (opt.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s %s\n", REEFDIVE_NAME, REEFDIVE_VERSION);
+        return 0;
+    }
+
+    if (!opt.assets.empty()) SetAssetRoot(opt.assets);
+    uint64_t seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+    Device::setHeadless(opt.headless);
+    if (!opt.lang.empty()) Device::setLanguageOverride(opt.lang);
+
+    try {
+        SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
+    } catch (const BuildSettingsError& e) {
+        std::fprintf(stderr, "reefdive: %s\n", e.what());
+        return 2;
+    }
+    SettingsStore::instance().openDefault(opt.configDir);
+    if (opt.offlineAds) AdService::instance().setOffline(true);
+
+    Log(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", AssetRoot(),
+        ", settings ", SettingsStore::instance().filePath().string(), ", seed ", seed);
+
+    Engine& engine = Engine::get();
+    LoopOptions lo;
+    if (opt.headless) lo.fixedFrameStep = opt.frameStep;
+    engine.setOptions(lo);
+    InstallAdSystem();
+    SceneLoader::Install();
+
+    if (!engine.loadSceneNow(opt.scene)) return 2;  // the loader has said what was wrong
+
+    double wallStart = WallNow();
+    long frames = 0;
+    std::string exitReason = "quit";
+    engine.run([&] {
+        if (Device::quitRequested()) return true;
+        if (opt.frames && frames >= *opt.frames) {
+            exitReason = "frames";
+            return true;
+        }
+        if (opt.seconds && Time::time() >= *opt.seconds - 1e-6) {
+            exitReason = "seconds";
+            return true;
+        }
+        ++frames;
+        return false;
+    });
+    double wall = WallNow() - wallStart;
+    nlohmann::json summary = {{"scene", World::get().currentSceneName()},
+                              {"frames", frames},
+                              {"game_seconds", std::round(Time::time() * 1e4) / 1e4},
+                              {"wall_seconds", wall},
+                              {"objects", World::get().objectCount()},
+                              {"exit", exitReason}};
+    engine.reset();
+    if (opt.headless) std::cout << summary.dump() << std::endl;
+    return 0;
+}

@@ -1,0 +1,19 @@
+#include "runtime_systems.hpp"
+
+#include <memory>
+
+#include "platform/ads/ad_service.hpp"
+#include "platform/time/time.hpp"
+
+namespace dive {
+namespace {
+class AdSystem final : public EngineSystem {
+public:
+    const char* name() const override { return "ads"; }
+    int order() const override { return -50; }
+    void beginFrame() override { AdService::instance().update(Time::deltaTime()); }
+};
+}  // namespace
+
+void InstallAdSystem() { Engine::get().addSystem(std::make_shared<AdSystem>()); }
+}  // namespace dive

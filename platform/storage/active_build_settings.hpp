@@ -1,0 +1,8 @@
+#pragma once
+// The build settings of this run, loaded once by the app at start-up and read by the game.
+#include "platform/storage/build_settings.hpp"
+
+namespace dive {
+const BuildSettings& ActiveBuildSettings();
+void SetActiveBuildSettings(BuildSettings s);
+}  // namespace dive
