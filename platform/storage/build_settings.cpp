@@ -49,7 +49,8 @@ BuildSettings BuildSettings::parse(std::string_view text, std::string_view sourc
     if (!ads.is_object()) Fail(source, "ads", "expected an object");
     s.ads.gameId = RequireString(Member(ads, source, "gameId", "ads.gameId"), source, "ads.gameId");
     for (char c : s.ads.gameId)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) Fail(source, "ads.gameId", "has blanks or control characters");
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            Fail(source, "ads.gameId", "has blanks or control characters");
     const json& testMode = Member(ads, source, "testMode", "ads.testMode");
     if (!testMode.is_boolean()) Fail(source, "ads.testMode", "expected true or false");
     s.ads.testMode = testMode.get<bool>();

@@ -1,6 +1,6 @@
 #pragma once
 // Where the settings file lives. In order: --config-dir, $REEFDIVE_CONFIG_DIR, $XDG_CONFIG_HOME/reefdive,
-// ~/.config/reefdive. Empty or relative XDG values count as unset, as the base directory spec says.
+// ~/.config/reefdive. Empty or relative XDG values count as unset, following the XDG base directory rules.
 #include <filesystem>
 #include <optional>
 #include <string>

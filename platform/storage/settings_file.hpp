@@ -12,7 +12,7 @@ using SettingsValues = std::map<std::string, int32_t, std::less<>>;
 
 struct ParsedSettings {
     SettingsValues values;
-    std::string problem;  // empty when the text was a sound settings file
+    std::string problem;  // empty when the text was a valid settings file
     bool ok() const { return problem.empty(); }
 };
 

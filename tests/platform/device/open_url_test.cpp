@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"Script", "javascript:alert(1)", "not \"javascript:\""},
                       RefusedCase{"Mail", "mailto:someone@example.invalid", "not \"mailto:\""},
                       RefusedCase{"Ftp", "ftp://example.invalid/x", "not \"ftp:\""},
-                      RefusedCase{"CustomHandler", "market://details?id=reefdive", "not \"market:\""},
+                      RefusedCase{"CustomHandler", "reefdive://menu", "not \"reefdive:\""},
                       RefusedCase{"OptionLike", "-https://example.invalid", "not \"-https:\""},
                       RefusedCase{"NoScheme", "www.example.invalid", "no scheme"},
                       RefusedCase{"SingleSlash", "https:/example.invalid", "no \"//\""},

@@ -47,7 +47,7 @@ TEST_P(SettingsDamage, FileIsSetAsideReportedAndTheGameStartsFromDefaults) {
     EXPECT_NE(w.find(aside[0].string()), std::string::npos) << w;
     EXPECT_NE(w.find(c.reason), std::string::npos) << w;
 
-    // The next save starts a sound file and leaves the damaged one for the player.
+    // The next save starts a fresh file and leaves the damaged one for the player.
     store.set("soundoff", 1);
     ASSERT_TRUE(store.save());
     EXPECT_EQ(SettingsStore(dir.path()).values(), (SettingsValues{{"soundoff", 1}}));
