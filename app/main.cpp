@@ -8,6 +8,7 @@
 #include "options.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/device/device.hpp"
+#include "platform/input/scripted_input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/scene/assets.hpp"
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
     if (opt.headless) lo.fixedFrameStep = opt.frameStep;
     engine.setOptions(lo);
     InstallAdSystem();
+    if (!opt.inputScript.empty()) {
+        try {
+            InstallScriptedInput(std::make_shared<ScriptedInput>(ScriptedInput::FromFile(opt.inputScript)));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "reefdive: %s\n", e.what());
+            return 2;
+        }
+    }
     SceneLoader::Install();
 
     if (!engine.loadSceneNow(opt.scene)) return 2;  // the loader has said what was wrong
