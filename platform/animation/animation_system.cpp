@@ -1,0 +1,61 @@
+#include "platform/animation/animation_system.hpp"
+
+#include <memory>
+
+#include "platform/animation/animation_controller.hpp"
+#include "platform/animation/clip_player.hpp"
+#include "platform/animation/live_list.hpp"
+#include "platform/animation/root_motion_hook.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace dive {
+namespace {
+
+template <class T>
+std::vector<Ref<T>> Snapshot() {
+    // Handlers may create or destroy components while we walk; refs notice what is gone.
+    std::vector<Ref<T>> out;
+    for (T* t : LiveList<T>::All())
+        if (t->wasCreated() && !t->destroyPending() && t->isActiveAndEnabled()) out.emplace_back(t);
+    return out;
+}
+
+void HandleRootMotion(AnimationController& ac) {
+    std::vector<Ref<Component>> takers;
+    for (auto& c : ac.object().components())
+        if (c.get() != &ac && !c->destroyPending() && c->enabled() && c->wasStarted() && OverridesRootMotion(*c))
+            takers.emplace_back(c.get());
+    if (takers.empty()) {
+        if (!ac.applyRootMotion) return;
+        SceneObject& o = ac.object();
+        if (ac.deltaPosition() != Vec3{}) o.setPosition(o.position() + ac.deltaPosition());
+        if (ac.deltaRotation() != Quat::identity()) o.setRotation(ac.deltaRotation() * o.rotation());
+        return;
+    }
+    for (auto& r : takers)
+        if (Component* c = r.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) c->rootMotion();
+}
+
+}  // namespace
+
+void AnimationSystem::animate(float dt) {
+    for (auto& r : Snapshot<AnimationController>()) {
+        AnimationController* ac = r.get();
+        if (!ac || !ac->isActiveAndEnabled()) continue;
+        ac->step(dt);
+        HandleRootMotion(*ac);
+    }
+    for (auto& r : Snapshot<ClipPlayer>()) {
+        if (ClipPlayer* cp = r.get(); cp && cp->isActiveAndEnabled()) cp->step(dt);
+    }
+}
+
+AnimationSystem& InstallAnimationSystem() {
+    if (auto* s = Engine::get().system<AnimationSystem>()) return *s;
+    auto s = std::make_shared<AnimationSystem>();
+    AnimationSystem& ref = *s;
+    Engine::get().addSystem(std::move(s));
+    return ref;
+}
+
+}  // namespace dive

@@ -1,0 +1,22 @@
+#include "platform/animation/asset_file.hpp"
+
+#include "platform/animation/animation_error.hpp"
+#include "platform/scene/assets.hpp"
+
+namespace dive {
+
+AnimationFile ReadAnimationFile(const std::string& folder, const std::string& name) {
+    AnimationFile f;
+    f.name = name;
+    if (f.name.size() > 5 && f.name.ends_with(".json")) f.name.resize(f.name.size() - 5);
+    const bool plain = !f.name.empty() && f.name.front() != '/' && f.name.find("..") == std::string::npos &&
+                       f.name.find('\\') == std::string::npos;
+    if (!plain) throw AnimationAssetError(folder + " asset name '" + name + "' is not a plain asset name");
+    f.relative = folder + "/" + f.name + ".json";
+    std::string err;
+    if (!ReadTextFile(AssetPath(f.relative), f.text, &err))
+        throw AnimationAssetError(f.relative + ": " + folder + " asset '" + f.name + "' not found (" + err + ")");
+    return f;
+}
+
+}  // namespace dive

@@ -1,0 +1,29 @@
+#pragma once
+// The animation system walks its components every frame; scanning the world for them would cost more than the
+// animation itself. A component joins its type's list in its constructor and leaves in its destructor.
+// Main thread only.
+#include <algorithm>
+#include <vector>
+
+namespace dive {
+
+template <class T>
+class LiveList {
+public:
+    // In creation order, so runs repeat exactly.
+    static const std::vector<T*>& All() { return items(); }
+    static void Enter(T* t) { items().push_back(t); }
+    static void Leave(T* t) {
+        auto& l = items();
+        auto it = std::find(l.begin(), l.end(), t);
+        if (it != l.end()) l.erase(it);
+    }
+
+private:
+    static std::vector<T*>& items() {
+        static std::vector<T*> v;
+        return v;
+    }
+};
+
+}  // namespace dive
