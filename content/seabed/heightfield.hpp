@@ -1,0 +1,37 @@
+#pragma once
+// A square grid of seabed heights centred on a point; bilinear height and normal queries.
+#include <vector>
+
+#include "platform/math/vec.hpp"
+
+namespace dive {
+
+struct Heightfield {
+    int resolution = 0;  // samples along each side
+    float size = 0;      // world units along each side
+    Vec3 origin;         // world position of the grid's centre (y is added to every height)
+    std::vector<float> heights;  // row-major, z rows of x samples, local heights
+
+    float cell() const { return resolution > 1 ? size / static_cast<float>(resolution - 1) : size; }
+    float at(int ix, int iz) const;
+    // World height at a world (x, z); clamped at the edges.
+    float heightAt(float x, float z) const;
+    Vec3 normalAt(float x, float z) const;
+    float minHeight() const;
+    float maxHeight() const;
+};
+
+struct SeabedParams {
+    int seed = 1;
+    float size = 400.0f;
+    int resolution = 161;
+    float depth = -34.0f;       // mean seabed height
+    float hills = 9.0f;         // height of the rolling dunes and ridges
+    float roughness = 1.2f;     // small-scale bumps
+    float clearingRadius = 18.0f;  // the flat sand patch under the boat
+    float shelfRise = 10.0f;    // the bed rises toward one side, so sites have a shallow and a deep end
+};
+
+Heightfield GenerateSeabed(const SeabedParams& p, Vec3 centre);
+
+}  // namespace dive

@@ -1,0 +1,36 @@
+#pragma once
+// A generated dive-site seabed: the terrain mesh and its collider, with rocks scattered over it.
+#include "content/seabed/heightfield.hpp"
+#include "platform/scene/component.hpp"
+
+namespace dive {
+
+class SeabedTerrain : public Component {
+public:
+    int seed = 1;
+    float size = 400.0f;
+    int resolution = 161;
+    float depth = -34.0f;
+    float hills = 9.0f;
+    float roughness = 1.2f;
+    float clearingRadius = 18.0f;
+    float shelfRise = 10.0f;
+    int rocks = 60;
+    float rockMinSize = 0.8f;
+    float rockMaxSize = 4.5f;
+    Color sandColor = Color::hex(0xc9b48a);
+    Color rockColor = Color::hex(0x6b6a62);
+
+    void created() override;
+    void destroyed() override;
+    void visit(Fields& f) override;
+
+    const Heightfield& field() const { return field_; }
+    // The seabed of the loaded dive site, if any.
+    static SeabedTerrain* active();
+
+private:
+    Heightfield field_;
+};
+
+}  // namespace dive

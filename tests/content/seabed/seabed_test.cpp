@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "content/seabed/seabed_mesh.hpp"
+#include "content/seabed/seabed_terrain.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/scene/world.hpp"
+#include "platform/time/loop.hpp"
+
+namespace dive {
+namespace {
+
+TEST(Seabed, SiteIsDeepWithAFlatClearingAndMatchesItsMesh) {
+    SeabedParams p;
+    p.seed = 3;
+    Heightfield h = GenerateSeabed(p, {10, 0, -20});
+    EXPECT_LT(h.maxHeight(), -15.0f);  // never near the surface
+    EXPECT_LT(h.minHeight(), -30.0f);  // deeper than 30 units somewhere
+    // The clearing under the boat is flat.
+    EXPECT_NEAR(h.heightAt(10, -20), p.depth, 0.05f);
+    EXPECT_NEAR(h.heightAt(14, -17), p.depth, 0.3f);
+    EXPECT_GT(h.normalAt(10, -20).y, 0.999f);
+    // Same seed, same seabed; another seed, another one.
+    Heightfield again = GenerateSeabed(p, {10, 0, -20});
+    EXPECT_EQ(again.heights, h.heights);
+    p.seed = 4;
+    EXPECT_NE(GenerateSeabed(p, {10, 0, -20}).heights, h.heights);
+
+    MeshPtr m = BuildSeabedMesh(h);
+    EXPECT_EQ(m->validate(), "");
+    EXPECT_EQ(m->vertexCount(), p.resolution * p.resolution);
+    // Vertex normals face up, the way the triangles wind.
+    Mesh copy = *m;
+    copy.RecalculateNormals();
+    for (int i = 0; i < copy.vertexCount(); i += 97) EXPECT_GT(copy.normals()[static_cast<size_t>(i)].y, 0.3f);
+}
+
+TEST(Seabed, RocksFaceOutward) {
+    Rng rng(5);
+    MeshPtr rock = BuildRockMesh(rng, Color::gray(0.5f));
+    EXPECT_EQ(rock->validate(), "");
+    int outward = 0;
+    for (int i = 0; i < rock->vertexCount(); ++i)
+        outward += Vec3::Dot(rock->normals()[static_cast<size_t>(i)], rock->positions()[static_cast<size_t>(i)]) > 0;
+    EXPECT_GT(outward, rock->vertexCount() * 9 / 10);
+}
+
+TEST(Seabed, ComponentBuildsTerrainAndRocksAroundItsObject) {
+    Engine::get().reset();
+    SceneObject* o = CreateObject("Seabed");
+    o->setPosition({50, 0, 50});
+    auto* s = o->addComponent<SeabedTerrain>();
+    EXPECT_EQ(SeabedTerrain::active(), s);
+    ASSERT_NE(o->find("Terrain"), nullptr);
+    EXPECT_NE(o->find("Terrain")->getComponent<MeshRenderer>(), nullptr);
+    EXPECT_GT(o->find("Rocks")->childCount(), 30);
+    for (auto* rock : o->find("Rocks")->children())
+        EXPECT_GT(Vec2::Distance(rock->position().xz(), {50, 50}), s->clearingRadius - 1e-3f);
+    Destroy(o);
+    EXPECT_EQ(SeabedTerrain::active(), nullptr);
+    Engine::get().reset();
+}
+
+}  // namespace
+}  // namespace dive
