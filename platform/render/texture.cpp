@@ -3,12 +3,33 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/render/gpu_release.hpp"
+
 namespace dive {
 
 uint32_t Texture::NextId() {
     static std::atomic<uint32_t> next{1};
     return next++;
 }
+
+Texture::Texture(const Texture& o)
+    : filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps), width_(o.width_), height_(o.height_), name_(o.name_),
+      pixels_(o.pixels_), id_(NextId()) {}
+
+Texture& Texture::operator=(const Texture& o) {
+    if (this == &o) return *this;
+    filter = o.filter;
+    wrap = o.wrap;
+    mipmaps = o.mipmaps;
+    width_ = o.width_;
+    height_ = o.height_;
+    name_ = o.name_;
+    pixels_ = o.pixels_;
+    markChanged();
+    return *this;
+}
+
+Texture::~Texture() { QueueGpuRelease(GpuResourceKind::Texture, id_); }
 
 static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A CPU-side RGBA8 image the renderer uploads when its version changes. Generated content (font atlases, caustic
-// frames, sprites) is made of these; no image files are needed.
+// frames, sprites) is made of these; no image files are needed. Row y = 0 is texture coordinate v = 0, which is
+// the bottom edge of a quad drawn with uv (0, 0)-(1, 1): write images bottom row first.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ public:
     Texture(int w, int h, std::string name = {}) : width_(w), height_(h), name_(std::move(name)) {
         pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
     }
+    // A copy is a new texture with its own GPU copy; the GPU copy goes when the texture does.
+    Texture(const Texture& o);
+    Texture& operator=(const Texture& o);
+    ~Texture();
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }

@@ -1,0 +1,134 @@
+#pragma once
+// One frame's drawing, decided on the CPU: which renderers each camera sees, grouped into batches, in drawing
+// order. The backends only execute it, so the null backend and the GL backend agree on every figure.
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/mat4.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/render/render_stats.hpp"
+#include "platform/ui/draw_list.hpp"
+
+namespace dive {
+
+class Projector;
+
+struct InstanceData {
+    Mat4 model;
+    Color color;
+};
+
+struct MeshBatch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    uint32_t firstInstance = 0, instanceCount = 0;
+    bool mirrored = false;  // negative scale: the winding flips
+};
+
+struct SpriteInstance {
+    Vec3 center;
+    Vec3 right, up;  // half extents along the quad's axes
+    Color color;
+    Vec2 uvMin, uvMax;
+};
+
+struct SpriteBatch {
+    const Texture* texture = nullptr;
+    bool additive = false;
+    uint32_t first = 0, count = 0;
+};
+
+// Blended things in back-to-front order: either a mesh batch or a sprite batch.
+struct BlendedDraw {
+    bool isSprite = false;
+    uint32_t index = 0;  // into CameraPass::blendedMeshes or ::spriteBatches
+};
+
+struct ProjectorPass {
+    const Material* material = nullptr;
+    Mat4 viewProj;
+    Vec3 direction;  // the way the projection travels
+    float tiling = 1;
+    std::vector<MeshBatch> receivers;  // material unused: drawn with the projector's
+};
+
+struct FlarePass {
+    bool active = false;
+    Vec2 sunNdc;
+    float strength = 0;  // fades as the sun leaves the screen
+    bool ghosts = false;
+    Color color;
+};
+
+struct ShadowPass {
+    bool active = false;
+    int size = 0;
+    Mat4 viewProj;
+    std::vector<MeshBatch> casters;
+};
+
+struct CameraPass {
+    uint32_t cameraSlot = 0;  // stable per camera for the backend's per-camera state
+    PixelRect rect;
+    ClearMode clear = ClearMode::Skybox;
+    Color background;
+    Mat4 view, proj, viewProj;
+    Vec3 position, forward;
+    float nearClip = 0.3f, farClip = 1000;
+    std::vector<MeshBatch> opaque;
+    std::vector<MeshBatch> blendedMeshes;
+    std::vector<SpriteBatch> spriteBatches;
+    std::vector<BlendedDraw> blended;
+    std::vector<ProjectorPass> projectors;
+    FlarePass flare;
+};
+
+struct UiBatch {
+    const Texture* texture = nullptr;
+    bool alphaTexture = false;
+    uint32_t first = 0, count = 0;  // quads
+};
+
+struct FramePlan {
+    uint64_t frame = 0;
+    int width = 1, height = 1;
+    float time = 0;
+    bool instancing = true;
+    int msaaSamples = 0;
+    RenderSettings settings;
+    bool hasSun = false;
+    Vec3 sunDirection{0, -1, 0};
+    Color sunColor = Color::black();
+    std::vector<InstanceData> instances;
+    std::vector<SpriteInstance> sprites;
+    ShadowPass shadow;
+    std::vector<CameraPass> cameras;
+    const UiDrawList* ui = nullptr;
+    std::vector<UiBatch> uiBatches;
+    RenderStats stats;
+    void clear();
+};
+
+// Builds the plan from the registered cameras, lights, renderers, sprites and projectors.
+class FramePlanner {
+public:
+    void build(FramePlan& plan, uint64_t frame, int width, int height, const UiDrawList* ui);
+
+private:
+    struct Item {
+        uint64_t key;
+        uint32_t queue;
+        float distance;
+        const class MeshRenderer* renderer;
+        const class SpriteRenderer* sprite;
+    };
+    void planCamera(FramePlan& plan, Camera& cam, uint32_t slot);
+    void planShadow(FramePlan& plan);
+    void planUi(FramePlan& plan);
+    std::vector<Item> opaque_, blended_;
+};
+
+}  // namespace dive

@@ -1,0 +1,22 @@
+#pragma once
+// The OpenGL 3.3 core backend (ES 3.0 subset). The window creates the context; the backend only needs it current
+// on this thread, a way to swap buffers and the drawable size in pixels.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/render_backend.hpp"
+
+namespace dive {
+
+struct GlSurface {
+    std::function<void()> swapBuffers;
+    std::function<TargetSize()> drawableSize;
+    // False once the window has destroyed the context: freeing GL objects then would crash.
+    std::function<bool()> contextAlive;
+};
+
+// nullptr (and the reason in `error`) when the context lacks what the renderer needs or a shader fails to build.
+std::unique_ptr<RenderBackend> CreateGlBackend(GlSurface surface, std::string* error);
+
+}  // namespace dive

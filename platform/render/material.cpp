@@ -1,0 +1,136 @@
+#include "platform/render/material.hpp"
+
+#include <atomic>
+
+#include "platform/log/log.hpp"
+
+namespace dive {
+
+static uint32_t NextMaterialId() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+}
+
+static constexpr std::string_view kShaders[] = {"Lit", "UnlitAdditive", "Sprite", "Projector", "Water"};
+
+bool Material::IsKnownShader(std::string_view shader) {
+    for (auto s : kShaders)
+        if (s == shader) return true;
+    return false;
+}
+
+Material::Material(std::string shader) : id_(NextMaterialId()) { setShader(std::move(shader)); }
+
+// A copy is a separate material (its own id): renderers that change their copy do not change the original's batch.
+Material::Material(const Material& o)
+    : blend(o.blend),
+      cull(o.cull),
+      depthWrite(o.depthWrite),
+      renderQueue(o.renderQueue),
+      name(o.name),
+      shader_(o.shader_),
+      floats_(o.floats_),
+      vectors_(o.vectors_),
+      textures_(o.textures_),
+      id_(NextMaterialId()) {}
+
+Material& Material::operator=(const Material& o) {
+    if (this == &o) return *this;
+    blend = o.blend;
+    cull = o.cull;
+    depthWrite = o.depthWrite;
+    renderQueue = o.renderQueue;
+    name = o.name;
+    shader_ = o.shader_;
+    floats_ = o.floats_;
+    vectors_ = o.vectors_;
+    textures_ = o.textures_;
+    ++version_;
+    return *this;
+}
+
+void Material::setShader(std::string shader) {
+    if (!IsKnownShader(shader)) {
+        LogWarning("material '", name, "': unknown shader '", shader,
+                   "' (known: Lit, UnlitAdditive, Sprite, Projector, Water); using Lit");
+        shader = "Lit";
+    }
+    shader_ = std::move(shader);
+    applyShaderDefaults();
+    ++version_;
+}
+
+void Material::applyShaderDefaults() {
+    if (shader_ == "Lit") {
+        blend = BlendMode::Opaque;
+        cull = CullMode::Back;
+        depthWrite = true;
+        renderQueue = RenderQueue::Geometry;
+    } else if (shader_ == "UnlitAdditive" || shader_ == "Projector") {
+        blend = BlendMode::Additive;
+        cull = CullMode::Off;
+        depthWrite = false;
+        renderQueue = RenderQueue::Transparent;
+    } else {  // Sprite, Water: see-through, drawn back to front
+        blend = BlendMode::Alpha;
+        cull = CullMode::Off;
+        depthWrite = false;
+        renderQueue = RenderQueue::Transparent;
+    }
+}
+
+void Material::SetFloat(std::string_view n, float v) {
+    auto it = floats_.find(n);
+    if (it == floats_.end())
+        floats_.emplace(std::string(n), v);
+    else
+        it->second = v;
+    ++version_;
+}
+
+float Material::GetFloat(std::string_view n, float fallback) const {
+    auto it = floats_.find(n);
+    return it == floats_.end() ? fallback : it->second;
+}
+
+void Material::SetColor(std::string_view n, Color c) { SetVector(n, {c.r, c.g, c.b, c.a}); }
+
+Color Material::GetColor(std::string_view n, Color fallback) const {
+    auto it = vectors_.find(n);
+    if (it == vectors_.end()) return fallback;
+    return {it->second.x, it->second.y, it->second.z, it->second.w};
+}
+
+void Material::SetVector(std::string_view n, Vec4 v) {
+    auto it = vectors_.find(n);
+    if (it == vectors_.end())
+        vectors_.emplace(std::string(n), v);
+    else
+        it->second = v;
+    ++version_;
+}
+
+Vec4 Material::GetVector(std::string_view n, Vec4 fallback) const {
+    auto it = vectors_.find(n);
+    return it == vectors_.end() ? fallback : it->second;
+}
+
+void Material::SetTexture(std::string_view n, TexturePtr t) {
+    auto it = textures_.find(n);
+    if (it == textures_.end())
+        textures_.emplace(std::string(n), std::move(t));
+    else
+        it->second = std::move(t);
+    ++version_;
+}
+
+TexturePtr Material::GetTexture(std::string_view n) const {
+    auto it = textures_.find(n);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+bool Material::HasProperty(std::string_view n) const {
+    return floats_.count(n) != 0 || vectors_.count(n) != 0 || textures_.count(n) != 0;
+}
+
+}  // namespace dive

@@ -1,0 +1,84 @@
+#pragma once
+// A material: a shader by name and its named properties (floats, colours, vectors, textures), plus how it blends.
+// Shaders: "Lit", "UnlitAdditive", "Sprite", "Projector", "Water". Properties a shader does not read are kept and
+// ignored. Well-known names: "_Color", "_MainTex", "_ShadowTex", "_FogStart", "_FogEnd".
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/math/color.hpp"
+#include "platform/math/vec.hpp"
+#include "platform/render/texture.hpp"
+
+namespace dive {
+
+enum class BlendMode : uint8_t { Opaque, Alpha, Additive };
+enum class CullMode : uint8_t { Back, Off };
+
+namespace RenderQueue {
+inline constexpr int Background = 1000;
+inline constexpr int Geometry = 2000;
+inline constexpr int Transparent = 3000;  // from here on: drawn after the opaque scene, blended
+inline constexpr int Overlay = 4000;
+}  // namespace RenderQueue
+
+class Material {
+public:
+    // Unknown shader names fall back to "Lit" with a warning, so a typo shows as a plain surface, not a hole.
+    explicit Material(std::string shader = "Lit");
+    Material(const Material& o);
+    Material& operator=(const Material& o);
+
+    const std::string& shader() const { return shader_; }
+    // Also resets blend, culling, depth write and queue to the shader's defaults.
+    void setShader(std::string shader);
+
+    void SetFloat(std::string_view name, float v);
+    float GetFloat(std::string_view name, float fallback = 0.0f) const;
+    void SetColor(std::string_view name, Color c);
+    Color GetColor(std::string_view name, Color fallback = Color::white()) const;
+    void SetVector(std::string_view name, Vec4 v);
+    Vec4 GetVector(std::string_view name, Vec4 fallback = {}) const;
+    void SetTexture(std::string_view name, TexturePtr t);
+    TexturePtr GetTexture(std::string_view name) const;
+    bool HasProperty(std::string_view name) const;
+    bool HasFloat(std::string_view name) const { return floats_.count(name) != 0; }
+
+    // Shorthands for "_Color" and "_MainTex".
+    Color color() const { return GetColor("_Color"); }
+    void setColor(Color c) { SetColor("_Color", c); }
+    TexturePtr mainTexture() const { return GetTexture("_MainTex"); }
+    void setMainTexture(TexturePtr t) { SetTexture("_MainTex", std::move(t)); }
+
+    BlendMode blend = BlendMode::Opaque;
+    CullMode cull = CullMode::Back;
+    bool depthWrite = true;
+    int renderQueue = RenderQueue::Geometry;
+    bool isTransparent() const { return renderQueue >= RenderQueue::Transparent || blend != BlendMode::Opaque; }
+
+    std::string name;
+    uint32_t id() const { return id_; }
+    // Bumped on every property change; the backend re-reads the properties only then.
+    uint64_t version() const { return version_; }
+
+    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+    const std::map<std::string, Vec4, std::less<>>& vectors() const { return vectors_; }
+    const std::map<std::string, TexturePtr, std::less<>>& textures() const { return textures_; }
+
+    static bool IsKnownShader(std::string_view shader);
+
+private:
+    void applyShaderDefaults();
+    std::string shader_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, Vec4, std::less<>> vectors_;  // colours live here too, as (r, g, b, a)
+    std::map<std::string, TexturePtr, std::less<>> textures_;
+    uint32_t id_;
+    uint64_t version_ = 1;
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+}  // namespace dive

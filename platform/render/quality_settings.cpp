@@ -1,0 +1,67 @@
+#include "platform/render/quality_settings.hpp"
+
+#include <algorithm>
+
+#include "platform/log/log.hpp"
+
+namespace dive {
+
+namespace {
+struct QualityState {
+    std::vector<std::string> names{"Low", "High"};
+    int current = 1;
+    int appliedMsaa = 4;
+};
+QualityState& State() {
+    static QualityState s;
+    return s;
+}
+// Level 0 is the phone-class look; every level above it gets the full treatment, the top one multisampled.
+QualitySettings::LevelParams ParamsFor(int level, int count) {
+    QualitySettings::LevelParams p;
+    bool top = level == count - 1 && level > 0;
+    p.msaaSamples = top ? 4 : 0;
+    p.shadowMapSize = level == 0 ? 0 : (top ? 2048 : 1024);
+    p.flareGhosts = level > 0;
+    return p;
+}
+}  // namespace
+
+namespace QualitySettings {
+
+void Configure(std::vector<std::string> names, int current) {
+    QualityState& s = State();
+    if (names.empty()) {
+        LogWarning("quality levels: the build settings name none; keeping ", s.names.size(), " levels");
+    } else {
+        s.names = std::move(names);
+    }
+    s.current = std::clamp(current, 0, count() - 1);
+    s.appliedMsaa = ParamsFor(s.current, count()).msaaSamples;
+}
+
+const std::vector<std::string>& names() { return State().names; }
+int count() { return static_cast<int>(State().names.size()); }
+int GetQualityLevel() { return State().current; }
+
+void SetQualityLevel(int level, bool applyExpensiveChanges) {
+    QualityState& s = State();
+    if (level < 0 || level >= count()) {
+        LogWarning("quality level ", level, " does not exist (0..", count() - 1, "); using the nearest");
+        level = std::clamp(level, 0, count() - 1);
+    }
+    s.current = level;
+    if (applyExpensiveChanges) s.appliedMsaa = ParamsFor(level, count()).msaaSamples;
+}
+
+LevelParams currentParams() {
+    LevelParams p = ParamsFor(State().current, count());
+    p.msaaSamples = State().appliedMsaa;
+    return p;
+}
+
+void reset() { State() = QualityState{}; }
+
+}  // namespace QualitySettings
+
+}  // namespace dive

@@ -1,0 +1,30 @@
+#pragma once
+// Graphics quality levels, named by the build settings; 0 is low and the last is high. The renderer reads the
+// level's multisampling, lens flare ghosts and shadow map size; game code reads the index.
+#include <string>
+#include <vector>
+
+namespace dive {
+
+namespace QualitySettings {
+// From the build settings at start-up: at least one name. `current` is clamped into range.
+void Configure(std::vector<std::string> names, int current);
+const std::vector<std::string>& names();
+int count();
+int GetQualityLevel();
+// Out-of-range levels are clamped with a warning. Without applyExpensiveChanges the costly part (multisampling of
+// the frame buffer) waits for the next level change that allows it.
+void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+
+// What the renderer makes of a level.
+struct LevelParams {
+    int msaaSamples = 0;
+    int shadowMapSize = 0;  // 0 = no sun shadows
+    bool flareGhosts = false;
+};
+// For the current level; the expensive part as last applied.
+LevelParams currentParams();
+void reset();
+}  // namespace QualitySettings
+
+}  // namespace dive

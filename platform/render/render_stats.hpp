@@ -1,0 +1,27 @@
+#pragma once
+// What the last rendered frame cost. Both backends report the same figures for the same scene: they are counted
+// from the frame's draw plan, which the GL backend executes command for command.
+#include <cstdint>
+
+namespace dive {
+
+struct RenderStats {
+    uint64_t frame = 0;
+    int cameras = 0;
+    int drawCalls = 0;
+    int instancedDraws = 0;    // draws of more than one instance
+    int triangles = 0;
+    int instances = 0;         // mesh renderers drawn, over all cameras
+    int visibleRenderers = 0;  // mesh renderers that passed culling, over all cameras
+    int culledRenderers = 0;   // active mesh renderers outside a camera's view, over all cameras
+    int sprites = 0;
+    int projectorReceivers = 0;
+    int shadowCasters = 0;
+    int uiQuads = 0;
+};
+
+// The figures of the last frame that was rendered.
+const RenderStats& LastRenderStats();
+void SetLastRenderStats(const RenderStats& s);
+
+}  // namespace dive

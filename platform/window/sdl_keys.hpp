@@ -1,0 +1,10 @@
+#pragma once
+// SDL scancodes (physical key positions, so WASD stays WASD on any layout) to the game's keys.
+#include "platform/input/input.hpp"
+
+namespace dive {
+
+Key KeyFromScancode(int scancode);
+PadButton PadButtonFromSdl(int button, bool* known);
+
+}  // namespace dive

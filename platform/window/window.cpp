@@ -1,0 +1,118 @@
+#include "platform/window/window.hpp"
+
+#include <SDL.h>
+
+#include "platform/log/log.hpp"
+#include "platform/render/gl_backend.hpp"
+#include "platform/render/null_backend.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/time/loop.hpp"
+#include "platform/window/quit_signal.hpp"
+#include "platform/window/window_system.hpp"
+
+namespace dive {
+
+static void SetGlAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The scene draws into our own frame buffer; the window's only receives the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+bool OpenGameWindow(const WindowOptions& o) {
+    if (Engine::get().system<SdlWindowSystem>()) {
+        LogWarning("window: already open");
+        return true;
+    }
+    // Our own handlers, so Ctrl+C quits the same way with or without a window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallQuitSignalHandlers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogError("window: SDL cannot start its video system: ", SDL_GetError());
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        LogWarning("window: no gamepad support: ", SDL_GetError());
+    SetGlAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const std::string title = o.title.empty() ? "Reef Dive" : o.title;
+    int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    auto fail = [&](const std::string& why) {
+        LogError("window: ", why);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        return false;
+    };
+    if (!window) return fail(std::string("cannot create a ") + std::to_string(w) + "x" + std::to_string(h) +
+                             " OpenGL window: " + SDL_GetError());
+    SDL_GLContext ctx = SDL_GL_CreateContext(window);
+    if (!ctx) return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window, ctx);
+    const char* vsync = "off (hidden window)";
+    if (!o.hidden) {
+        // Adaptive vsync tears a late frame instead of halving the rate; not every driver has it.
+        if (SDL_GL_SetSwapInterval(-1) == 0)
+            vsync = "adaptive";
+        else if (SDL_GL_SetSwapInterval(1) == 0)
+            vsync = "on";
+        else
+            vsync = "unavailable";
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+
+    auto alive = std::make_shared<bool>(true);
+    auto system = std::make_shared<SdlWindowSystem>(window, ctx, alive);
+    SdlWindowSystem* sys = system.get();
+    GlSurface surface;
+    surface.swapBuffers = [window] { SDL_GL_SwapWindow(window); };
+    surface.drawableSize = [sys] {
+        TargetSize t;
+        sys->drawableSize(t.width, t.height);
+        return t;
+    };
+    surface.contextAlive = [alive] { return *alive; };
+    std::string error;
+    std::unique_ptr<RenderBackend> backend = CreateGlBackend(surface, &error);
+    if (!backend) {
+        system->shutdown();
+        LogError("window: the OpenGL renderer cannot start: ", error);
+        return false;
+    }
+    SDL_version v;
+    SDL_GetVersion(&v);
+    int dw = 0, dh = 0;
+    sys->drawableSize(dw, dh);
+    Log("window: SDL ", int(v.major), ".", int(v.minor), ".", int(v.patch), ", video driver ",
+        SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", ", ", w, "x", h, " points, ", dw, "x", dh,
+        " pixels", o.hidden ? ", hidden" : "", ", vsync ", vsync);
+    Log("render: ", backend->describe());
+    Engine::get().addSystem(system);
+    Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
+    return true;
+}
+
+void UseNullRenderer(int width, int height) {
+    InstallQuitSignalHandlers();
+    auto backend = std::make_unique<NullBackend>(width, height);
+    Log("render: ", backend->describe());
+    Engine::get().addSystem(std::make_shared<HeadlessWindowSystem>(width, height));
+    Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
+}
+
+bool IsFullscreen() {
+    auto* s = Engine::get().system<SdlWindowSystem>();
+    return s && s->fullscreen();
+}
+
+void SetFullscreen(bool on) {
+    if (auto* s = Engine::get().system<SdlWindowSystem>()) s->setFullscreen(on);
+}
+
+}  // namespace dive

@@ -1,0 +1,50 @@
+#pragma once
+// The engine systems of the window: SDL events into InputState at the start of each frame (and the F11/F12 keys,
+// window close and quit signals), or, headless, only the quit signals and the screen size.
+#include <cstdint>
+#include <memory>
+
+#include "platform/time/loop.hpp"
+
+namespace dive {
+
+class SdlWindowSystem final : public EngineSystem {
+public:
+    static constexpr int kOrder = -1000;
+    // Takes the SDL window and GL context (as opaque pointers: no SDL type in headers).
+    SdlWindowSystem(void* window, void* glContext, std::shared_ptr<bool> contextAlive);
+    ~SdlWindowSystem() override;
+    int order() const override { return kOrder; }
+    const char* name() const override { return "window"; }
+    void beginFrame() override;
+    void shutdown() override;
+
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    void drawableSize(int& w, int& h) const;
+
+private:
+    void handle(const void* event);
+    void refreshSize();
+    void openFirstPad();
+    void* window_;
+    void* context_;
+    std::shared_ptr<bool> contextAlive_;
+    void* pad_ = nullptr;
+    int32_t padId_ = -1;
+    int winW_ = 1, winH_ = 1, drawW_ = 1, drawH_ = 1;
+    bool closed_ = false;
+};
+
+class HeadlessWindowSystem final : public EngineSystem {
+public:
+    HeadlessWindowSystem(int w, int h) : w_(w), h_(h) {}
+    int order() const override { return SdlWindowSystem::kOrder; }
+    const char* name() const override { return "headless window"; }
+    void beginFrame() override;
+
+private:
+    int w_, h_;
+};
+
+}  // namespace dive
