@@ -1,0 +1,59 @@
+#include "core/music_manager.hpp"
+
+#include "core/sound_switch.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/world.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(MusicManager);
+
+Ref<MusicManager> MusicManager::manager;
+
+void MusicManager::created() {
+    if (!manager) {
+        DontDestroyOnLoad(&object());
+        manager = this;
+        _audioSources = CollectSoundSources(object(), /*loop=*/true);
+    } else if (manager.get() != this) {
+        Destroy(&object());
+    }
+    playingTrackIndex = -1;
+    musicInit = false;
+}
+
+void MusicManager::update() {
+    const bool on = !SoundIsOff();
+    if (!musicInit) {
+        // The first frame only learns where the switch stands.
+        musicState = on;
+        musicInit = true;
+    }
+    if (on == musicState) return;
+    musicState = on;
+    if (!on) {
+        StopAll();
+    } else if (playingTrackIndex != -1) {
+        _audioSources[static_cast<size_t>(playingTrackIndex)].Play();
+    }
+}
+
+void MusicManager::PlayMusic(std::string_view music) {
+    if (manager) manager->PlayMusicNow(music);
+}
+
+void MusicManager::PlayMusicNow(std::string_view transformName) {
+    for (size_t i = 0; i < _audioSources.size(); ++i) {
+        if (static_cast<int32_t>(i) == playingTrackIndex || _audioSources[i].name() != transformName) continue;
+        StopAll();
+        playingTrackIndex = static_cast<int32_t>(i);
+        if (!SoundIsOff()) _audioSources[i].Play();
+        return;
+    }
+}
+
+void MusicManager::StopAll() {
+    for (SoundSource& s : _audioSources) s.Stop();
+}
+
+}  // namespace dive
