@@ -1,0 +1,12 @@
+#include "core/message.hpp"
+
+#include "platform/scene/registry.hpp"
+#include "platform/scene/world.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(Message);
+
+void Message::update() { Destroy(&object()); }
+
+}  // namespace dive
