@@ -1,5 +1,8 @@
 #pragma once
 // What the UI hands the renderer each frame: screen quads in drawing order (later quads on top).
+// Texture coordinates: (0, 0) is the start of the texture's first pixel row (textures keep their bottom row first),
+// so a quad drawn from uvMin at its min corner to uvMax at its max corner shows the image upright. Coordinates
+// outside 0..1 repeat or clamp as the texture's wrap says (the compass strip scrolls that way).
 #include <vector>
 
 #include "platform/math/color.hpp"

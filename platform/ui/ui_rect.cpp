@@ -1,0 +1,86 @@
+#include "platform/ui/ui_rect.hpp"
+
+#include "platform/input/input.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/canvas.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(UiRect);
+
+void UiRect::visit(Fields& f) {
+    f("anchorMin", anchorMin);
+    f("anchorMax", anchorMax);
+    f("pivot", pivot);
+    f("anchoredPosition", anchoredPosition);
+    f("sizeDelta", sizeDelta);
+}
+
+namespace {
+
+Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+
+UiPlacement ScreenPlacement() {
+    UiPlacement p;
+    p.local = {{0, 0}, {static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight())}};
+    return p;
+}
+
+// The parent's placement for layout purposes.
+UiPlacement ParentPlacement(const SceneObject& o) {
+    return o.parent() ? PlacementOf(*o.parent()) : ScreenPlacement();
+}
+
+Vec2 AnchorSpan(const UiRect& r, const UiPlacement& parent) { return Mul(r.anchorMax - r.anchorMin, parent.local.size()); }
+
+}  // namespace
+
+UiPlacement PlaceChild(const UiPlacement& parent, const UiRect& r, Vec2 scale) {
+    const Rect2& pr = parent.local;
+    Vec2 aMin = pr.min + Mul(r.anchorMin, pr.size());
+    Vec2 aMax = pr.min + Mul(r.anchorMax, pr.size());
+    Vec2 size = (aMax - aMin) + r.sizeDelta;
+    Vec2 pivotAt = aMin + Mul(aMax - aMin, r.pivot) + r.anchoredPosition;
+    UiPlacement p;
+    p.space.origin = parent.space.toScreen(pivotAt);
+    p.space.scale = Mul(parent.space.scale, scale);
+    p.local.min = -Mul(size, r.pivot);
+    p.local.max = p.local.min + size;
+    return p;
+}
+
+UiPlacement PlacementOf(const SceneObject& o) {
+    if (auto* c = o.getComponent<Canvas>()) return c->placement();
+    UiPlacement parent = ParentPlacement(o);
+    auto* r = o.getComponent<UiRect>();
+    if (!r) return parent;
+    Vec3 s = o.localScale();
+    return PlaceChild(parent, *r, {s.x, s.y});
+}
+
+Vec2 UiRect::size() const {
+    if (object().getComponent<Canvas>()) return PlacementOf(object()).local.size();
+    return AnchorSpan(*this, ParentPlacement(object())) + sizeDelta;
+}
+
+void UiRect::setSize(Vec2 s) {
+    if (object().getComponent<Canvas>()) return;  // a canvas is as big as the window
+    sizeDelta = s - AnchorSpan(*this, ParentPlacement(object()));
+}
+
+Rect2 UiRect::rect() const { return PlacementOf(object()).local; }
+Rect2 UiRect::worldRect() const { return PlacementOf(object()).screen(); }
+Vec2 UiRect::screenPosition() const { return PlacementOf(object()).space.origin; }
+Vec2 UiRect::pixelScale() const { return PlacementOf(object()).space.scale; }
+
+void UiRect::setScreenPosition(Vec2 pixels) {
+    if (object().getComponent<Canvas>()) return;
+    UiPlacement parent = ParentPlacement(object());
+    Vec2 now = screenPosition();
+    Vec2 d = pixels - now;
+    Vec2 ps = parent.space.scale;
+    anchoredPosition += Vec2{ps.x != 0 ? d.x / ps.x : 0.0f, ps.y != 0 ? d.y / ps.y : 0.0f};
+}
+
+}  // namespace dive

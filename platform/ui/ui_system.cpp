@@ -1,0 +1,83 @@
+#include "platform/ui/ui_system.hpp"
+
+#include <memory>
+
+#include "platform/input/input.hpp"
+#include "platform/ui/ad_overlay.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/draw_list.hpp"
+#include "platform/ui/font_library.hpp"
+#include "platform/ui/joystick.hpp"
+#include "platform/ui/sprites.hpp"
+
+namespace dive {
+
+void UiSystem::beginFrame() {
+    BuildUiFrame(frame_, nullptr);
+    AdOverlay* overlay = ShowingAdOverlay();
+    std::vector<PointerEvent> events = CollectPointerEvents();
+
+    // The primary pointer, judged before and after routing so a release that ends a press still counts as UI.
+    const PointerEvent* primary = events.empty() ? nullptr : &events.front();
+    int64_t primaryId = primary ? primary->id : kMousePointerId;
+    Vec2 primaryAt = primary ? primary->position : InputState::get().mousePosition;
+    bool heldBefore = router_.holds(primaryId);
+
+    if (overlay && !overlayWasUp_) router_.releaseAll();
+    overlayWasUp_ = overlay != nullptr;
+    std::vector<Ref<Button>> clicks = router_.route(frame_, events, overlay);
+
+    // Sticks: the pointer that holds each one (routing already moved it), else nothing; then the pad.
+    const InputState& in = InputState::get();
+    for (Joystick* j : UiRegistry<Joystick>::all()) {
+        bool usable = j->isActiveAndEnabled() && !overlay;
+        bool held = false;
+        if (usable)
+            for (auto& e : events)
+                held = held || (router_.joystickOf(e.id) == j);
+        if (!held) j->release();
+        j->setGamepad(usable && in.padConnected, in.padLeft, in.padRight);
+        j->settle();
+    }
+
+    pointerOverUi_ = overlay != nullptr || heldBefore || router_.holds(primaryId) || frame_.hit(primaryAt) != nullptr;
+
+    for (auto& b : clicks)
+        if (Button* btn = b.get()) btn->Click();
+}
+
+void UiSystem::render() {
+    UiDrawList& list = FrameUiDrawList();
+    list.clear();
+    BuildUiFrame(drawFrame_, &list);
+    if (AdOverlay* overlay = ShowingAdOverlay()) overlay->emit(list);
+}
+
+void UiSystem::sceneUnloaded() {
+    router_.releaseAll();
+    frame_.targets.clear();
+    drawFrame_.targets.clear();
+    pointerOverUi_ = false;
+}
+
+void UiSystem::shutdown() {
+    sceneUnloaded();
+    FrameUiDrawList().clear();
+}
+
+bool UiSystem::PointerOverUi() {
+    const UiSystem* s = Engine::get().system<UiSystem>();
+    return s && s->pointerOverUi();
+}
+
+UiSystem& InstallUiSystem() {
+    if (UiSystem* s = Engine::get().system<UiSystem>()) return *s;
+    PrepareSprites();
+    RegularFont();
+    auto s = std::make_shared<UiSystem>();
+    UiSystem& ref = *s;
+    Engine::get().addSystem(std::move(s));
+    return ref;
+}
+
+}  // namespace dive
