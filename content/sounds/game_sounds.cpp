@@ -1,0 +1,53 @@
+#include "content/sounds/game_sounds.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace dive {
+
+namespace {
+AudioClip Bubble0() { return MakeBubbleSound(0); }
+AudioClip Bubble1() { return MakeBubbleSound(1); }
+
+// Longest first, so the parallel load finishes soonest.
+constexpr SoundRecipe kRecipes[] = {
+    {"menu", true, &MakeMenuMusic},     {"bg", true, &MakeDroneMusic},        {"wind", true, &MakeWindLoop},
+    {"breath", true, &MakeBreathLoop},  {"treasure", false, &MakeTreasureSound}, {"diving", false, &MakeDivingSound},
+    {"button", false, &MakeButtonSound}, {"bubble0", false, &Bubble0},         {"bubble1", false, &Bubble1},
+};
+}  // namespace
+
+std::span<const SoundRecipe> GameSoundRecipes() { return kRecipes; }
+
+void LoadGameSounds(SoundLibrary& library) {
+    constexpr size_t count = std::size(kRecipes);
+    std::vector<std::optional<AudioClip>> made(count);
+    std::vector<std::exception_ptr> failed(count);
+    auto make = [&](size_t i) {
+        try {
+            made[i].emplace(kRecipes[i].make());
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
+    };
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    // Each worker takes every workers-th recipe; each recipe seeds its own generators, so the result never depends
+    // on how the work was shared.
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            for (size_t i = w; i < count; i += workers) make(i);
+        });
+    }
+    for (size_t i = 0; i < count; i += workers) make(i);
+    for (auto& t : threads) t.join();
+    for (auto& e : failed) {
+        if (e) std::rethrow_exception(e);
+    }
+    for (auto& clip : made) library.add(std::move(*clip));
+}
+
+}  // namespace dive

@@ -1,0 +1,32 @@
+#pragma once
+// The game's sound clips, synthesized at start-up: no recorded asset ships with the game.
+#include <span>
+
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/sound_library.hpp"
+
+namespace dive {
+
+struct SoundRecipe {
+    const char* name;
+    bool loop;  // music and ambience loop seamlessly; effects play once
+    AudioClip (*make)();
+};
+
+// Effects "button", "diving", "treasure", "bubble0", "bubble1"; loops "menu", "bg", "breath", "wind".
+std::span<const SoundRecipe> GameSoundRecipes();
+
+// Synthesizes every clip (in parallel where the machine has cores to spare) and adds them to the library.
+void LoadGameSounds(SoundLibrary& library);
+
+// The recipes themselves, one file each.
+AudioClip MakeButtonSound();
+AudioClip MakeDivingSound();
+AudioClip MakeTreasureSound();
+AudioClip MakeBubbleSound(int variant);
+AudioClip MakeMenuMusic();
+AudioClip MakeDroneMusic();
+AudioClip MakeBreathLoop();
+AudioClip MakeWindLoop();
+
+}  // namespace dive
