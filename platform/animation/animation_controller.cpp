@@ -52,14 +52,18 @@ bool AnimationController::setController(const std::string& name) {
 }
 
 void AnimationController::setController(ControllerPtr asset) {
-    if (asset && asset_) params_.carryOver(*asset, *asset_, params_);
-    else if (asset) params_.reset(*asset);
+    if (asset && asset_) {
+        const ParameterValues old = params_;
+        params_.carryOver(*asset, *asset_, old);
+    } else if (asset) {
+        params_.reset(*asset);
+    }
     asset_ = std::move(asset);
     if (asset_) controller = asset_->name;
     machine_.reset(asset_.get(), params_);
     deltaPosition_ = {};
     deltaRotation_ = Quat::identity();
-    pose_.assign(asset_ ? asset_->joints.size() : 0, Quat::identity());
+    pose_.setRest(asset_ ? asset_->joints.size() : 0);
     jointsBound_ = false;
     warned_.clear();
 }
@@ -182,8 +186,8 @@ void AnimationController::rebindJoints() {
         for (size_t k = 0; k < joints_.size(); ++k)
             if (joints_[k].name == name) slot = static_cast<int>(k);
         if (slot < 0 || joints_[static_cast<size_t>(slot)].object.get() != found) {
-            // A joint seen for the first time: its current rotation is its rest.
-            Joint jt{name, Ref<SceneObject>(found), found->localRotation()};
+            // A joint seen for the first time: where it stands now is its rest.
+            Joint jt{name, Ref<SceneObject>(found), found->localRotation(), found->localPosition()};
             if (slot < 0) {
                 slot = static_cast<int>(joints_.size());
                 joints_.push_back(std::move(jt));
@@ -215,7 +219,8 @@ void AnimationController::applyPose() {
             lost = true;
             continue;
         }
-        o->setLocalRotation(jt.rest * pose_[j]);
+        o->setLocalRotation(jt.restRotation * pose_.rotations[j]);
+        o->setLocalPosition(jt.restPosition + pose_.offsets[j]);
     }
     // A destroyed joint object may have been rebuilt under the same name; look again next step.
     if (lost) jointsBound_ = false;

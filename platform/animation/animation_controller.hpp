@@ -66,7 +66,7 @@ public:
     Vec3 deltaPosition() const { return deltaPosition_; }
     Quat deltaRotation() const { return deltaRotation_; }
 
-    // The pose of the last step, one rotation per asset joint (relative to each joint's rest rotation).
+    // The pose of the last step, by asset joint (relative to each joint's rest rotation and position).
     const Pose& pose() const { return pose_; }
     // Looks up the joint objects again (after children were added or replaced).
     void rebindJoints();
@@ -84,7 +84,8 @@ private:
     struct Joint {
         std::string name;
         Ref<SceneObject> object;
-        Quat rest;
+        Quat restRotation;
+        Vec3 restPosition;
     };
 
     ControllerPtr asset_;

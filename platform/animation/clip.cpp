@@ -45,10 +45,14 @@ float WrapClipTime(const ClipDef& c, double time) {
     switch (c.wrap) {
         case ClipWrap::Once:
         case ClipWrap::ClampForever: return static_cast<float>(std::clamp(time, 0.0, len));
-        case ClipWrap::Loop: return static_cast<float>(time - std::floor(time / len) * len);
+        case ClipWrap::Loop: {
+            const double cycles = std::floor(time / len + kClipTimeSlack);
+            return static_cast<float>(std::max(0.0, time - cycles * len));
+        }
         case ClipWrap::PingPong: {
-            double t = time - std::floor(time / (2.0 * len)) * 2.0 * len;
-            return static_cast<float>(t <= len ? t : 2.0 * len - t);
+            const double cycles = std::floor(time / (2.0 * len) + kClipTimeSlack);
+            const double t = std::max(0.0, time - cycles * 2.0 * len);
+            return static_cast<float>(t + kClipTimeSlack * len >= len ? std::max(0.0, 2.0 * len - t) : t);
         }
     }
     return 0.0f;

@@ -32,8 +32,9 @@ float ClipPlayer::State::normalizedTime() const {
     const double len = length();
     if (len <= 0.0) return 0.0f;
     const double nt = time / len;
-    if (clip->wrap == ClipWrap::Loop || clip->wrap == ClipWrap::PingPong) return static_cast<float>(nt - std::floor(nt));
-    return static_cast<float>(std::clamp(nt, 0.0, 1.0));
+    if (clip->wrap == ClipWrap::Loop || clip->wrap == ClipWrap::PingPong)
+        return static_cast<float>(std::max(0.0, nt - std::floor(nt + kClipTimeSlack)));
+    return nt + kClipTimeSlack >= 1.0 ? 1.0f : static_cast<float>(std::max(nt, 0.0));
 }
 
 void ClipPlayer::warnOnce(const std::string& what) {
@@ -72,6 +73,18 @@ void ClipPlayer::buildStates() {
     }
 }
 
+void ClipPlayer::reloadClips() {
+    // Keep the times of clips that stay, so a reload mid-play does not jump.
+    std::vector<State> old = std::move(states_);
+    buildStates();
+    for (auto& s : states_)
+        for (auto& o : old)
+            if (o.name == s.name) {
+                s.time = o.time;
+                s.playing = o.playing;
+            }
+}
+
 std::vector<ClipPlayer::State>& ClipPlayer::states() {
     if (!built_) buildStates();
     return states_;
@@ -81,10 +94,6 @@ ClipPlayer::State* ClipPlayer::state(std::string_view name) {
     for (auto& s : states())
         if (s.name == name) return &s;
     return nullptr;
-}
-
-void ClipPlayer::created() {
-    if (!built_) buildStates();
 }
 
 void ClipPlayer::start() {
@@ -118,7 +127,7 @@ bool ClipPlayer::Play(std::string_view name) {
             o.playing = false;
             o.time = 0.0;
         }
-    const bool ended = s->clip->wrap == ClipWrap::Once && s->time >= s->length();
+    const bool ended = s->clip->wrap == ClipWrap::Once && s->normalizedTime() >= 1.0f;
     if (!s->playing && ended) s->time = 0.0;
     s->playing = true;
     return true;
@@ -151,21 +160,18 @@ bool ClipPlayer::IsPlaying(std::string_view name) const {
 }
 
 void ClipPlayer::addClip(ClipDef c) {
-    states();
-    if (std::string err = ValidateClip(c); !err.empty()) {
+    if (std::string err = c.asset.empty() ? ValidateClip(c) : std::string(); !err.empty()) {
         LogError("'", object().path(), "': ClipPlayer clip '", c.name, "' ", err, "; not added");
         return;
     }
-    State s;
-    s.name = c.name;
-    s.speed = c.speed;
-    s.clip = std::make_shared<ClipDef>(std::move(c));
-    for (auto& o : states_)
-        if (o.name == s.name) {
-            o = std::move(s);
-            return;
+    bool replaced = false;
+    for (auto& d : clips)
+        if (d.name == c.name) {
+            d = c;
+            replaced = true;
         }
-    states_.push_back(std::move(s));
+    if (!replaced) clips.push_back(std::move(c));
+    reloadClips();
 }
 
 ClipPlayer::Target* ClipPlayer::target(const State& s, const ClipTrack& t) {
@@ -216,7 +222,7 @@ void ClipPlayer::step(float dt) {
         if (!s.playing) continue;
         s.time += static_cast<double>(dt) * std::max(0.0f, s.speed);
         const double len = s.length();
-        if (s.clip->wrap == ClipWrap::Once && s.time >= len) {
+        if (s.clip->wrap == ClipWrap::Once && s.time + kClipTimeSlack * len >= len) {
             // It ends on its last frame and stays there (an opened chest stays open).
             s.time = len;
             s.playing = false;

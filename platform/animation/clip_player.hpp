@@ -27,7 +27,6 @@ public:
     std::vector<ClipDef> clips;
 
     void visit(Fields& f) override;
-    void created() override;
     void start() override;
 
     // One clip's playback. `time` is in seconds and keeps counting for looping clips.
@@ -41,8 +40,11 @@ public:
         // Wrapped into [0, 1) for looping clips, clamped to [0, 1] otherwise.
         float normalizedTime() const;
     };
-    // The clips' states, in the order of `clips` (built from the fields on first use).
+    // The clips' states, in the order of `clips` (built from the fields on first use; bad clips are logged and
+    // left out).
     std::vector<State>& states();
+    // Builds the states again after `clips` was changed in code.
+    void reloadClips();
     State* state(std::string_view name);
 
     // Plays the default clip, or the named one, stopping the others. A clip that is playing goes on; one that has

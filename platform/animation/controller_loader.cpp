@@ -199,9 +199,11 @@ private:
         return out;
     }
 
+    // { "Hips": [x, y, z] } turns a joint (Euler degrees); { "Hips": { "rotation": [...], "offset": [...] } } may
+    // also move it from its rest position.
     Pose readPose(const Node& p) {
         if (!p.raw().is_object()) p.fail("must be an object of joint rotations, got " + anim_json::Describe(p.raw()));
-        Pose pose(a_.joints.size(), Quat::identity());
+        Pose pose(a_.joints.size());
         for (auto& [k, v] : p.raw().items()) {
             (void)v;
             Node e = p.at(k.c_str());
@@ -209,8 +211,14 @@ private:
             size_t j = 0;
             while (j < a_.joints.size() && a_.joints[j] != k) ++j;
             if (j == a_.joints.size()) a_.joints.push_back(k);
-            if (pose.size() <= j) pose.resize(j + 1, Quat::identity());
-            pose[j] = Quat::Euler(e.vec3());
+            if (pose.size() <= j) pose.resize(j + 1);
+            if (e.raw().is_object()) {
+                e.object({"rotation", "offset"});
+                if (auto r = e.find("rotation")) pose.rotations[j] = Quat::Euler(r->vec3());
+                if (auto o = e.find("offset")) pose.offsets[j] = o->vec3();
+            } else {
+                pose.rotations[j] = Quat::Euler(e.vec3());
+            }
         }
         return pose;
     }
@@ -245,7 +253,7 @@ private:
     }
 
     // Joints met late are missing from earlier poses; missing means "at rest".
-    void padPose(Pose& p) const { p.resize(a_.joints.size(), Quat::identity()); }
+    void padPose(Pose& p) const { p.resize(a_.joints.size()); }
     void padMotion(Motion& m) const {
         for (auto& k : m.keys) padPose(k.pose);
         for (auto& c : m.children) padMotion(c);

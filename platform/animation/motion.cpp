@@ -7,7 +7,7 @@ namespace {
 
 void SampleKeys(const std::vector<PoseKey>& keys, float phase, bool loop, size_t jointCount, Pose& out) {
     if (keys.empty()) {
-        out.assign(jointCount, Quat::identity());
+        out.setRest(jointCount);
         return;
     }
     if (keys.size() == 1) {
@@ -50,10 +50,10 @@ void EvaluateMotion(const Motion& m, float phase, bool loop, std::span<const flo
     size_t i = 1;
     while (i < n - 1 && m.childAt[i] <= v) ++i;
     float t = mathf::InverseLerp(m.childAt[i - 1], m.childAt[i], v);
-    Pose a, b;
-    EvaluateMotion(m.children[i - 1], phase, loop, params, jointCount, a);
+    Pose b;
+    EvaluateMotion(m.children[i - 1], phase, loop, params, jointCount, out);
     EvaluateMotion(m.children[i], phase, loop, params, jointCount, b);
-    BlendPose(a, b, t, out);
+    BlendPose(out, b, t, out);
 }
 
 }  // namespace dive

@@ -11,7 +11,8 @@ namespace dive {
 class ParameterValues {
 public:
     void reset(const ControllerAsset& a);
-    // Takes over the values of `old` (from `oldAsset`) for parameters with the same name and kind.
+    // Resets to the defaults of `a`, then takes over the values of `old` (from `oldAsset`) for parameters with
+    // the same name and kind. `old` must not be this object.
     void carryOver(const ControllerAsset& a, const ControllerAsset& oldAsset, const ParameterValues& old);
 
     float get(int i) const { return values_[static_cast<size_t>(i)]; }

@@ -20,8 +20,14 @@ bool Holds(const Condition& c, const ParameterValues& params) {
     return false;
 }
 
+// Frame steps are floats: 25 steps of 0.02 s fall short of 0.5 s by a hair, and a half-second state must still
+// end on its 25th frame.
+constexpr double kTimeSlack = 1e-5;
+
 // For a looping state an exit time below 1 comes round once per cycle; otherwise it is reached once.
 bool ExitReached(double prevNt, double nt, float exitTime, bool loop) {
+    nt += kTimeSlack;
+    prevNt += kTimeSlack;
     if (!loop || exitTime >= 1.0f) return nt >= exitTime;
     if (nt - std::floor(nt) >= exitTime) return true;
     // A long step may jump over this cycle's exit point and the wrap together.
@@ -43,8 +49,8 @@ float StateMachine::phase(int s, double time) const {
     if (s < 0) return 0.0f;
     const StateDef& st = state(s);
     double nt = time / st.length;
-    if (st.loop) return static_cast<float>(nt - std::floor(nt));
-    return static_cast<float>(std::min(nt, 1.0));
+    if (st.loop) return static_cast<float>(std::max(0.0, nt - std::floor(nt + kTimeSlack)));
+    return nt + kTimeSlack >= 1.0 ? 1.0f : static_cast<float>(nt);
 }
 
 double StateMachine::rawNormalizedTime() const { return cur_ >= 0 ? curTime_ / state(cur_).length : 0.0; }
@@ -119,7 +125,7 @@ RootMotionStep StateMachine::advance(float dt, ParameterValues& params) {
     addRootMotion(next_, dt, w, params.all(), step);
 
     if (next_ >= 0) {
-        if (elapsed_ >= duration_) {
+        if (elapsed_ + kTimeSlack >= duration_) {
             cur_ = next_;
             curTime_ = nextTime_;
             next_ = -1;
@@ -146,7 +152,7 @@ RootMotionStep StateMachine::advance(float dt, ParameterValues& params) {
 void StateMachine::evaluatePose(std::span<const float> params, Pose& out) const {
     const size_t joints = asset_ ? asset_->joints.size() : 0;
     if (cur_ < 0) {
-        out.assign(joints, Quat::identity());
+        out.setRest(joints);
         return;
     }
     const StateDef& cur = state(cur_);
@@ -155,8 +161,7 @@ void StateMachine::evaluatePose(std::span<const float> params, Pose& out) const 
     const StateDef& nx = state(next_);
     Pose other;
     EvaluateMotion(nx.motion, phase(next_, nextTime_), nx.loop, params, joints, other);
-    Pose from = out;
-    BlendPose(from, other, transitionWeight(), out);
+    BlendPose(out, other, transitionWeight(), out);
 }
 
 }  // namespace dive
