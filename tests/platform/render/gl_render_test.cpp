@@ -1,0 +1,295 @@
+// Pictures from the OpenGL backend, checked the way a person would look at them. They need a display (make test
+// starts a virtual one); without a GL window they skip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include "platform/render/quality_settings.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/window/window.hpp"
+#include "reef_scene.hpp"
+#include "render_fixture.hpp"
+
+namespace dive {
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // top row first
+    // Origin bottom left, like screen points.
+    Color at(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+    Color at(Vec3 screen) const { return at(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+};
+
+float ColorDistance(Color a, Color b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+class GlRenderTest : public RenderFixture {
+protected:
+    static constexpr int kW = 480, kH = 270;
+    void SetUp() override {
+        RenderFixture::SetUp();
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.title = "render test";
+        if (!OpenGameWindow(o)) GTEST_SKIP() << "no OpenGL window here (no display?)";
+    }
+    Image frame(float dt = 0.0f) {
+        Engine::get().runFrame(dt);
+        Image img;
+        EXPECT_TRUE(Engine::get().system<RenderSystem>()->backend().readPixels(img.rgba, img.width, img.height));
+        return img;
+    }
+    Camera* plainCamera(Color background) {
+        SceneObject* o = CreateObject("Main Camera");
+        o->setTag("MainCamera");
+        auto* cam = o->addComponent<Camera>();
+        cam->clearMode = ClearMode::SolidColor;
+        cam->backgroundColor = background;
+        return cam;
+    }
+};
+
+TEST_F(GlRenderTest, FogColourTakesOverWithDistance) {
+    const Color fog(0.10f, 0.40f, 0.50f);
+    RenderSettings& rs = RenderSettings::get();
+    rs.fog = true;
+    rs.fogMode = FogMode::ExponentialSquared;
+    rs.fogDensity = 0.02f;
+    rs.fogColor = fog;
+    rs.ambientLight = Color::white();  // no sun: a white box is exactly white before the fog
+    Camera* cam = plainCamera(fog);
+    cam->farClip = 500;
+    auto mat = std::make_shared<Material>("Lit");
+    MeshPtr box = reef::MakeBox();
+    const float distances[] = {5, 20, 40, 80};
+    std::vector<Vec3> faces;
+    for (int i = 0; i < 4; ++i) {
+        float z = distances[i], s = z * 0.12f;
+        SceneObject* o = CreateObject("box");
+        o->setPosition({(static_cast<float>(i) - 1.5f) * z * 0.35f, 0, z + s * 0.5f});
+        o->setLocalScale({s, s, s});
+        reef::AddRenderer(o, box, mat);
+        faces.push_back({o->position().x, 0, z});
+    }
+    Image img = frame();
+    EXPECT_LT(ColorDistance(img.at(kW / 2, kH - 5), fog), 2.5f / 255) << "the background is the fog colour";
+    float last = 1e9f;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(distances[i]);
+        Color c = img.at(cam->WorldToScreenPoint(faces[i]));
+        float expected = rs.fogVisibility(Vec3::Distance(faces[i], cam->object().position()));
+        Color want = Color::Lerp(fog, Color::white(), expected);
+        EXPECT_LT(ColorDistance(c, want), 0.04f) << "got " << c.r << " " << c.g << " " << c.b;
+        float toFog = ColorDistance(c, fog);
+        EXPECT_LT(toFog, last) << "farther boxes are closer to the fog colour";
+        last = toFog;
+    }
+    EXPECT_LT(last, 0.1f) << "at 80 units the fog has all but swallowed the box";
+}
+
+TEST_F(GlRenderTest, UiQuadsAreDrawnOverTheScene) {
+    const Color bg(0.2f, 0.2f, 0.2f);
+    plainCamera(bg);
+    auto atlas = std::make_shared<Texture>(4, 1);
+    atlas->fill(Color::black());
+    atlas->setPixel(0, 0, Color(1, 0, 0, 1));  // coverage in red: only the left quarter is "ink"
+    atlas->setPixel(1, 0, Color(1, 0, 0, 1));
+    atlas->filter = TextureFilter::Nearest;
+    atlas->mipmaps = false;
+    atlas->markChanged();
+    auto& ui = FrameUiDrawList();
+    ui.quads.push_back({{10, 10}, {110, 60}, {0, 0}, {1, 1}, reef::kOverlayColor});
+    ui.quads.push_back({{200, 100}, {400, 150}, {0, 0}, {1, 1}, Color(0, 1, 0, 1), atlas.get(), true});
+    Image img = frame();
+    Color want = Color::Lerp(bg, reef::kOverlayColor, reef::kOverlayColor.a);
+    EXPECT_LT(ColorDistance(img.at(60, 35), want), 2.5f / 255) << "alpha-blended panel";
+    EXPECT_LT(ColorDistance(img.at(5, 5), bg), 1.5f / 255) << "outside the panel";
+    EXPECT_LT(ColorDistance(img.at(240, 125), Color(0, 1, 0)), 1.5f / 255) << "covered half of the text quad";
+    EXPECT_LT(ColorDistance(img.at(360, 125), bg), 1.5f / 255) << "uncovered half shows the scene";
+    EXPECT_LT(ColorDistance(img.at(60, 35 + 100), bg), 1.5f / 255) << "y is measured from the bottom";
+}
+
+TEST_F(GlRenderTest, ProjectedPatternMovesBetweenFrames) {
+    reef::Scene s = reef::BuildReefScene(0);
+    s.water->setEnabled(false);
+    Image a = frame();
+    s.causticMaterial->SetTexture("_ShadowTex", s.causticFrames[2]);
+    Image b = frame();
+    int changed = 0, outside = 0;
+    // The projected square on the seabed, on screen.
+    Projector& p = *s.projector;
+    Vec3 c = p.object().position();
+    float h = p.orthographicSize;
+    Vec3 corners[4] = {{c.x - h, -22, c.z - h}, {c.x + h, -22, c.z - h}, {c.x - h, -16, c.z + h}, {c.x + h, -16, c.z + h}};
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (Vec3 q : corners) {
+        Vec3 sp = s.camera->WorldToScreenPoint(q);
+        minX = std::min(minX, sp.x), maxX = std::max(maxX, sp.x), minY = std::min(minY, sp.y), maxY = std::max(maxY, sp.y);
+    }
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (ColorDistance(a.at(x, y), b.at(x, y)) > 3.0f / 255) {
+                ++changed;
+                if (x < minX - 4 || x > maxX + 4 || y < minY - 4 || y > maxY + 4) ++outside;
+            }
+    EXPECT_GT(changed, a.width * a.height / 50) << "the caustics visibly change";
+    EXPECT_EQ(outside, 0) << "and only where they are projected";
+
+    // Switched off, the seabed shows no pattern at all: the frames differ from the plain seabed.
+    s.projector->setEnabled(false);
+    Image plain = frame();
+    int lit = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) lit += ColorDistance(plain.at(x, y), b.at(x, y)) > 3.0f / 255;
+    EXPECT_GT(lit, a.width * a.height / 50);
+}
+
+// A whole reef at each quality level (the top one multisampled): a picture, not a black screen, and a PNG of it.
+TEST_F(GlRenderTest, ReefSceneScreenshotShowsAPicture) {
+    Engine::get().addSystem(std::make_shared<reef::OverlaySystem>());
+    reef::Scene s = reef::BuildReefScene(60);
+    for (int level = 0; level < QualitySettings::count(); ++level) {
+        SCOPED_TRACE(level);
+        QualitySettings::SetQualityLevel(level);
+        std::string path = ::testing::TempDir() + "reef-q" + std::to_string(level) + ".png";
+        std::remove(path.c_str());
+        RequestScreenshot(path);
+        frame(0.02f);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr) << "no PNG at " << path;
+        EXPECT_EQ(w, kW);
+        EXPECT_EQ(h, kH);
+        double sum = 0, sum2 = 0;
+        std::vector<bool> seen(4096);
+        int distinct = 0;
+        for (int i = 0; i < w * h; ++i) {
+            double l = (px[i * 4] + px[i * 4 + 1] + px[i * 4 + 2]) / (3 * 255.0);
+            sum += l;
+            sum2 += l * l;
+            int key = (px[i * 4] >> 4) << 8 | (px[i * 4 + 1] >> 4) << 4 | (px[i * 4 + 2] >> 4);
+            if (!seen[static_cast<size_t>(key)]) seen[static_cast<size_t>(key)] = true, ++distinct;
+        }
+        double mean = sum / (w * h), sd = std::sqrt(sum2 / (w * h) - mean * mean);
+        EXPECT_GT(mean, 0.15) << "not a dark screen";
+        EXPECT_GT(sd, 0.04) << "not one flat colour";
+        EXPECT_GT(distinct, 40) << "terrain, rocks, fog and light give many shades";
+        // The file starts at the top: the overlay panel (bottom left on screen) is in the last rows.
+        auto filePixel = [&](int x, int yFromTop) {
+            const unsigned char* p = px + (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+        };
+        Color panel = filePixel(60, h - 1 - 35);
+        EXPECT_GT(panel.r, 0.7f);
+        EXPECT_LT(panel.b, 0.35f);
+        stbi_image_free(px);
+        EXPECT_GT(LastRenderStats().drawCalls, 3);
+    }
+}
+
+TEST_F(GlRenderTest, InstancedAndPerObjectDrawsLookTheSame) {
+    reef::BuildReefScene(60);
+    Image instanced = frame();
+    RenderOptions::get().instancing = false;
+    Image single = frame();
+    float worst = 0;
+    for (int y = 0; y < instanced.height; ++y)
+        for (int x = 0; x < instanced.width; ++x) worst = std::max(worst, ColorDistance(instanced.at(x, y), single.at(x, y)));
+    EXPECT_LE(worst, 2.5f / 255);
+}
+
+TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
+    const Color bg(0, 0, 0.3f);
+    Camera* cam = plainCamera(bg);
+    RenderSettings::get().ambientLight = Color::white();
+    MeshPtr box = reef::MakeBox(Color(1, 0.5f, 0));
+    auto lit = std::make_shared<Material>("Lit");
+    SceneObject* plain = CreateObject("plain");
+    plain->setPosition({-2, 0, 10});
+    reef::AddRenderer(plain, box, lit);
+    SceneObject* mirrored = CreateObject("mirrored");
+    mirrored->setPosition({2, 0, 10});
+    mirrored->setLocalScale({-1, 1, 1});
+    reef::AddRenderer(mirrored, box, lit);
+    // A single-sided quad seen from behind disappears; with culling off it shows.
+    std::vector<Vec3> pos;
+    std::vector<uint32_t> tri;
+    reef::AddQuad(pos, tri, {-1, 2, 10}, {-1, 3, 10}, {1, 3, 10}, {1, 2, 10}, {0, 0, 1});  // faces away from us
+    auto quad = std::make_shared<Mesh>("quad");
+    quad->setPositions(pos);
+    quad->setTriangles(tri);
+    quad->RecalculateNormals();
+    quad->RecalculateBounds();
+    auto twoSided = std::make_shared<Material>("Lit");
+    twoSided->cull = CullMode::Off;
+    SceneObject* q = CreateObject("quad");
+    MeshRenderer* qr = reef::AddRenderer(q, quad, lit);
+    Image img = frame();
+    Color want(1, 0.5f, 0);
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({-2, 0, 9.5f})), want), 2.5f / 255);
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({2, 0, 9.5f})), want), 2.5f / 255) << "mirrored box";
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 1.5f / 255) << "back face culled";
+    qr->material = twoSided;
+    img = frame();
+    EXPECT_GT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 0.3f) << "double-sided";
+}
+
+TEST_F(GlRenderTest, CamerasStackByDepthAndViewport) {
+    Camera* a = plainCamera(Color(1, 0, 0));
+    auto* b = CreateObject("overlay camera")->addComponent<Camera>();
+    b->clearMode = ClearMode::SolidColor;
+    b->backgroundColor = Color(0, 0, 1);
+    b->viewportOrigin = {0.5f, 0};
+    b->viewportSize = {0.5f, 1};
+    b->depth = 1;
+    Image img = frame();
+    EXPECT_LT(ColorDistance(img.at(kW / 4, kH / 2), Color(1, 0, 0)), 1.0f / 255);
+    EXPECT_LT(ColorDistance(img.at(3 * kW / 4, kH / 2), Color(0, 0, 1)), 1.0f / 255);
+    b->depth = a->depth - 1;  // drawn first, then covered
+    img = frame();
+    EXPECT_LT(ColorDistance(img.at(3 * kW / 4, kH / 2), Color(1, 0, 0)), 1.0f / 255);
+}
+
+TEST_F(GlRenderTest, SpritesAndSkyAndFlare) {
+    Camera* cam = plainCamera(Color::black());
+    cam->clearMode = ClearMode::Skybox;
+    SceneObject* sunObj = CreateObject("sun");
+    sunObj->setEulerAngles({-10, 200, 0});  // low in the sky ahead, a little to the left
+    sunObj->addComponent<Light>()->color = Color(1, 0.95f, 0.8f);
+    SceneObject* so = CreateObject("sprite");
+    so->setPosition({3, -1, 10});
+    auto* sr = so->addComponent<SpriteRenderer>();
+    auto white = std::make_shared<Texture>(2, 2);
+    sr->sprite.texture = white;
+    sr->color = Color(0, 1, 0, 1);
+    Image img = frame();
+    Color sky = img.at(kW / 2, kH - 3), horizon = img.at(kW / 2, kH / 2 - 40);
+    EXPECT_GT(sky.b, 0.3f) << "a blue sky";
+    EXPECT_GT(ColorDistance(sky, horizon), 0.05f) << "with a gradient";
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({3, -1, 10})), Color(0, 1, 0)), 1.5f / 255) << "sprite";
+
+    Vec3 sunOnScreen = cam->WorldToScreenPoint(cam->object().position() - sunObj->forward() * 100);
+    Vec3 beside = sunOnScreen + Vec3(30, -25, 0);
+    float before = img.at(beside).r + img.at(beside).g;
+    cam->lensFlare = true;
+    for (int i = 0; i < 6; ++i) img = frame();  // the occlusion answer arrives a frame late
+    float after = img.at(beside).r + img.at(beside).g;
+    EXPECT_GT(after, before + 0.05f) << "the glare brightens the sky round the sun";
+}
+
+}  // namespace
+}  // namespace dive
