@@ -6,10 +6,11 @@ namespace dive {
 
 namespace {
 AudioService* g_current = nullptr;
-}
+uint64_t g_serials = 0;
+}  // namespace
 
 AudioService::AudioService(AudioOutput output, int maxVoices)
-    : mixer_(maxVoices), backend_(OpenAudioBackend(mixer_, output)), previous_(g_current) {
+    : mixer_(maxVoices), backend_(OpenAudioBackend(mixer_, output)), previous_(g_current), serial_(++g_serials) {
     g_current = this;
     Log("Audio: ", backend_->describe(), ", ", mixer_.maxVoices(), " voices");
 }

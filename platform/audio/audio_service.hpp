@@ -2,6 +2,7 @@
 // The sound runtime of the process: the clip library, the mixer and the output backend. The app makes one at
 // start-up, which becomes the current one until it goes (a nested one, as in tests, takes over until it goes), and
 // calls advance() once a frame. Main thread.
+#include <cstdint>
 #include <memory>
 
 #include "platform/audio/audio_backend.hpp"
@@ -19,6 +20,8 @@ public:
 
     // Null when the app made none (sound sources then stay silent).
     static AudioService* current();
+    // Different for every service the process makes, so a handle from an earlier one is never taken for this one's.
+    uint64_t serial() const { return serial_; }
 
     SoundLibrary& library() { return library_; }
     AudioMixer& mixer() { return mixer_; }
@@ -31,6 +34,7 @@ private:
     AudioMixer mixer_;  // declared before the backend, so the backend stops pulling before the mixer goes
     std::unique_ptr<AudioBackend> backend_;
     AudioService* previous_;
+    uint64_t serial_;
 };
 
 }  // namespace dive
