@@ -27,6 +27,8 @@ public:
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     // Shows the frame (swaps buffers).
     virtual void present() = 0;
+    // Waits until the GPU has finished everything sent so far (benchmarks time whole frames with it).
+    virtual void waitIdle() {}
     // Frees GPU objects while the context is still current.
     virtual void shutdown() {}
 };

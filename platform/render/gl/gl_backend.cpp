@@ -69,6 +69,7 @@ public:
     void present() override {
         if (surface_.swapBuffers) surface_.swapBuffers();
     }
+    void waitIdle() override { glFinish(); }
     void shutdown() override;
 
 private:

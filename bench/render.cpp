@@ -1,0 +1,144 @@
+// Renderer figures on the machine's OpenGL (Mesa llvmpipe on CI) at 1280x720: the frame time of 9,000 copies of a
+// 200-triangle mesh drawn instanced against one draw per object, as a ratio, and the draw calls of the test reef.
+// Needs a display (xvfb-run -s "-screen 0 1280x720x24" bench_render); without one the GL figures are skipped.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/log/log.hpp"
+#include "platform/render/quality_settings.hpp"
+#include "platform/render/render_options.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/window/window.hpp"
+#include "tests/platform/render/reef_scene.hpp"
+
+namespace dive {
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+constexpr int kCopies = 9000;
+
+bool OpenGl() {
+    Engine::get().reset();
+    SetLogQuiet(true);
+    RenderOptions::get() = RenderOptions{};
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    o.title = "render benchmark";
+    return OpenGameWindow(o);
+}
+
+// 9,000 blobs on a grid in front of the camera, all in view: the cost is in the draws, not in culling.
+void BuildCopies() {
+    RenderSettings& rs = RenderSettings::get();
+    rs.fog = true;
+    rs.fogColor = reef::kFogColor;
+    rs.fogDensity = 0.004f;
+    SceneObject* cam = CreateObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->setPosition({0, 40, -40});
+    cam->setEulerAngles({35, 0, 0});
+    auto* c = cam->addComponent<Camera>();
+    c->clearMode = ClearMode::SolidColor;
+    c->backgroundColor = reef::kFogColor;
+    c->farClip = 400;
+    CreateObject("Sun")->addComponent<Light>();
+    MeshPtr blob = reef::MakeBlob(1);
+    auto mat = std::make_shared<Material>("Lit");
+    const int side = 95;
+    for (int i = 0; i < kCopies; ++i) {
+        SceneObject* o = CreateObject("blob");
+        o->setPosition({(static_cast<float>(i % side) - side / 2.0f) * 1.1f, 0, static_cast<float>(i / side) * 1.1f});
+        o->setLocalScale({0.45f, 0.45f, 0.45f});
+        reef::AddRenderer(o, blob, mat)->color = Color(0.6f + 0.4f * static_cast<float>(i % 7) / 7.0f, 0.7f, 0.8f);
+    }
+}
+
+double TimeFrame() {
+    auto t0 = std::chrono::steady_clock::now();
+    Engine::get().runFrame(0.0f);
+    Engine::get().system<RenderSystem>()->backend().waitIdle();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Both ways in alternation on the same scene, so drift in the machine's speed hits both alike.
+void BM_InstancedVersusPerObject(benchmark::State& state) {
+    if (!OpenGl()) {
+        state.SkipWithError("no OpenGL window (no display?)");
+        return;
+    }
+    QualitySettings::SetQualityLevel(0);  // no multisampling: measure the draws
+    BuildCopies();
+    for (bool on : {true, false}) {  // warm up: uploads, shader compiles
+        RenderOptions::get().instancing = on;
+        TimeFrame();
+    }
+    double instanced = 0, perObject = 0;
+    int frames = 0, drawsInstanced = 0, drawsPerObject = 0;
+    for (auto _ : state) {
+        RenderOptions::get().instancing = true;
+        instanced += TimeFrame();
+        drawsInstanced = LastRenderStats().drawCalls;
+        RenderOptions::get().instancing = false;
+        perObject += TimeFrame();
+        drawsPerObject = LastRenderStats().drawCalls;
+        ++frames;
+    }
+    state.counters["instanced_ms"] = instanced / frames;
+    state.counters["per_object_ms"] = perObject / frames;
+    state.counters["ratio"] = perObject / instanced;
+    state.counters["draws_instanced"] = drawsInstanced;
+    state.counters["draws_per_object"] = drawsPerObject;
+    state.counters["triangles"] = LastRenderStats().triangles;
+    std::printf("9000 x 200 triangles at %dx%d: instanced %.2f ms/frame (%d draws), one draw per object %.2f ms/frame "
+                "(%d draws): %.1fx\n",
+                kW, kH, instanced / frames, drawsInstanced, perObject / frames, drawsPerObject, perObject / instanced);
+    Engine::get().reset();
+}
+BENCHMARK(BM_InstancedVersusPerObject)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReefSceneFrame(benchmark::State& state) {
+    if (!OpenGl()) {
+        state.SkipWithError("no OpenGL window (no display?)");
+        return;
+    }
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    Engine::get().addSystem(std::make_shared<reef::OverlaySystem>());
+    reef::BuildReefScene(60);
+    TimeFrame();
+    double total = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        total += TimeFrame();
+        ++frames;
+    }
+    const RenderStats& s = LastRenderStats();
+    state.counters["ms_per_frame"] = total / frames;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["instances"] = s.instances;
+    state.counters["triangles"] = s.triangles;
+    std::printf("test reef at %dx%d, quality %d: %.2f ms/frame, %d draw calls, %d instances, %d triangles\n", kW, kH,
+                static_cast<int>(state.range(0)), total / frames, s.drawCalls, s.instances, s.triangles);
+    Engine::get().reset();
+}
+BENCHMARK(BM_ReefSceneFrame)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main thread's share without a GPU: culling, sorting and batching 9,000 renderers.
+void BM_PlanCopiesNull(benchmark::State& state) {
+    Engine::get().reset();
+    SetLogQuiet(true);
+    RenderOptions::get() = RenderOptions{};
+    UseNullRenderer(kW, kH);
+    BuildCopies();
+    for (auto _ : state) Engine::get().runFrame(0.0f);
+    state.counters["draw_calls"] = LastRenderStats().drawCalls;
+    state.counters["instances"] = LastRenderStats().instances;
+    Engine::get().reset();
+}
+BENCHMARK(BM_PlanCopiesNull)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dive
