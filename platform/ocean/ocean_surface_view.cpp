@@ -1,0 +1,121 @@
+#include "platform/ocean/ocean_surface_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ocean/ocean_surface.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/world.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(OceanSurfaceView);
+
+namespace {
+
+// How strongly the shader's fine ripples bend the light, from the wind that raises them.
+float RippleScale(float windSpeed) { return std::clamp(windSpeed / 5.0f, 0.2f, 2.0f); }
+
+float Determinant3(const Mat4& m) {
+    const Vec3 c0{m.m[0][0], m.m[0][1], m.m[0][2]}, c1{m.m[1][0], m.m[1][1], m.m[1][2]},
+        c2{m.m[2][0], m.m[2][1], m.m[2][2]};
+    return Vec3::Dot(Vec3::Cross(c0, c1), c2);
+}
+
+}  // namespace
+
+void OceanSurfaceView::bind(OceanSurface* source) {
+    source_.reset(source);
+    ensureRenderer();
+    rebuild();
+}
+
+void OceanSurfaceView::afterUpdate() { rebuild(); }
+
+void OceanSurfaceView::ensureRenderer() {
+    MeshRenderer* r = renderer_.get();
+    if (!r) r = getComponent<MeshRenderer>();
+    if (!r) r = object().addComponent<MeshRenderer>();
+    renderer_.reset(r);
+    if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>("Sea surface");
+        mesh_->markDynamic();
+        topologyChanged_ = true;
+    }
+    if (!material_) {
+        material_ = std::make_shared<Material>("Water");
+        material_->name = "Sea";
+        // The sea fades into the fog at the horizon like everything else.
+        material_->SetFloat("_Fog", 1.0f);
+    }
+    r->mesh = mesh_;
+    r->material = material_;
+    r->castShadows = false;
+}
+
+void OceanSurfaceView::syncMaterial() {
+    const OceanSurface& s = *source_;
+    if (material_->color() != s.waterColor) material_->setColor(s.waterColor);
+    const float ripple = RippleScale(s.waves.windSpeed);
+    if (material_->GetFloat("_WaveScale", -1.0f) != ripple) material_->SetFloat("_WaveScale", ripple);
+}
+
+void OceanSurfaceView::rebuild() {
+    OceanSurface* s = source_.get();
+    if (!s) {
+        // The service went without its object: nothing left to show.
+        if (MeshRenderer* r = renderer_.get()) r->setEnabled(false);
+        if (!destroyPending() && !object().destroyPending()) Destroy(&object());
+        return;
+    }
+    ensureRenderer();
+    MeshRenderer& r = *renderer_;
+    // A squashed object (zero height scale) would need a singular inverse; show nothing rather than garbage.
+    const bool drawable = s->showSurface && std::fabs(Determinant3(object().localToWorld())) > 1e-12f;
+    if (r.enabled() != drawable) r.setEnabled(drawable);
+    if (!drawable) return;
+    syncMaterial();
+
+    if (!(grid_.settings() == s->surface)) {
+        grid_.configure(s->surface);
+        topologyChanged_ = true;
+    }
+    const Camera* cam = Camera::main();
+    const Vec3 viewer = cam ? cam->object().position() : s->object().position();
+    centre_ = grid_.centreFor(viewer.x, viewer.z);
+    if (s->enabled())
+        grid_.fill(s->model(), s->waveTime(), centre_, s->baseHeight(), s->verticalScale(), frame_);
+    else
+        grid_.fillFlat(centre_, 0.0f, frame_);
+    upload();
+}
+
+void OceanSurfaceView::upload() {
+    // The renderer applies this object's transform; hand it positions in the object's own space, and normals that
+    // its normal rule (the cofactor of the transform) carries back to the world ones.
+    const Mat4& toWorld = object().localToWorld();
+    const Mat4 toLocal = toWorld.inverse();
+    const size_t n = frame_.positions.size();
+    localPositions_.resize(n);
+    localNormals_.resize(n);
+    const Vec3 c0{toWorld.m[0][0], toWorld.m[0][1], toWorld.m[0][2]};
+    const Vec3 c1{toWorld.m[1][0], toWorld.m[1][1], toWorld.m[1][2]};
+    const Vec3 c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
+    for (size_t i = 0; i < n; ++i) {
+        localPositions_[i] = toLocal.MultiplyPoint3x4(frame_.positions[i]);
+        const Vec3 w = frame_.normals[i];
+        const Vec3 l = Vec3(Vec3::Dot(c0, w), Vec3::Dot(c1, w), Vec3::Dot(c2, w)).normalized();
+        localNormals_[i] = l == Vec3{} ? Vec3::up() : l;
+    }
+    mesh_->setPositions(localPositions_);
+    mesh_->setNormals(localNormals_);
+    mesh_->setUv(frame_.uv);
+    if (topologyChanged_) {
+        mesh_->setTriangles(grid_.triangles());
+        topologyChanged_ = false;
+    }
+    mesh_->RecalculateBounds();
+}
+
+}  // namespace dive
