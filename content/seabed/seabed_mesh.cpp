@@ -90,8 +90,7 @@ MeshPtr BuildRockMesh(Rng& rng, Color tint) {
         col.push_back(Color{tint.r * shade, tint.g * shade, tint.b * shade, 1.0f});
         tri.push_back(static_cast<uint32_t>(i));
     }
-    // The icosphere winds counter-clockwise seen from outside; our front faces are clockwise.
-    for (size_t i = 0; i < tri.size(); i += 3) std::swap(tri[i + 1], tri[i + 2]);
+    // This face list already winds clockwise seen from outside in our left-handed frame.
     auto mesh = std::make_shared<Mesh>("rock");
     mesh->setPositions(pos);
     mesh->setColors(col);

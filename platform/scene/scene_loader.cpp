@@ -493,7 +493,8 @@ std::string& LastErrorText() {
 json ParseJson(const std::string& text, const std::string& file) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Parse errors, and numbers too large for a double, which the parser reports separately.
         throw SceneError(file + ": not valid JSON: " + e.what());
     }
 }
