@@ -1,0 +1,49 @@
+#pragma once
+// World queries and settings of the physics runtime.
+//
+// Queries see the colliders where the last physics step (or SyncTransforms) left them; colliders added since are
+// included at once. Rays and sphere casts ignore colliders they start inside of (so a diver's ground probe from
+// inside its own capsule sees only the ground). Triggers are reported unless QueryTriggers::Ignore is given.
+// An infinite maxDistance is allowed. A zero direction finds nothing.
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/math/vec.hpp"
+#include "platform/physics/layers.hpp"
+#include "platform/physics/raycast_hit.hpp"
+
+namespace dive::Physics {
+
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The nearest hit along the ray.
+std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                                  int layerMask = kDefaultRaycastLayers,
+                                  QueryTriggers triggers = QueryTriggers::Collide);
+// One hit per collider along the ray (its nearest), sorted by distance.
+std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                                   int layerMask = kDefaultRaycastLayers,
+                                   QueryTriggers triggers = QueryTriggers::Collide);
+// The first collider a sphere of `radius` touches when moved from origin along direction.
+std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kInfinity,
+                                     int layerMask = kDefaultRaycastLayers,
+                                     QueryTriggers triggers = QueryTriggers::Collide);
+
+// World gravity, (0, -9.81, 0) by default.
+Vec3 gravity();
+void setGravity(Vec3 g);
+
+// The layer collision matrix: which pairs of layers collide (and report triggers). All pairs do by default.
+void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+bool GetIgnoreLayerCollision(int layerA, int layerB);
+// The layers that `layer` collides with, as a mask; setting it updates the other layers' rows to match.
+int LayerCollisionMask(int layer);
+void SetLayerCollisionMask(int layer, int mask);
+
+// Moves every collider and body whose object moved since the last step, so queries see it now.
+void SyncTransforms();
+// Default gravity and matrix (a fresh process, for tests and shutdown).
+void ResetSettings();
+
+}  // namespace dive::Physics

@@ -1,0 +1,123 @@
+#pragma once
+// A rigid body: makes its scene object move under gravity, forces and contacts. The colliders on the object and on
+// its children (down to the next body) form its shape. Without colliders it still moves but touches nothing.
+//
+// Settings apply at once; the simulation advances in the fixed physics step, after the components' physicsStep().
+// Dynamic bodies write their pose back to the object after each step; setting the object's transform teleports the
+// body. Kinematic bodies follow their object (or MovePosition/MoveRotation) and push dynamic bodies out of the way.
+#include <cstdint>
+
+#include "platform/math/quat.hpp"
+#include "platform/physics/force_mode.hpp"
+#include "platform/scene/component.hpp"
+
+namespace dive {
+
+namespace physics_detail {
+struct BodyEntry;
+class PhysicsWorld;
+}  // namespace physics_detail
+
+// Locks on a body's motion, along or about world axes.
+struct BodyConstraints {
+    enum : uint32_t {
+        None = 0,
+        FreezePositionX = 1u << 0,
+        FreezePositionY = 1u << 1,
+        FreezePositionZ = 1u << 2,
+        FreezeRotationX = 1u << 3,
+        FreezeRotationY = 1u << 4,
+        FreezeRotationZ = 1u << 5,
+        FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+        FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+        FreezeAll = FreezePosition | FreezeRotation,
+    };
+};
+
+class PhysicsBody final : public Component {
+public:
+    PhysicsBody();
+    ~PhysicsBody() override;
+
+    // Kilograms; must be above 0.
+    float mass() const { return mass_; }
+    void setMass(float kg);
+    // Linear damping per second: each step velocity *= 1 / (1 + drag * dt).
+    float drag() const { return drag_; }
+    void setDrag(float d);
+    float angularDrag() const { return angularDrag_; }
+    void setAngularDrag(float d);
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool on);
+    bool isKinematic() const { return isKinematic_; }
+    void setKinematic(bool on);
+    uint32_t constraints() const { return constraints_; }
+    void setConstraints(uint32_t c);
+    bool freezeRotation() const { return (constraints_ & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation; }
+    void setFreezeRotation(bool on);
+    // Bodies stay awake unless allowed to sleep; a sleeping body wakes on any push.
+    bool canSleep() const { return canSleep_; }
+    void setCanSleep(bool on);
+
+    // Centre of mass in the object's local space. Computed from the colliders until set.
+    Vec3 centerOfMass() const;
+    void setCenterOfMass(Vec3 local);
+    void resetCenterOfMass();
+    bool automaticCenterOfMass() const { return autoCenterOfMass_; }
+    Vec3 worldCenterOfMass() const;
+    // Diagonal of the inertia tensor about the centre of mass, along the object's axes.
+    Vec3 inertiaTensor() const;
+
+    // World-space velocity of the centre of mass, units per second.
+    Vec3 velocity() const;
+    void setVelocity(Vec3 v);
+    // World-space angular velocity, radians per second.
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(Vec3 w);
+
+    // The body's pose (its object's origin); setting it teleports the body and its object.
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    // Kinematic bodies travel there during the next step (pushing what is in the way); dynamic ones teleport then.
+    void MovePosition(Vec3 p);
+    void MoveRotation(Quat q);
+
+    void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    // Force given along the body's own axes.
+    void AddRelativeForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    void AddRelativeTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    // Velocity of the body's material at a world point: v + w x (p - centre of mass).
+    Vec3 GetPointVelocity(Vec3 worldPoint) const;
+
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+
+    void created() override;
+    void destroyed() override;
+    void visit(Fields& f) override;
+
+private:
+    friend class physics_detail::PhysicsWorld;
+    physics_detail::BodyEntry* liveEntry() const;
+
+    float mass_ = 1.0f;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    uint32_t constraints_ = BodyConstraints::None;
+    bool canSleep_ = false;
+    Vec3 centerOfMass_;
+    bool autoCenterOfMass_ = true;
+    // Held while the body is not simulated (inactive object, not built yet).
+    Vec3 velocity_;
+    Vec3 angularVelocity_;
+    physics_detail::BodyEntry* entry_ = nullptr;
+};
+
+}  // namespace dive

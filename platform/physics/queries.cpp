@@ -1,0 +1,230 @@
+// Ray, ray-all and sphere casts against the Bullet world.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/internal/physics_world.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/physics/physics_body.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace dive::Physics {
+namespace {
+
+using physics_detail::ColliderEntry;
+using physics_detail::kBodyObject;
+using physics_detail::kColliderObject;
+using physics_detail::PhysicsWorld;
+using physics_detail::ToBt;
+
+struct Found {
+    ColliderEntry* entry = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+    btVector3 point{0, 0, 0};
+    int triangle = -1;
+};
+
+bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Casts need an end point: stop where nothing more can be hit (just past the far side of the world's bounds).
+bool CastLength(const PhysicsWorld& w, Vec3 origin, float maxDistance, float pad, float& length) {
+    btVector3 lo, hi;
+    if (!w.worldBounds(lo, hi)) return false;
+    btVector3 o = ToBt(origin);
+    btVector3 far(std::max(btFabs(o.x() - lo.x()), btFabs(o.x() - hi.x())),
+                  std::max(btFabs(o.y() - lo.y()), btFabs(o.y() - hi.y())),
+                  std::max(btFabs(o.z() - lo.z()), btFabs(o.z() - hi.z())));
+    length = std::min(maxDistance, float(far.length()) + pad + 1.0f);
+    return length > 0.0f;
+}
+
+// Common checks of a query: direction, distance and numbers that make sense.
+bool ValidCast(const char* what, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unitDir) {
+    if (!FiniteVec(origin) || !FiniteVec(direction) || std::isnan(maxDistance)) {
+        LogError("Physics::", what, ": origin, direction and distance must be numbers; got origin (", origin.x, ", ",
+                 origin.y, ", ", origin.z, "), direction (", direction.x, ", ", direction.y, ", ", direction.z,
+                 "), distance ", maxDistance);
+        return false;
+    }
+    unitDir = direction.normalized();
+    return maxDistance > 0.0f && unitDir != Vec3{};
+}
+
+bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers) {
+    if (!(p->m_collisionFilterGroup & mask)) return false;
+    if (triggers) return true;
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return !(o->getUserIndex() == kColliderObject && static_cast<const ColliderEntry*>(o->getUserPointer())->trigger);
+}
+
+// The collider behind a Bullet hit, or null when the query must not see it.
+ColliderEntry* Accept(const PhysicsWorld& w, const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
+                      int mask, int& triangle) {
+    int part = info ? info->m_triangleIndex : -1;
+    ColliderEntry* e = w.colliderOf(o, o->getUserIndex() == kBodyObject ? part : -1);
+    if (!e || !(LayerBit(e->layer) & mask)) return nullptr;
+    triangle = e->concave ? part : -1;
+    return e;
+}
+
+class RayCollector final : public btCollisionWorld::RayResultCallback {
+public:
+    RayCollector(const PhysicsWorld& w, btVector3 from, int mask, bool triggers, bool all)
+        : world_(w), from_(from), mask_(mask), triggers_(triggers), all_(all) {
+        // Meshes and terrain are one-sided; convex shapes use the accurate cast.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int triangle = -1;
+        ColliderEntry* e = Accept(world_, r.m_collisionObject, r.m_localShapeInfo, mask_, triangle);
+        if (!e) return m_closestHitFraction;
+        // A ray that starts inside a convex collider does not see it (a probe from inside the diver's capsule).
+        if (!e->concave &&
+            physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_) <= btScalar(0))
+            return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Found f{e, r.m_hitFraction, n.safeNormalize(), btVector3(0, 0, 0), triangle};
+        if (all_) {
+            auto it = std::find_if(hits.begin(), hits.end(), [e](const Found& h) { return h.entry == e; });
+            if (it == hits.end())
+                hits.push_back(f);
+            else if (f.fraction < it->fraction)
+                *it = f;
+            // Inside one mesh, only nearer triangles matter from here on.
+            return e->concave ? r.m_hitFraction : m_closestHitFraction;
+        }
+        if (f.fraction < best.fraction || !best.entry) {
+            best = f;
+            m_closestHitFraction = f.fraction;
+            m_collisionObject = r.m_collisionObject;
+        }
+        return m_closestHitFraction;
+    }
+
+    Found best;
+    std::vector<Found> hits;
+
+private:
+    const PhysicsWorld& world_;
+    btVector3 from_;
+    int mask_;
+    bool triggers_;
+    bool all_;
+};
+
+class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
+public:
+    SweepCollector(const PhysicsWorld& w, btVector3 from, btScalar radius, int mask, bool triggers)
+        : world_(w), from_(from), radius_(radius), mask_(mask), triggers_(triggers) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        int triangle = -1;
+        ColliderEntry* e = Accept(world_, r.m_hitCollisionObject, r.m_localShapeInfo, mask_, triangle);
+        if (!e) return m_closestHitFraction;
+        // A sphere that starts overlapping a collider does not report it.
+        if (!e->concave) {
+            btScalar d = physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_);
+            if (d < radius_ - btScalar(1e-4)) return m_closestHitFraction;
+        } else if (r.m_hitFraction <= btScalar(1e-6)) {
+            return m_closestHitFraction;
+        }
+        if (r.m_hitFraction >= m_closestHitFraction && best.entry) return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        best = Found{e, r.m_hitFraction, n.safeNormalize(), r.m_hitPointLocal, triangle};
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+    Found best;
+
+private:
+    const PhysicsWorld& world_;
+    btVector3 from_;
+    btScalar radius_;
+    int mask_;
+    bool triggers_;
+};
+
+RaycastHit ToHit(const Found& f, Vec3 point, float distance) {
+    RaycastHit h;
+    h.point = point;
+    h.normal = physics_detail::FromBt(f.normal);
+    h.distance = distance;
+    Collider* c = f.entry->collider;
+    h.collider.reset(c);
+    h.object.reset(&c->object());
+    if (f.entry->body) h.body.reset(f.entry->body->body);
+    h.triangleIndex = f.triangle;
+    return h;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                  QueryTriggers triggers) {
+    Vec3 dir;
+    if (!ValidCast("Raycast", origin, direction, maxDistance, dir)) return std::nullopt;
+    PhysicsWorld& w = PhysicsWorld::get();
+    w.prepareQuery();
+    float length = 0;
+    if (!CastLength(w, origin, maxDistance, 0.0f, length)) return std::nullopt;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayCollector cb(w, from, layerMask, triggers == QueryTriggers::Collide, false);
+    w.dyn().rayTest(from, to, cb);
+    if (!cb.best.entry) return std::nullopt;
+    float distance = float(cb.best.fraction) * length;
+    return ToHit(cb.best, origin + dir * distance, distance);
+}
+
+std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                   QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    Vec3 dir;
+    if (!ValidCast("RaycastAll", origin, direction, maxDistance, dir)) return out;
+    PhysicsWorld& w = PhysicsWorld::get();
+    w.prepareQuery();
+    float length = 0;
+    if (!CastLength(w, origin, maxDistance, 0.0f, length)) return out;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayCollector cb(w, from, layerMask, triggers == QueryTriggers::Collide, true);
+    w.dyn().rayTest(from, to, cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
+        return a.fraction < b.fraction;
+    });
+    out.reserve(cb.hits.size());
+    for (const Found& f : cb.hits) {
+        float distance = float(f.fraction) * length;
+        out.push_back(ToHit(f, origin + dir * distance, distance));
+    }
+    return out;
+}
+
+std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, int layerMask,
+                                     QueryTriggers triggers) {
+    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+        LogError("Physics::SphereCast: the radius must be a finite number of at least 0; got ", radius);
+        return std::nullopt;
+    }
+    if (radius == 0.0f) return Raycast(origin, direction, maxDistance, layerMask, triggers);
+    Vec3 dir;
+    if (!ValidCast("SphereCast", origin, direction, maxDistance, dir)) return std::nullopt;
+    PhysicsWorld& w = PhysicsWorld::get();
+    w.prepareQuery();
+    float length = 0;
+    if (!CastLength(w, origin, maxDistance, radius, length)) return std::nullopt;
+    btSphereShape sphere(radius);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    SweepCollector cb(w, from, radius, layerMask, triggers == QueryTriggers::Collide);
+    w.dyn().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.best.entry) return std::nullopt;
+    float distance = float(cb.best.fraction) * length;
+    return ToHit(cb.best, physics_detail::FromBt(cb.best.point), distance);
+}
+
+}  // namespace dive::Physics
