@@ -6,6 +6,7 @@
 #include "core/localized_string.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
+#include "platform/ui/button.hpp"
 #include "sound_test_support.hpp"
 #include "ui_test_support.hpp"
 
@@ -93,7 +94,7 @@ TEST_F(AnimatedButtonTest, WaitsItsDelayThenSlidesInWithATranslatedLabel) {
     EXPECT_EQ(button->defaultSize.x, 0.0f);
     EXPECT_EQ(X(), kRest.x + kSlide);
     EXPECT_GE(button->btn->worldRect().min.x, kWindowWidth) << "parked out of sight";
-    Seconds(0.5f);
+    Seconds(0.5f - kStep);  // the delay runs out at the end of the 32nd frame
     EXPECT_EQ(X(), kRest.x + kSlide) << "still waiting";
     Frames(1);
     EXPECT_NEAR(X() - kRest.x, kSlide * (1.0f - 8.0f * kStep), 1e-2f);
@@ -128,6 +129,9 @@ TEST_F(AnimatedButtonTest, ATapPlaysTheClickFillsAndFiresOnceNearlyOffScreen) {
     EXPECT_TRUE(button->activated);
     EXPECT_FALSE(button->callevent);
     EXPECT_NEAR(OverlayWidth(), kButtonWidth, 5.0f) << "filled by now";
+    // A tap that still lands after the action ran (the finger was quicker than the slide) fires nothing more.
+    button->getComponent<Button>()->Click();
+    EXPECT_EQ(ButtonSounds(), 1);
     Seconds(3.0f);
     EXPECT_EQ(menu->site1, 1);
     EXPECT_EQ(menu->site2, 0);

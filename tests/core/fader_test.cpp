@@ -78,18 +78,23 @@ TEST_F(FaderTest, ASceneChangeASecondAfterFadeFindsTheScreenJustCovered) {
     Seconds(2.0f);
     ASSERT_EQ(Cover().alpha(), 0.0f);
 
-    // What the menus do: set fade, wait one second, change the scene.
+    // What the menus do: set fade, wait one second, change the scene (at the end of that frame).
+    Engine::get().setSceneLoader([](const std::string& name) {
+        Load(CoverScene(0.0f), name);
+        return true;
+    });
     auto* caller = CreateObject("Menu")->addComponent<Component>();
     float atChange = -1.0f, oneFrameEarlier = -1.0f;
     Fader::instance->fade = true;
     caller->waitThenCallback(1.0f - kStep, [&] { oneFrameEarlier = Cover().alpha(); });
     caller->waitThenCallback(1.0f, [&] {
         atChange = Cover().alpha();
-        Load(CoverScene(0.0f), "level1");
+        LoadScene("level1");
     });
     Seconds(1.0f);
     EXPECT_LT(oneFrameEarlier, 1.0f);
     EXPECT_EQ(atChange, 1.0f);
+    EXPECT_EQ(World::get().currentSceneName(), "level1");
 
     // The new scene's fader takes over, covered.
     ASSERT_TRUE(Fader::instance);

@@ -55,7 +55,7 @@ TEST_F(SoundManagers, CollectActiveSourcesInHierarchyOrderOnce) {
     EXPECT_EQ(music, (Events{"menu", "bg", "breath", "wind"}));
     EXPECT_EQ(MusicManager::manager->playingTrackIndex, -1);
 
-    FindObject("Sounds/spare")->setActive(true);
+    FindObject("Sounds")->find("spare")->setActive(true);
     AudioManager::Sfx("spare");
     EXPECT_TRUE(sound->takeEvents().empty()) << "the list is collected once, at creation";
 }
