@@ -63,10 +63,13 @@ struct FlarePass {
     Color color;
 };
 
+// The sun's shadow map: an orthographic view along the sun over the region round the main camera.
 struct ShadowPass {
     bool active = false;
     int size = 0;
     Mat4 viewProj;
+    Vec3 center;  // of the shadowed region; shadows fade out towards its edge
+    float radius = 0;
     std::vector<MeshBatch> casters;
 };
 

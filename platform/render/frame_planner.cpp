@@ -319,7 +319,58 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     }
 }
 
-void FramePlanner::planShadow(FramePlan&) {}
+void FramePlanner::planShadow(FramePlan& plan) {
+    // Shadows go where the player looks: round the main camera (or the first one drawn), a little ahead of it.
+    Camera* cam = Camera::main();
+    const CameraPass* pass = nullptr;
+    for (const CameraPass& c : plan.cameras)
+        if (!cam || c.cameraSlot == cam->lifeSlot()) {
+            pass = &c;
+            break;
+        }
+    if (!pass) pass = &plan.cameras.front();
+    const float radius = std::clamp(pass->farClip * 0.5f, 5.0f, 60.0f);
+    Vec3 center = pass->position + pass->forward * (radius * 0.8f);
+    const Vec3 dir = plan.sunDirection;
+    const Quat lightRot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    // Snap the centre to whole texels in the light's view, so the shadow edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(plan.shadow.size);
+    Vec3 local = Quat::Inverse(lightRot) * center;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    center = lightRot * local;
+    const float reach = 150.0f;  // casters up to this far sunwards of the region still throw shadows into it
+    const Vec3 eye = center - dir * (radius + reach);
+    const Mat4 view = Mat4::Rotate(Quat::Inverse(lightRot)) * Mat4::Translate(-eye);
+    plan.shadow.viewProj = Mat4::Ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + reach) * view;
+    plan.shadow.center = center;
+    plan.shadow.radius = radius;
+    const Frustum volume = Frustum::FromMatrix(plan.shadow.viewProj);
+
+    std::vector<std::pair<uint64_t, const MeshRenderer*>> casters;
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->castShadows || !r->mesh || !r->material || !r->isActiveAndEnabled()) continue;
+        if (r->material->isTransparent() || r->mesh->triangles().empty() || !r->mesh->drawable()) continue;
+        Bounds b = r->worldBounds();
+        if (!volume.intersects(b)) continue;
+        casters.push_back({MeshKey(r->mesh.get(), Mirrored(r->object().localToWorld())), r});
+    }
+    std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < casters.size(); ++i) {
+        bool merge = plan.instancing && i > 0 && casters[i - 1].first == casters[i].first;
+        if (!merge) {
+            MeshBatch mb;
+            mb.mesh = casters[i].second->mesh.get();
+            mb.material = casters[i].second->material.get();
+            mb.firstInstance = static_cast<uint32_t>(plan.instances.size());
+            mb.mirrored = (casters[i].first & 1u) != 0;
+            plan.shadow.casters.push_back(mb);
+        }
+        plan.instances.push_back({casters[i].second->object().localToWorld(), casters[i].second->color});
+        ++plan.shadow.casters.back().instanceCount;
+    }
+    plan.shadow.active = !plan.shadow.casters.empty();
+}
 
 void FramePlanner::planUi(FramePlan& plan) {
     if (!plan.ui) return;

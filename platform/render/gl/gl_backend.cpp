@@ -21,7 +21,7 @@ namespace {
 using namespace gl;
 
 enum ProgramId { kLitProg, kAdditiveProg, kUnlitAlphaProg, kProjectorProg, kWaterProg, kSpriteProg, kSkyProg,
-                 kFlareProg, kUiProg, kProgramCount };
+                 kFlareProg, kUiProg, kDepthProg, kProgramCount };
 
 static_assert(sizeof(InstanceData) == 80, "instance layout is read by the vertex shader");
 static_assert(sizeof(SpriteInstance) == 68, "sprite layout is read by the vertex shader");
@@ -83,6 +83,8 @@ private:
     void useProgram(ProgramId id);
     void applyMaterial(ProgramId id, const Material& m);
     void drawMeshBatch(const MeshBatch& b);
+    void ensureShadowMap(int size);
+    void drawShadowMap(const FramePlan& plan);
     void drawCamera(const CameraPass& cam);
     void drawSky(const CameraPass& cam);
     void drawProjectors(const CameraPass& cam);
@@ -99,6 +101,8 @@ private:
     GLuint instanceVbo_ = 0, spriteVbo_ = 0, quadVbo_ = 0, spriteVao_ = 0, flareVao_ = 0, flareVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     size_t instanceCap_ = 0, spriteCap_ = 0, uiCap_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fbW_ = 0, fbH_ = 0, fbSamples_ = -1, maxSamples_ = 0;
     struct FlareState {
@@ -141,6 +145,7 @@ bool GlBackend::init(std::string* error) {
         {kSkyProg, "Sky", glsl::kSkyVertex, glsl::kSkyFragment},
         {kFlareProg, "Flare", glsl::kFlareVertex, glsl::kFlareFragment},
         {kUiProg, "UI", glsl::kUiVertex, glsl::kUiFragment},
+        {kDepthProg, "Shadow caster", glsl::kMeshVertex, glsl::kDepthFragment},
     };
     for (const Src& s : srcs)
         if (!BuildProgram(programs_[s.id], s.name, s.vs, s.fs, error)) return false;
@@ -192,6 +197,7 @@ bool GlBackend::init(std::string* error) {
 
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
+    ensureShadowMap(1);  // something of the right kind is always bound to the shadow unit
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
     auto str = [](GLenum e) {
@@ -218,6 +224,9 @@ void GlBackend::shutdown() {
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {spriteVao_, flareVao_, uiVao_, emptyVao_};
     glDeleteVertexArrays(4, vaos);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
     for (auto& [slot, f] : flares_)
         if (f.query) glDeleteQueries(1, &f.query);
     flares_.clear();
@@ -350,6 +359,9 @@ void GlBackend::useProgram(ProgramId id) {
     glUniform4f(p.loc[kHorizonColor], rs.horizonColor.r, rs.horizonColor.g, rs.horizonColor.b, 1);
     glUniform4f(p.loc[kGroundColor], rs.groundColor.r, rs.groundColor.g, rs.groundColor.b, 1);
     glUniform1f(p.loc[kTime], plan.time);
+    const ShadowPass& sh = plan.shadow;
+    glUniformMatrix4fv(p.loc[kShadowViewProj], 1, GL_FALSE, sh.viewProj.data());
+    glUniform4f(p.loc[kShadowInfo], sh.center.x, sh.center.y, sh.center.z, sh.active ? sh.radius : 0.0f);
 }
 
 void GlBackend::applyMaterial(ProgramId id, const Material& m) {
@@ -402,23 +414,69 @@ void GlBackend::drawMeshBatch(const MeshBatch& b) {
     }
 }
 
+void GlBackend::ensureShadowMap(int size) {
+    if (size == shadowSize_ && shadowTex_) return;
+    if (!shadowTex_) glGenTextures(1, &shadowTex_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler with linear filtering: four taps give a soft 4x4 edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        LogWarning("render: the shadow map frame buffer is incomplete; shadows will be missing");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = size;
+}
+
+void GlBackend::drawShadowMap(const FramePlan& plan) {
+    ensureShadowMap(plan.shadow.size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    setDepthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    useProgram(kDepthProg);
+    glUniformMatrix4fv(programs_[kDepthProg].loc[kViewProj], 1, GL_FALSE, plan.shadow.viewProj.data());
+    setBlend(BlendMode::Opaque);
+    setCull(false);  // seabed tiles are one-sided; both sides must cast
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (const MeshBatch& b : plan.shadow.casters) drawMeshBatch(b);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void GlBackend::execute(const FramePlan& plan) {
     for (uint32_t id : TakeGpuReleases(GpuResourceKind::Mesh)) meshes_.release(id);
     for (uint32_t id : TakeGpuReleases(GpuResourceKind::Texture)) textures_.release(id);
     plan_ = &plan;
     cam_ = nullptr;
-    ensureTargets(plan.width, plan.height, plan.msaaSamples);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glViewport(0, 0, plan.width, plan.height);
     glDisable(GL_SCISSOR_TEST);
     resetState();
-    setDepthWrite(true);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     Stream(GL_ARRAY_BUFFER, instanceVbo_, instanceCap_, plan.instances.data(),
            plan.instances.size() * sizeof(InstanceData));
     Stream(GL_ARRAY_BUFFER, spriteVbo_, spriteCap_, plan.sprites.data(), plan.sprites.size() * sizeof(SpriteInstance));
+    if (plan.shadow.active) drawShadowMap(plan);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+
+    ensureTargets(plan.width, plan.height, plan.msaaSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, plan.width, plan.height);
+    setDepthWrite(true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (const CameraPass& cam : plan.cameras) drawCamera(cam);
     cam_ = nullptr;

@@ -10,7 +10,7 @@ static constexpr const char* kUniformNames[kUniformCount] = {
     "u_ViewProj", "u_CameraPos", "u_FogColor", "u_FogParams", "u_MatFog", "u_SunDir", "u_SunColor", "u_Ambient",
     "u_Color", "u_MainTex", "u_ShadowTex", "u_UseFog", "u_ProjViewProj", "u_ProjDir", "u_Intensity", "u_Tiling",
     "u_SkyColor", "u_HorizonColor", "u_GroundColor", "u_InvViewProj", "u_Time", "u_WaveScale", "u_Additive",
-    "u_Probe", "u_Screen", "u_AlphaTex"};
+    "u_Probe", "u_Screen", "u_AlphaTex", "u_ShadowMap", "u_ShadowViewProj", "u_ShadowInfo"};
 
 static constexpr const char* kPrelude = "#version 330 core\n";
 
@@ -59,9 +59,10 @@ bool BuildProgram(Program& out, const char* name, const char* vertex, const char
     out.id = p;
     for (int i = 0; i < kUniformCount; ++i) out.loc[i] = glGetUniformLocation(p, kUniformNames[i]);
     glUseProgram(p);
-    // Fixed texture units: 0 the main texture, 1 the projected texture.
+    // Fixed texture units: 0 the main texture, 1 the projected texture, 2 the sun's shadow map.
     glUniform1i(out.loc[kMainTex], 0);
     glUniform1i(out.loc[kShadowTex], 1);
+    glUniform1i(out.loc[kShadowMap], 2);
     glUseProgram(0);
     return true;
 }

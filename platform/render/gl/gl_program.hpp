@@ -9,7 +9,7 @@ namespace dive::gl {
 enum Uniform : int {
     kViewProj, kCameraPos, kFogColor, kFogParams, kMatFog, kSunDir, kSunColor, kAmbient, kColor, kMainTex,
     kShadowTex, kUseFog, kProjViewProj, kProjDir, kIntensity, kTiling, kSkyColor, kHorizonColor, kGroundColor,
-    kInvViewProj, kTime, kWaveScale, kAdditive, kProbe, kScreen, kAlphaTex,
+    kInvViewProj, kTime, kWaveScale, kAdditive, kProbe, kScreen, kAlphaTex, kShadowMap, kShadowViewProj, kShadowInfo,
     kUniformCount
 };
 

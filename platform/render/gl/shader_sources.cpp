@@ -61,16 +61,40 @@ uniform vec3 u_SunColor;
 uniform vec3 u_Ambient;
 uniform vec4 u_Color;
 uniform sampler2D u_MainTex;
+uniform sampler2DShadow u_ShadowMap;
+uniform mat4 u_ShadowViewProj;
+uniform vec4 u_ShadowInfo;  // centre of the shadowed region, its radius (0: no shadows)
 layout(location = 0) out vec4 o_Color;
+float sunShadow(vec3 n) {
+  if (u_ShadowInfo.w <= 0.0) return 1.0;
+  float size = float(textureSize(u_ShadowMap, 0).x);
+  // Pushed out along the normal by about a texel, against shadow acne on the lit side.
+  vec3 p = v_WorldPos + n * (3.0 * u_ShadowInfo.w / size);
+  vec4 sc = u_ShadowViewProj * vec4(p, 1.0);
+  vec3 c = sc.xyz / sc.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float t = 1.0 / size;
+  float s = texture(u_ShadowMap, vec3(c.xy + vec2(-0.7, -0.7) * t, c.z));
+  s += texture(u_ShadowMap, vec3(c.xy + vec2(0.7, -0.7) * t, c.z));
+  s += texture(u_ShadowMap, vec3(c.xy + vec2(-0.7, 0.7) * t, c.z));
+  s += texture(u_ShadowMap, vec3(c.xy + vec2(0.7, 0.7) * t, c.z));
+  float fade = smoothstep(0.75, 1.0, length(v_WorldPos - u_ShadowInfo.xyz) / u_ShadowInfo.w);
+  return mix(s * 0.25, 1.0, fade);
+}
 void main() {
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
   vec4 albedo = texture(u_MainTex, v_Uv) * v_Color * u_Color;
   // A little wrap keeps the sides of corals from going flat black under a high sun.
   float ndl = clamp((dot(n, -u_SunDir) + 0.2) / 1.2, 0.0, 1.0);
+  if (ndl > 0.0) ndl *= sunShadow(n);
   vec3 lit = albedo.rgb * (u_Ambient + u_SunColor * ndl);
   o_Color = vec4(mix(u_FogColor.rgb, lit, fogVisibility(v_WorldPos)), albedo.a);
 }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
 )";
 
 const char* const kUnlitAdditiveFragment = FOG_GLSL R"(
@@ -146,18 +170,23 @@ uniform vec4 u_HorizonColor;
 uniform float u_Time;
 uniform float u_WaveScale;
 layout(location = 0) out vec4 o_Color;
-// Slope of a few travelling waves: enough to break up reflections without a normal map.
-vec3 waveNormal(vec2 p, float t) {
-  vec2 d = vec2(0.0);
-  d += 0.30 * cos(dot(p, vec2(0.23, 0.11)) * 1.0 + t * 1.1) * vec2(0.23, 0.11);
-  d += 0.22 * cos(dot(p, vec2(-0.17, 0.29)) * 1.3 + t * 1.5) * vec2(-0.17, 0.29) * 1.3;
-  d += 0.12 * cos(dot(p, vec2(0.61, -0.43)) * 1.7 + t * 2.3) * vec2(0.61, -0.43) * 1.7;
-  d += 0.07 * cos(dot(p, vec2(-0.97, -0.71)) * 2.3 + t * 3.1) * vec2(-0.97, -0.71) * 2.3;
+// Slope of a few travelling waves: enough to break up reflections without a normal map. Short waves fade out
+// with distance first, so the far sea does not shimmer into moire.
+vec2 wave(vec2 p, float t, vec2 dir, float k, float slope, float speed, float dist) {
+  return dir * (slope * cos(k * dot(dir, p) + speed * t) * exp(-dist * k * 0.02));
+}
+vec3 waveNormal(vec2 p, float t, float dist) {
+  vec2 d = wave(p, t, vec2(0.80, 0.60), 0.35, 0.10, 1.1, dist);
+  d += wave(p, t, vec2(-0.51, 0.86), 0.62, 0.08, 1.6, dist);
+  d += wave(p, t, vec2(0.97, -0.24), 1.15, 0.06, 2.3, dist);
+  d += wave(p, t, vec2(-0.32, -0.95), 1.90, 0.045, 3.0, dist);
+  d += wave(p, t, vec2(0.17, 0.98), 3.10, 0.03, 4.1, dist);
   return normalize(vec3(-d.x * u_WaveScale, 1.0, -d.y * u_WaveScale));
 }
 void main() {
-  vec3 n = waveNormal(v_WorldPos.xz, u_Time);
-  vec3 toEye = normalize(u_CameraPos - v_WorldPos);
+  float dist = length(u_CameraPos - v_WorldPos);
+  vec3 n = waveNormal(v_WorldPos.xz, u_Time, dist);
+  vec3 toEye = (u_CameraPos - v_WorldPos) / max(dist, 1e-4);
   vec3 rgb;
   float alpha;
   if (u_CameraPos.y >= v_WorldPos.y) {

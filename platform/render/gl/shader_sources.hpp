@@ -5,6 +5,7 @@ namespace dive::glsl {
 
 extern const char* const kMeshVertex;      // meshes: position, normal, uv, colour + per-instance matrix and tint
 extern const char* const kLitFragment;
+extern const char* const kDepthFragment;   // shadow casters: depth only
 extern const char* const kUnlitAdditiveFragment;
 extern const char* const kUnlitAlphaFragment;  // meshes with the "Sprite" shader
 extern const char* const kProjectorFragment;

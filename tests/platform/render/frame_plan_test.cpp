@@ -290,16 +290,20 @@ TEST_F(FramePlanTest, ReefSceneDrawsInAFewBatches) {
         }
     EXPECT_EQ(rockDraws, 1);
     // The tiles are sixteen different meshes; everything else that repeats is merged.
-    EXPECT_LE(st.drawCalls, 16 + 16 + 5) << "tiles, their caustics, rocks, shafts, sea, sprite, UI";
+    EXPECT_LE(st.drawCalls, 3 * 17 + 4) << "tiles and rocks (drawn, with caustics, in the shadow map), shafts, sea, "
+                                           "sprite, UI";
+    EXPECT_GT(st.shadowCasters, 30);
     EXPECT_EQ(st.sprites, 1);
     EXPECT_EQ(st.uiQuads, 1);
     EXPECT_GT(st.projectorReceivers, 0);
-    const int batched = st.drawCalls, receivers = st.projectorReceivers;
+    const int batched = st.drawCalls, receivers = st.projectorReceivers, casters = st.shadowCasters;
     int receiverDraws = 0;
     for (const ProjectorPass& pp : p.cameras[0].projectors) receiverDraws += static_cast<int>(pp.receivers.size());
+    const int casterDraws = static_cast<int>(p.shadow.casters.size());
     RenderOptions::get().instancing = false;
     frame();
-    EXPECT_EQ(LastRenderStats().drawCalls - batched, (rocksSeen - 1) + (receivers - receiverDraws))
+    EXPECT_EQ(LastRenderStats().drawCalls - batched,
+              (rocksSeen - 1) + (receivers - receiverDraws) + (casters - casterDraws))
         << "only the merged draws split up";
 }
 

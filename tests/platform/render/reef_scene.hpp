@@ -119,7 +119,7 @@ inline MeshPtr MakeTerrainTile(float x0, float z0, float size, int cells) {
 }
 
 // A tileable caustic network; `phase` moves it, so successive frames animate.
-inline TexturePtr MakeCausticFrame(float phase, int size = 64) {
+inline TexturePtr MakeCausticFrame(float phase, int size = 128) {
     auto t = std::make_shared<Texture>(size, size, "caustic");
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -260,7 +260,7 @@ inline Scene BuildReefScene(int rockCount = 60) {
     for (int f = 0; f < 4; ++f) s.causticFrames.push_back(MakeCausticFrame(static_cast<float>(f) * 0.8f));
     s.causticMaterial = std::make_shared<Material>("Projector");
     s.causticMaterial->SetTexture("_ShadowTex", s.causticFrames[0]);
-    s.causticMaterial->SetFloat("_Intensity", 0.8f);
+    s.causticMaterial->SetFloat("_Intensity", 0.5f);
     SceneObject* projObj = CreateObject("Caustics");
     projObj->setPosition({0, -2, 10});
     projObj->setEulerAngles({90, 0, 0});
