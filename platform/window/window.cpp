@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/log/log.hpp"
 #include "platform/render/gl_backend.hpp"
 #include "platform/render/null_backend.hpp"
@@ -30,6 +32,11 @@ bool OpenGameWindow(const WindowOptions& o) {
     // Our own handlers, so Ctrl+C quits the same way with or without a window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallQuitSignalHandlers();
+    // A hidden window needs no display server: without one, go straight to SDL's offscreen (EGL) driver rather
+    // than letting it try them all. SDL_VIDEODRIVER in the environment still wins.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (o.hidden && (!x11 || !*x11) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogError("window: SDL cannot start its video system: ", SDL_GetError());
         return false;
