@@ -1,5 +1,6 @@
 #include "core/audio_manager.hpp"
 
+#include "core/audio_source_list.hpp"
 #include "core/sound_switch.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
@@ -14,7 +15,7 @@ void AudioManager::created() {
     if (!manager) {
         DontDestroyOnLoad(&object());
         manager = this;
-        _audioSources = CollectSoundSources(object(), /*loop=*/false);
+        _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {
         Destroy(&object());
     }
@@ -26,9 +27,9 @@ void AudioManager::Sfx(std::string_view sfx) {
 }
 
 void AudioManager::Play(std::string_view transformName) {
-    for (SoundSource& s : _audioSources) {
-        if (s.name() != transformName) continue;
-        s.Play();
+    for (const Ref<AudioSource>& s : _audioSources) {
+        if (SoundName(s) != transformName) continue;
+        PlayFromStart(s);
         return;
     }
 }

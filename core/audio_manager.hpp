@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/sound_source.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/scene/component.hpp"
 
 namespace dive {
@@ -15,7 +15,7 @@ public:
     static Ref<AudioManager> manager;
 
     // Collected once at creation; sound names are expected to be unique in it.
-    std::vector<SoundSource> _audioSources;
+    std::vector<Ref<AudioSource>> _audioSources;
 
     void created() override;
 

@@ -1,5 +1,6 @@
 #include "core/music_manager.hpp"
 
+#include "core/audio_source_list.hpp"
 #include "core/sound_switch.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
@@ -14,7 +15,7 @@ void MusicManager::created() {
     if (!manager) {
         DontDestroyOnLoad(&object());
         manager = this;
-        _audioSources = CollectSoundSources(object(), /*loop=*/true);
+        _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {
         Destroy(&object());
     }
@@ -34,7 +35,7 @@ void MusicManager::update() {
     if (!on) {
         StopAll();
     } else if (playingTrackIndex != -1) {
-        _audioSources[static_cast<size_t>(playingTrackIndex)].Play();
+        PlayFromStart(_audioSources[static_cast<size_t>(playingTrackIndex)]);
     }
 }
 
@@ -44,16 +45,17 @@ void MusicManager::PlayMusic(std::string_view music) {
 
 void MusicManager::PlayMusicNow(std::string_view transformName) {
     for (size_t i = 0; i < _audioSources.size(); ++i) {
-        if (static_cast<int32_t>(i) == playingTrackIndex || _audioSources[i].name() != transformName) continue;
+        if (static_cast<int32_t>(i) == playingTrackIndex || SoundName(_audioSources[i]) != transformName) continue;
         StopAll();
         playingTrackIndex = static_cast<int32_t>(i);
-        if (!SoundIsOff()) _audioSources[i].Play();
+        if (!SoundIsOff()) PlayFromStart(_audioSources[i]);
         return;
     }
 }
 
 void MusicManager::StopAll() {
-    for (SoundSource& s : _audioSources) s.Stop();
+    for (const Ref<AudioSource>& s : _audioSources)
+        if (AudioSource* source = s.get()) source->Stop();
 }
 
 }  // namespace dive

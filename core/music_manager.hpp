@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/sound_source.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/scene/component.hpp"
 
 namespace dive {
@@ -15,10 +15,10 @@ public:
     // The live music player.
     static Ref<MusicManager> manager;
 
-    std::vector<SoundSource> _audioSources;  // collected once at creation
-    int32_t playingTrackIndex = -1;          // index in _audioSources of the chosen track; -1 = none
-    bool musicInit = false;                  // the sound switch has been sampled
-    bool musicState = false;                 // the switch as last seen: true = sound on
+    std::vector<Ref<AudioSource>> _audioSources;  // collected once at creation
+    int32_t playingTrackIndex = -1;               // index in _audioSources of the chosen track; -1 = none
+    bool musicInit = false;                       // the sound switch has been sampled
+    bool musicState = false;                      // the switch as last seen: true = sound on
 
     void created() override;
     void update() override;

@@ -36,7 +36,7 @@ std::string MenuScene(float delay, const char* overlay = "empty", float buttonWi
                                  : R"("anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [0, 0])";
     return R"({ "objects": [
     { "name": "GameState", "components": [ { "type": "LocalizedString" } ] },
-    { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ { "name": "button" } ] },
+    { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" + SoundObject("button") + R"( ] },
     { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
     { "name": "Menu", "components": [ { "type": "SiteProbe" } ] },
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [

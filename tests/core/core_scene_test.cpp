@@ -4,6 +4,7 @@
 #include "content/sounds/game_sounds.hpp"
 #include "core/animated_button.hpp"
 #include "core/audio_manager.hpp"
+#include "core/audio_source_list.hpp"
 #include "core/canvas_fader.hpp"
 #include "core/fader.hpp"
 #include "core/localized_string.hpp"
@@ -43,9 +44,9 @@ TEST_F(CoreScene, EveryServiceIsWiredFromTheSceneFile) {
     EXPECT_EQ(AudioManager::manager->_audioSources.size(), 5u);
     EXPECT_EQ(MusicManager::manager->_audioSources.size(), 4u);
     for (const auto& s : AudioManager::manager->_audioSources)
-        EXPECT_TRUE(sound->service.library().contains(s.name())) << s.name();
+        EXPECT_TRUE(sound->service.library().contains(SoundName(s))) << SoundName(s);
     for (const auto& s : MusicManager::manager->_audioSources)
-        EXPECT_TRUE(sound->service.library().contains(s.name())) << s.name();
+        EXPECT_TRUE(sound->service.library().contains(SoundName(s))) << SoundName(s);
     Frames(1);
     EXPECT_FALSE(FindObject("Editor note"));
     EXPECT_EQ(Text("Canvas/Title"), "Tap to start");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/audio_manager.hpp"
+#include "core/audio_source_list.hpp"
 #include "core/localized_string.hpp"
 #include "core/music_manager.hpp"
 #include "core_test_support.hpp"
@@ -12,14 +13,17 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-constexpr const char* kSoundScene = R"({ "objects": [
+const std::string kSoundScene = R"({ "objects": [
     { "name": "GameState", "components": [ { "type": "LocalizedString" } ] },
-    { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [
-        { "name": "button" }, { "name": "diving" }, { "name": "treasure" },
-        { "name": "bubble0" }, { "name": "bubble1" },
-        { "name": "spare", "active": false } ] },
-    { "name": "Music", "components": [ { "type": "MusicManager" } ], "children": [
-        { "name": "menu" }, { "name": "bg" }, { "name": "breath" }, { "name": "wind" } ] }
+    { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" +
+                                 SoundObject("button") + "," + SoundObject("diving") + "," + SoundObject("treasure") +
+                                 R"(, { "name": "Bubbles", "children": [ )" + SoundObject("bubble0") + "," +
+                                 SoundObject("bubble1") + R"( ] },
+        { "name": "spare", "active": false, "components": [ { "type": "AudioSource", "fields": { "clip": "spare" } } ] }
+    ] },
+    { "name": "Music", "components": [ { "type": "MusicManager" } ], "children": [ )" +
+                                 SoundObject("menu", true) + "," + SoundObject("bg", true) + "," +
+                                 SoundObject("breath", true) + "," + SoundObject("wind", true) + R"( ] }
 ] })";
 
 class SoundManagers : public CoreTest {
@@ -35,7 +39,7 @@ protected:
         CoreTest::TearDown();
         sound.reset();
     }
-    void LoadSounds(const char* scene = "menu") {
+    void LoadSounds(const std::string& scene = "menu") {
         Load(kSoundScene, scene);
         ASSERT_TRUE(AudioManager::manager);
         ASSERT_TRUE(MusicManager::manager);
@@ -48,9 +52,9 @@ protected:
 TEST_F(SoundManagers, CollectActiveSourcesInHierarchyOrderOnce) {
     LoadSounds();
     std::vector<std::string> effects, music;
-    for (const auto& s : AudioManager::manager->_audioSources) effects.push_back(s.name());
-    for (const auto& s : MusicManager::manager->_audioSources) music.push_back(s.name());
-    // "spare" was inactive at creation and is never found.
+    for (const auto& s : AudioManager::manager->_audioSources) effects.push_back(std::string(SoundName(s)));
+    for (const auto& s : MusicManager::manager->_audioSources) music.push_back(std::string(SoundName(s)));
+    // "Bubbles" only groups sources; "spare" was inactive at creation and is never found.
     EXPECT_EQ(effects, (Events{"button", "diving", "treasure", "bubble0", "bubble1"}));
     EXPECT_EQ(music, (Events{"menu", "bg", "breath", "wind"}));
     EXPECT_EQ(MusicManager::manager->playingTrackIndex, -1);
@@ -75,7 +79,7 @@ TEST_F(SoundManagers, AnEffectAskedForAgainIsCutAndRestartedWhileOthersOverlap) 
 
 TEST_F(SoundManagers, UnknownNamesAreIgnoredSilently) {
     LoadSounds();
-    for (const char* name : {"Button", "bubble2", "bubble", "spare", "", "Sounds"}) AudioManager::Sfx(name);
+    for (const char* name : {"Button", "bubble2", "bubble", "Bubbles", "spare", "", "Sounds"}) AudioManager::Sfx(name);
     for (const char* name : {"Menu", "silence", "", "Music"}) MusicManager::PlayMusic(name);
     Frames(2);
     EXPECT_TRUE(sound->takeEvents().empty());
@@ -139,6 +143,7 @@ TEST_F(SoundManagers, MusicFollowsTheSoundSwitchAndStartsOverWhenItComesBack) {
     SoundOff(false);
     Frames(1);
     EXPECT_EQ(sound->takeEvents(), (Events{"started menu"}));
+    Frames(1);  // the output mixes at the start of each frame
     EXPECT_GT(sound->mixer().level().rms, 0.1f);
 }
 
@@ -206,9 +211,10 @@ TEST_F(SoundManagers, CopiesThatComeBackWithTheirSceneDestroyThemselves) {
 
 TEST_F(SoundManagers, WithoutTheGameStateServiceSoundCountsAsOn) {
     Load(R"({ "objects": [
-        { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ { "name": "button" } ] },
-        { "name": "Music", "components": [ { "type": "MusicManager" } ], "children": [ { "name": "menu" } ] }
-    ] })");
+        { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" + SoundObject("button") +
+         R"( ] },
+        { "name": "Music", "components": [ { "type": "MusicManager" } ], "children": [ )" +
+         SoundObject("menu", true) + R"( ] } ] })");
     Frames(1);
     AudioManager::Sfx("button");
     MusicManager::PlayMusic("menu");

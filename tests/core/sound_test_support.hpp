@@ -1,25 +1,14 @@
 #pragma once
-// A headless sound runtime for a test: the recording null backend, advanced with the frame as the app does, and
-// plain test clips under the game's sound names.
+// A headless sound runtime for a test: the engine's audio system on the recording null backend, and plain test
+// clips under the game's sound names.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_service.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/audio/null_audio_backend.hpp"
-#include "platform/time/loop.hpp"
-#include "platform/time/time.hpp"
 
 namespace dive::test {
-
-class AudioStepper final : public EngineSystem {
-public:
-    const char* name() const override { return "test audio"; }
-    int order() const override { return 900; }
-    void render() override {
-        if (AudioService* a = AudioService::current()) a->advance(Time::deltaTime());
-    }
-};
 
 // A steady tone of `seconds`, loud enough that the level meter cannot miss it.
 inline std::shared_ptr<const AudioClip> TestClip(const std::string& name, float seconds, float value = 0.25f) {
@@ -27,9 +16,15 @@ inline std::shared_ptr<const AudioClip> TestClip(const std::string& name, float 
     return std::make_shared<const AudioClip>(name, 1, std::vector<float>(frames, value));
 }
 
+// A scene object named after its sound, with an audio source playing the clip of that name.
+inline std::string SoundObject(const std::string& name, bool loop = false) {
+    return R"({ "name": ")" + name + R"(", "components": [ { "type": "AudioSource", "fields": { "clip": ")" + name +
+           R"(", "loop": )" + (loop ? "true" : "false") + R"( } } ] })";
+}
+
 class TestSound {
 public:
-    TestSound() : service(AudioOutput::Null) { Engine::get().addSystem(std::make_shared<AudioStepper>()); }
+    TestSound() : service(InstallAudioSystem(AudioOutput::Null).service()) {}
     NullAudioBackend& recorder() { return static_cast<NullAudioBackend&>(service.backend()); }
     AudioMixer& mixer() { return service.mixer(); }
     void addEffects(float seconds = 0.5f) {
@@ -39,14 +34,15 @@ public:
     void addMusic(float seconds = 2.0f) {
         for (const char* n : {"menu", "bg", "breath", "wind"}) service.library().add(TestClip(n, seconds));
     }
-    // "Started button", "Stopped menu" ... since the last call.
+    // "started button", "stopped menu" ... since the last call.
     std::vector<std::string> takeEvents() {
         std::vector<std::string> out;
         for (const auto& e : recorder().events()) out.push_back(std::string(ToString(e.kind)) + " " + e.clip);
         recorder().clearEvents();
         return out;
     }
-    AudioService service;
+
+    AudioService& service;  // owned by the engine's audio system, which the test's engine reset removes
 };
 
 }  // namespace dive::test
