@@ -2,7 +2,7 @@
 
 #include "platform/input/input.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/ui/ad_overlay.hpp"
+#include "platform/ui/ad_cover.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/joystick.hpp"
 
@@ -34,7 +34,7 @@ void UiPointerRouter::releaseAll() {
 }
 
 std::vector<Ref<Button>> UiPointerRouter::route(const UiFrame& frame, const std::vector<PointerEvent>& events,
-                                                AdOverlay* overlay) {
+                                                AdCover* cover) {
     std::vector<Ref<Button>> clicks;
     // Presses whose pointer is gone without a release (focus lost, touches reset) end without a click.
     for (auto it = captures_.begin(); it != captures_.end();) {
@@ -47,10 +47,10 @@ std::vector<Ref<Button>> UiPointerRouter::route(const UiFrame& frame, const std:
             ++it;
         }
     }
-    if (overlay) {
+    if (cover) {
         // The cover takes the screen: nothing under it may keep a press.
         for (auto it = captures_.begin(); it != captures_.end();) {
-            if (!it->second.overlay) {
+            if (!it->second.onCover) {
                 if (Joystick* j = it->second.joystick.get()) j->release();
                 it = captures_.erase(it);
             } else {
@@ -67,8 +67,8 @@ std::vector<Ref<Button>> UiPointerRouter::route(const UiFrame& frame, const std:
             }
             Capture c;
             c.pressedAt = e.position;
-            if (overlay) {
-                c.overlay = true;
+            if (cover) {
+                c.onCover = true;
                 captures_[e.id] = c;
             } else if (const UiHitTarget* t = frame.hit(e.position)) {
                 if (t->interactable) {
@@ -96,7 +96,7 @@ std::vector<Ref<Button>> UiPointerRouter::route(const UiFrame& frame, const std:
                 j->hold(e.position);
         }
         if (e.up) {
-            if (c.overlay && overlay) overlay->tap(c.pressedAt, e.position);
+            if (c.onCover && cover) cover->tap(c.pressedAt, e.position);
             if (Button* b = c.button.get()) {
                 const UiHitTarget* t = frame.hit(e.position);
                 if (t && t->button == b && t->interactable && b->IsInteractable()) clicks.emplace_back(b);

@@ -11,7 +11,7 @@
 
 namespace dive {
 
-class AdOverlay;
+class AdCover;
 
 inline constexpr int64_t kMousePointerId = -1;
 
@@ -28,7 +28,7 @@ std::vector<PointerEvent> CollectPointerEvents();
 class UiPointerRouter {
 public:
     // Routes this frame's events; returns the buttons to click, in order.
-    std::vector<Ref<Button>> route(const UiFrame& frame, const std::vector<PointerEvent>& events, AdOverlay* overlay);
+    std::vector<Ref<Button>> route(const UiFrame& frame, const std::vector<PointerEvent>& events, AdCover* cover);
     // Forgets every press (a scene change, the ad cover coming up) and lets go of every stick.
     void releaseAll();
     bool holds(int64_t id) const { return captures_.count(id) != 0; }
@@ -39,7 +39,7 @@ private:
         Ref<Button> button;
         Ref<Joystick> joystick;
         Vec2 pressedAt;
-        bool overlay = false;
+        bool onCover = false;  // pressed while the ad cover was up
     };
     void updateButtonStates(const UiFrame& frame, const std::vector<PointerEvent>& events);
     std::map<int64_t, Capture> captures_;

@@ -12,9 +12,14 @@
 
 namespace dive {
 
+AdCover* UiSystem::activeAdCover() {
+    if (AdOverlay* o = ShowingAdOverlay()) return o;
+    return defaultCover_.showing() ? &defaultCover_ : nullptr;
+}
+
 void UiSystem::beginFrame() {
     BuildUiFrame(frame_, nullptr);
-    AdOverlay* overlay = ShowingAdOverlay();
+    AdCover* cover = activeAdCover();
     std::vector<PointerEvent> events = CollectPointerEvents();
 
     // The primary pointer, judged before and after routing so a release that ends a press still counts as UI.
@@ -23,14 +28,14 @@ void UiSystem::beginFrame() {
     Vec2 primaryAt = primary ? primary->position : InputState::get().mousePosition;
     bool heldBefore = router_.holds(primaryId);
 
-    if (overlay && !overlayWasUp_) router_.releaseAll();
-    overlayWasUp_ = overlay != nullptr;
-    std::vector<Ref<Button>> clicks = router_.route(frame_, events, overlay);
+    if (cover && !coverWasUp_) router_.releaseAll();
+    coverWasUp_ = cover != nullptr;
+    std::vector<Ref<Button>> clicks = router_.route(frame_, events, cover);
 
     // Sticks: the pointer that holds each one (routing already moved it), else nothing; then the pad.
     const InputState& in = InputState::get();
     for (Joystick* j : UiRegistry<Joystick>::all()) {
-        bool usable = j->isActiveAndEnabled() && !overlay;
+        bool usable = j->isActiveAndEnabled() && !cover;
         bool held = false;
         if (usable)
             for (auto& e : events)
@@ -40,7 +45,7 @@ void UiSystem::beginFrame() {
         j->settle();
     }
 
-    pointerOverUi_ = overlay != nullptr || heldBefore || router_.holds(primaryId) || frame_.hit(primaryAt) != nullptr;
+    pointerOverUi_ = cover != nullptr || heldBefore || router_.holds(primaryId) || frame_.hit(primaryAt) != nullptr;
 
     for (auto& b : clicks)
         if (Button* btn = b.get()) btn->Click();
@@ -50,7 +55,7 @@ void UiSystem::render() {
     UiDrawList& list = FrameUiDrawList();
     list.clear();
     BuildUiFrame(drawFrame_, &list);
-    if (AdOverlay* overlay = ShowingAdOverlay()) overlay->emit(list);
+    if (AdCover* cover = activeAdCover()) cover->emit(list);
 }
 
 void UiSystem::sceneUnloaded() {

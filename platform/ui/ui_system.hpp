@@ -7,6 +7,7 @@
 // Input backends must poll in beginFrame() with an order below kUiSystemOrder; the renderer must draw with an
 // order above it.
 #include "platform/time/loop.hpp"
+#include "platform/ui/ad_cover.hpp"
 #include "platform/ui/ui_frame.hpp"
 #include "platform/ui/ui_pointers.hpp"
 
@@ -31,13 +32,20 @@ public:
     bool isOverUi(Vec2 pixel) const { return frame_.hit(pixel) != nullptr; }
     const UiFrame& frame() const { return frame_; }
     const UiPointerRouter& pointers() const { return router_; }
+    // The cover shown while a video plays in a scene without an AdOverlay of its own; the game may translate its
+    // texts here.
+    AdCover& defaultAdCover() { return defaultCover_; }
+    // The cover in use now: the scene's showing AdOverlay, else the default one while a video plays; nullptr
+    // while no video plays.
+    AdCover* activeAdCover();
 
 private:
     UiFrame frame_;
     UiFrame drawFrame_;
     UiPointerRouter router_;
+    AdCover defaultCover_;
     bool pointerOverUi_ = false;
-    bool overlayWasUp_ = false;
+    bool coverWasUp_ = false;
 };
 
 // Adds the UI system to the engine (once; later calls return the same one), draws the built-in sprites and loads

@@ -117,5 +117,24 @@ TEST_F(AdOverlayTest, AVideoWatchedToTheEndTakesTheCoverAway) {
     EXPECT_EQ(ShowingAdOverlay(), nullptr);
 }
 
+TEST_F(AdOverlayTest, WithoutAnOverlayInTheSceneTheDefaultCoverStillShows) {
+    Destroy(&overlay->object());
+    ui->defaultAdCover().setService(&service);
+    ui->defaultAdCover().skipText = "Пропустить";
+    show();
+    frame();
+    AdCover* cover = ui->activeAdCover();
+    ASSERT_EQ(cover, &ui->defaultAdCover());
+    click({960, 540});
+    EXPECT_EQ(clicks, 0);
+    frame(60);
+    EXPECT_EQ(cover->skipLabel(), "Пропустить");
+    click(cover->skipButtonRect().center());
+    frame();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, AdResult::Skipped);
+    EXPECT_EQ(ui->activeAdCover(), nullptr);
+}
+
 }  // namespace
 }  // namespace dive::test
