@@ -25,6 +25,7 @@ void Collider::setTrigger(bool on) {
 void Collider::shapeChanged() { PhysicsWorld::get().shapeChanged(*this); }
 
 PhysicsBody* Collider::attachedBody() const {
+    PhysicsWorld::get().prepareQuery();
     if (entry_ && entry_->active) return entry_->body ? entry_->body->body : nullptr;
     return objectPtr() ? object().getComponentInParent<PhysicsBody>() : nullptr;
 }
