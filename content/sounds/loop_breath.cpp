@@ -94,7 +94,7 @@ AudioClip MakeBreathLoop() {
         b.rise = rng.range(1.3f, 1.9f);
         b.glide = rng.range(0.03f, 0.07f);
         b.decay = rng.range(0.018f, 0.04f);
-        b.amp = rng.range(0.08f, 0.22f) * (1.0f - 0.6f * u);
+        b.amp = rng.range(0.2f, 0.45f) * (1.0f - 0.6f * u);
         b.pan = rng.range(-0.9f, 0.9f);
         AddBubble(s, 2, b, true);
     }
