@@ -11,9 +11,9 @@ namespace {
 
 void Pelvis(ShapeBuilder& s, const DiverColors& c) {
     s.ellipsoid({0, 0, 0}, {0.17f, 0.13f, 0.12f}, c.suit);
-    // Weight belt with its buckle.
-    s.cylinder({0, 0.07f, 0}, {0, 0.12f, 0}, 0.178f, c.gear, false, 18);
-    s.box({0, 0.095f, 0.178f}, {0.04f, 0.028f, 0.01f}, c.metal);
+    // Weight belt with its buckle: a flat ellipsoid whose rim shows round the waist, which is not round.
+    s.ellipsoid({0, 0.095f, 0}, {0.178f, 0.026f, 0.128f}, c.gear, 6, 18);
+    s.box({0, 0.095f, 0.128f}, {0.04f, 0.026f, 0.01f}, c.metal);
 }
 
 void Torso(ShapeBuilder& s, const DiverColors& c) {
