@@ -1,7 +1,12 @@
 #pragma once
 // A material: a shader by name and its named properties (floats, colours, vectors, textures), plus how it blends.
-// Shaders: "Lit", "UnlitAdditive", "Sprite", "Projector", "Water". Properties a shader does not read are kept and
-// ignored. Well-known names: "_Color", "_MainTex", "_ShadowTex", "_FogStart", "_FogEnd".
+// Properties a shader does not read are kept and ignored. What each shader reads:
+//   "Lit"            _Color (tint), _MainTex; _FogStart and _FogEnd (both set: linear fog over those distances, on
+//                    top of the scene fog); sun, ambient light, sun shadows.
+//   "UnlitAdditive"  _Color, _MainTex, vertex colour and alpha (black adds nothing); _Fog = 1 fades it in the fog.
+//   "Sprite"         _Color, _MainTex, vertex colour; alpha-blended, fogged.
+//   "Projector"      for Projector components: _ShadowTex (projected), _Color, _Intensity.
+//   "Water"          _Color (body colour, alpha = opacity looking straight down), _WaveScale (1 = default chop).
 #include <cstdint>
 #include <map>
 #include <memory>

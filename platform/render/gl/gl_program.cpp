@@ -1,5 +1,7 @@
 #include "platform/render/gl/gl_program.hpp"
 
+#include "platform/render/gl/shader_sources.hpp"
+
 #include <epoxy/gl.h>
 
 #include <string>
@@ -12,11 +14,9 @@ static constexpr const char* kUniformNames[kUniformCount] = {
     "u_SkyColor", "u_HorizonColor", "u_GroundColor", "u_InvViewProj", "u_Time", "u_WaveScale", "u_Additive",
     "u_Probe", "u_Screen", "u_AlphaTex", "u_ShadowMap", "u_ShadowViewProj", "u_ShadowInfo"};
 
-static constexpr const char* kPrelude = "#version 330 core\n";
-
 static GLuint Compile(GLenum kind, const char* src, const char* name, std::string* error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[2] = {kPrelude, src};
+    const char* parts[2] = {glsl::kDesktopPrelude, src};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;

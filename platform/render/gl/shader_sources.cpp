@@ -2,6 +2,10 @@
 
 namespace dive::glsl {
 
+const char* const kDesktopPrelude = "#version 330 core\n";
+const char* const kEsPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+
 // Shared by every fragment shader that fogs: the scene fog (mode 0 none, 1 linear, 2 exp, 3 exp2) and the
 // material's own linear distances ("_FogStart", "_FogEnd") when it has them.
 #define FOG_GLSL                                                                        \

@@ -3,6 +3,10 @@
 // core", a browser build "#version 300 es" with a precision line. No features beyond ES 3.0.
 namespace dive::glsl {
 
+// What goes in front of every source: the desktop build's, and the one a browser (WebGL2) build uses.
+extern const char* const kDesktopPrelude;
+extern const char* const kEsPrelude;
+
 extern const char* const kMeshVertex;      // meshes: position, normal, uv, colour + per-instance matrix and tint
 extern const char* const kLitFragment;
 extern const char* const kDepthFragment;   // shadow casters: depth only
