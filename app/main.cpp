@@ -5,7 +5,13 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "content/sounds/game_sounds.hpp"
 #include "options.hpp"
+#include "platform/animation/animation_system.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/render/screenshot.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/window/window.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/scripted_input.hpp"
@@ -71,6 +77,29 @@ int main(int argc, char** argv) {
     LoopOptions lo;
     if (opt.headless) lo.fixedFrameStep = opt.frameStep;
     engine.setOptions(lo);
+    WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    wo.fullscreen = opt.fullscreen;
+    if (opt.headless && !opt.screenshot.empty()) {
+        // A picture needs GL: draw into a hidden window (Mesa under a virtual display is fine).
+        wo.hidden = true;
+        if (!OpenGameWindow(wo)) {
+            std::fprintf(stderr, "reefdive: --screenshot needs an OpenGL context and none could be made\n");
+            return 1;
+        }
+    } else if (opt.headless) {
+        UseNullRenderer(opt.width, opt.height);
+    } else {
+        if (!OpenGameWindow(wo)) {
+            std::fprintf(stderr, "reefdive: cannot open the game window (see above); try --headless\n");
+            return 1;
+        }
+    }
+    AudioSystem& audio = InstallAudioSystem(opt.headless || opt.mute ? AudioOutput::Null : AudioOutput::Device);
+    LoadGameSounds(audio.service().library());
+    InstallUiSystem();
+    InstallAnimationSystem();
     InstallAdSystem();
     if (!opt.inputScript.empty()) {
         try {
@@ -87,8 +116,15 @@ int main(int argc, char** argv) {
     double wallStart = WallNow();
     long frames = 0;
     std::string exitReason = "quit";
+    bool shotRequested = false;
     engine.run([&] {
         if (Device::quitRequested()) return true;
+        if (!opt.screenshot.empty() && !shotRequested &&
+            ((opt.frames && frames + 1 >= *opt.frames) ||
+             (opt.seconds && Time::time() + lo.fixedFrameStep + 1e-6 >= *opt.seconds))) {
+            RequestScreenshot(opt.screenshot);
+            shotRequested = true;
+        }
         if (opt.frames && frames >= *opt.frames) {
             exitReason = "frames";
             return true;
