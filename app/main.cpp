@@ -9,6 +9,7 @@
 #include "options.hpp"
 #include "platform/animation/animation_system.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/physics/physics_system.hpp"
 #include "platform/render/screenshot.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/window/window.hpp"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     }
     AudioSystem& audio = InstallAudioSystem(opt.headless || opt.mute ? AudioOutput::Null : AudioOutput::Device);
     LoadGameSounds(audio.service().library());
+    Engine::get().addSystem(std::make_shared<PhysicsSystem>());
     InstallUiSystem();
     InstallAnimationSystem();
     InstallAdSystem();

@@ -1,6 +1,8 @@
 #include "content/seabed/seabed_terrain.hpp"
 
 #include "content/seabed/seabed_mesh.hpp"
+#include "platform/physics/sphere_collider.hpp"
+#include "platform/physics/terrain_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
@@ -57,6 +59,11 @@ void SeabedTerrain::created() {
     r->mesh = BuildSeabedMesh(field_, colors);
     r->material = std::make_shared<Material>("Lit");
     r->material->name = "seabed";
+    // The collider's grid has its corner at the origin; the terrain object sits at the world origin.
+    auto* col = terrain->addComponent<TerrainCollider>();
+    col->setSize(field_.size, field_.size);
+    col->setOrigin({field_.origin.x - field_.size * 0.5f, 0.0f, field_.origin.z - field_.size * 0.5f});
+    col->setHeights(field_.resolution, field_.resolution, field_.heights);
 
     // Rocks: a few shared shapes, many placements, so they draw instanced.
     Rng rng(static_cast<uint64_t>(seed) * 7919u + 17u);
@@ -79,6 +86,9 @@ void SeabedTerrain::created() {
         auto* rr = rock->addComponent<MeshRenderer>();
         rr->mesh = shapes[static_cast<size_t>(rng.range(0, static_cast<int>(shapes.size())))];
         rr->material = rockMat;
+        // Rocks are solid for the diver and the fish; a sphere is close enough for their lumpy shape.
+        auto* sc = rock->addComponent<SphereCollider>();
+        sc->setRadius(0.75f);
     }
 }
 

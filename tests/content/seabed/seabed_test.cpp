@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/physics.hpp"
+#include "platform/physics/physics_system.hpp"
+
 #include "content/seabed/seabed_mesh.hpp"
 #include "content/seabed/seabed_terrain.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -55,6 +58,12 @@ TEST(Seabed, ComponentBuildsTerrainAndRocksAroundItsObject) {
     EXPECT_GT(o->find("Rocks")->childCount(), 30);
     for (auto* rock : o->find("Rocks")->children())
         EXPECT_GT(Vec2::Distance(rock->position().xz(), {50, 50}), s->clearingRadius - 1e-3f);
+    // The seabed is solid where its mesh is: a ray from above lands on the generated height.
+    Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+    Engine::get().runFrame(0.02f);
+    auto hit = Physics::Raycast({60, 10, 40}, Vec3::down(), 200.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.y, s->field().heightAt(60, 40), 0.05f);
     Destroy(o);
     EXPECT_EQ(SeabedTerrain::active(), nullptr);
     Engine::get().reset();
