@@ -28,7 +28,7 @@ void AudioManager::Sfx(std::string_view sfx) {
 
 void AudioManager::Play(std::string_view transformName) {
     for (const Ref<AudioSource>& s : _audioSources) {
-        if (SoundName(s) != transformName) continue;
+        if (!s || SoundName(s) != transformName) continue;
         PlayFromStart(s);
         return;
     }

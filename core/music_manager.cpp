@@ -45,10 +45,11 @@ void MusicManager::PlayMusic(std::string_view music) {
 
 void MusicManager::PlayMusicNow(std::string_view transformName) {
     for (size_t i = 0; i < _audioSources.size(); ++i) {
-        if (static_cast<int32_t>(i) == playingTrackIndex || SoundName(_audioSources[i]) != transformName) continue;
+        const Ref<AudioSource>& s = _audioSources[i];
+        if (static_cast<int32_t>(i) == playingTrackIndex || !s || SoundName(s) != transformName) continue;
         StopAll();
         playingTrackIndex = static_cast<int32_t>(i);
-        if (!SoundIsOff()) PlayFromStart(_audioSources[i]);
+        if (!SoundIsOff()) PlayFromStart(s);
         return;
     }
 }

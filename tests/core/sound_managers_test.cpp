@@ -87,6 +87,21 @@ TEST_F(SoundManagers, UnknownNamesAreIgnoredSilently) {
     EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
 
+TEST_F(SoundManagers, ASourceRemovedAfterCollectionIsSkipped) {
+    LoadSounds();
+    Frames(1);
+    MusicManager::PlayMusic("menu");
+    Destroy(FindObject("Music/bg"));
+    Destroy(FindObject("Sounds/diving"));
+    Frames(1);
+    sound->takeEvents();
+    for (const char* name : {"bg", ""}) MusicManager::PlayMusic(name);
+    for (const char* name : {"diving", ""}) AudioManager::Sfx(name);
+    Frames(2);
+    EXPECT_TRUE(sound->takeEvents().empty()) << "the menu music goes on untouched";
+    EXPECT_EQ(MusicManager::manager->playingTrackIndex, 0);
+}
+
 TEST_F(SoundManagers, SoundOffHoldsBackNewEffectsButLetsPlayingOnesFinish) {
     LoadSounds();
     Frames(1);
