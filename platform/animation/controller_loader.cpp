@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/animation/asset_file.hpp"
-#include "platform/animation/json_reader.hpp"
+#include "platform/animation/internal/json_reader.hpp"
 
 namespace dive {
 namespace {

@@ -20,9 +20,10 @@ public:
     }
 
 private:
+    // Never destroyed: components still alive at exit leave it after other statics are gone.
     static std::vector<T*>& items() {
-        static std::vector<T*> v;
-        return v;
+        static auto* v = new std::vector<T*>();
+        return *v;
     }
 };
 

@@ -1,8 +1,17 @@
-#include "platform/animation/json_reader.hpp"
+#include "platform/animation/internal/json_reader.hpp"
 
 #include <cmath>
+#include <sstream>
 
 namespace dive::anim_json {
+namespace {
+// 1 rather than 1.0, 0.25 rather than 0.25000000.
+std::string Num(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+}  // namespace
 
 json Parse(const std::string& text, const std::string& file) {
     try {
@@ -82,13 +91,13 @@ float Node::number() const {
 
 float Node::numberAtLeast(float lo) const {
     float v = number();
-    if (v < lo) fail("must be >= " + json(lo).dump() + ", got " + json(v).dump());
+    if (v < lo) fail("must be >= " + Num(lo) + ", got " + Num(v));
     return v;
 }
 
 float Node::positive() const {
     float v = number();
-    if (!(v > 0.0f)) fail("must be above 0, got " + json(v).dump());
+    if (!(v > 0.0f)) fail("must be above 0, got " + Num(v));
     return v;
 }
 

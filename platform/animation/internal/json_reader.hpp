@@ -1,7 +1,8 @@
 #pragma once
 // Strict reading of animation data files: every value knows its path in the file, so a wrong one is reported as
-// "controllers/diver.json: states[2].transitions[0].duration: must be a number >= 0, got a string".
-// Internal to the animation loaders; game code never sees it.
+// "controllers/diver.json: states[2].transitions[0].duration: must be >= 0, got -1".
+// Internal to the animation loaders (the only runtime header that shows the JSON library); game code never
+// includes it.
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ControllerLoaderBad,
     ::testing::Values(
         BadCase{"LengthNotNumber", "/states/0/length", "long", false, "states[0].length: must be a number, got a string"},
-        BadCase{"LengthZero", "/states/0/length", 0, false, "states[0].length: must be above 0"},
+        BadCase{"LengthZero", "/states/0/length", 0, false, "states[0].length: must be above 0, got 0"},
         BadCase{"KeyTypo", "/states/0/lenght", 1, false, "states[0]: unknown key 'lenght'"},
         BadCase{"UnknownTarget", "/states/0/transitions/0/to", "Jog", false,
                 "states[0].transitions[0].to: no state named 'Jog' (known: Idle, Run)"},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingThreshold", "/states/0/transitions/0/conditions/0/threshold", nullptr, true,
                 "conditions[0]: missing 'threshold'"},
         BadCase{"NegativeDuration", "/states/0/transitions/0/duration", -1, false,
-                "transitions[0].duration: must be >= 0"},
+                "transitions[0].duration: must be >= 0, got -1"},
         BadCase{"NeitherConditionsNorExit", "/states/0/transitions/0/conditions", nullptr, true,
                 "states[0].transitions[0]: a transition needs conditions or an exit time"},
         BadCase{"DuplicateState", "/states/1/name", "Idle", false, "states[1].name: state 'Idle' is defined twice"},
