@@ -17,6 +17,13 @@ namespace {
 // How strongly the shader's fine ripples bend the light, from the wind that raises them.
 float RippleScale(float windSpeed) { return std::clamp(windSpeed / 5.0f, 0.2f, 2.0f); }
 
+bool IsIdentity(const Mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (m.m[c][r] != (c == r ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
 float Determinant3(const Mat4& m) {
     const Vec3 c0{m.m[0][0], m.m[0][1], m.m[0][2]}, c1{m.m[1][0], m.m[1][1], m.m[1][2]},
         c2{m.m[2][0], m.m[2][1], m.m[2][2]};
@@ -92,9 +99,27 @@ void OceanSurfaceView::rebuild() {
 }
 
 void OceanSurfaceView::upload() {
-    // The renderer applies this object's transform; hand it positions in the object's own space, and normals that
-    // its normal rule (the cofactor of the transform) carries back to the world ones.
     const Mat4& toWorld = object().localToWorld();
+    if (IsIdentity(toWorld)) {
+        // The usual case: an ocean object at the origin, unscaled.
+        mesh_->setPositions(frame_.positions);
+        mesh_->setNormals(frame_.normals);
+    } else {
+        toObjectSpace(toWorld);
+        mesh_->setPositions(localPositions_);
+        mesh_->setNormals(localNormals_);
+    }
+    mesh_->setUv(frame_.uv);
+    if (topologyChanged_) {
+        mesh_->setTriangles(grid_.triangles());
+        topologyChanged_ = false;
+    }
+    mesh_->RecalculateBounds();
+}
+
+// The renderer applies this object's transform: hand it positions in the object's own space, and normals that its
+// normal rule (the cofactor of the transform) carries back to the world ones.
+void OceanSurfaceView::toObjectSpace(const Mat4& toWorld) {
     const Mat4 toLocal = toWorld.inverse();
     const size_t n = frame_.positions.size();
     localPositions_.resize(n);
@@ -108,14 +133,6 @@ void OceanSurfaceView::upload() {
         const Vec3 l = Vec3(Vec3::Dot(c0, w), Vec3::Dot(c1, w), Vec3::Dot(c2, w)).normalized();
         localNormals_[i] = l == Vec3{} ? Vec3::up() : l;
     }
-    mesh_->setPositions(localPositions_);
-    mesh_->setNormals(localNormals_);
-    mesh_->setUv(frame_.uv);
-    if (topologyChanged_) {
-        mesh_->setTriangles(grid_.triangles());
-        topologyChanged_ = false;
-    }
-    mesh_->RecalculateBounds();
 }
 
 }  // namespace dive

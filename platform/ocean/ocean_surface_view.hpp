@@ -32,6 +32,7 @@ private:
     void ensureRenderer();
     void syncMaterial();
     void upload();
+    void toObjectSpace(const Mat4& toWorld);
 
     Ref<OceanSurface> source_;
     Ref<MeshRenderer> renderer_;

@@ -2,8 +2,72 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dive {
+
+namespace {
+
+// Four columns at a time. The compiler's own vectoriser leaves these loops alone at our optimisation level, and
+// they are most of the sea's cost per frame; the vector extension is understood by both g++ and clang.
+using F4 = float __attribute__((vector_size(16)));
+constexpr size_t kLanes = 4;
+
+F4 Load(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+F4 Splat(float v) { return F4{v, v, v, v}; }
+
+// One wave's part of a row, in every lane.
+struct WaveTerms {
+    F4 rc, rs, rowKeep;     // cos and sin of the row's phase part; the row's share of the wave
+    F4 h, dx, dz;           // amplitudes of height and sideways motion
+    F4 hx, hz, xx, xz, zz;  // amplitudes of the slopes
+};
+
+// One wave's cos and sin over a block of columns, faded by the smaller of the column's and the row's share.
+inline void Phase(const float* cc, const float* cs, const float* keep, const WaveTerms& t, F4& c, F4& s) {
+    const F4 kc = Load(keep);
+    const F4 k = kc < t.rowKeep ? kc : t.rowKeep;
+    const F4 a = Load(cc), b = Load(cs);
+    // cos and sin of (column phase + row phase).
+    c = (a * t.rc - b * t.rs) * k;
+    s = (b * t.rc + a * t.rs) * k;
+}
+
+// Every kept wave summed in registers, four columns at a time; the slopes only when the caller wants them.
+template <bool kSlopes>
+void SumRow(const float* scratch, size_t np, size_t nx, const std::vector<WaveTerms>& terms,
+            const std::vector<size_t>& live, WaveSample* row, WaveSlopes* rowSlopes) {
+    for (size_t j = 0; j < np; j += kLanes) {
+        F4 h{}, dx{}, dz{}, hx{}, hz{}, xx{}, xz{}, zz{};
+        for (size_t n = 0; n < terms.size(); ++n) {
+            const WaveTerms& t = terms[n];
+            const float* cc = scratch + live[n] + j;
+            F4 c, s;
+            Phase(cc, cc + np, cc + 2 * np, t, c, s);
+            h += t.h * c;
+            dx += t.dx * s;
+            dz += t.dz * s;
+            if constexpr (kSlopes) {
+                hx += t.hx * s;
+                hz += t.hz * s;
+                xx += t.xx * c;
+                xz += t.xz * c;
+                zz += t.zz * c;
+            }
+        }
+        const size_t lanes = std::min(kLanes, nx - j);
+        for (size_t l = 0; l < lanes; ++l) {
+            row[j + l] = WaveSample{h[l], dx[l], dz[l]};
+            if constexpr (kSlopes) rowSlopes[j + l] = WaveSlopes{hx[l], hz[l], xx[l], xz[l], zz[l]};
+        }
+    }
+}
+
+}  // namespace
 
 float WaveKeep(float wavelength, float cell) {
     if (!(cell > 0.0f)) return 1.0f;
@@ -17,19 +81,24 @@ void EvaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOu
     const bool fadeX = rq.xCells.size() == nx, fadeZ = rq.zCells.size() == nz;
     const float q = model.appliedChoppiness();
 
-    out.samples.assign(nx * nz, WaveSample{});
-    if (rq.withSlopes)
-        out.slopes.assign(nx * nz, WaveSlopes{});
-    else
-        out.slopes.clear();
-    if (nw == 0 || nx == 0 || nz == 0) return;
+    if (nw == 0 || nx == 0 || nz == 0) {
+        out.samples.assign(nx * nz, WaveSample{});
+        out.slopes.assign(rq.withSlopes ? nx * nz : 0, WaveSlopes{});
+        return;
+    }
+    // Every entry is written below.
+    out.samples.resize(nx * nz);
+    out.slopes.resize(rq.withSlopes ? nx * nz : 0);
+
+    // Rows padded to whole blocks; the padding keeps none of any wave, so it sums to zero.
+    const size_t np = (nx + kLanes - 1) / kLanes * kLanes;
 
     // Per wave and column: cos and sin of the column's phase part, and how much of the wave the column keeps.
-    out.scratch.resize(nw * nx * 3);
+    out.scratch.assign(nw * np * 3, 0.0f);
     for (size_t w = 0; w < nw; ++w) {
-        float* c = &out.scratch[w * nx * 3];
-        float* s = c + nx;
-        float* keep = s + nx;
+        float* c = &out.scratch[w * np * 3];
+        float* s = c + np;
+        float* keep = s + np;
         const Wave& wave = waves[w];
         const float len = wave.wavelength();
         for (size_t j = 0; j < nx; ++j) {
@@ -40,44 +109,39 @@ void EvaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOu
         }
     }
 
+    // Per row, each wave's row part; then, four columns at a time, every wave summed in registers.
+    std::vector<WaveTerms> terms;
+    std::vector<size_t> live;  // where each kept wave's column terms start
+    terms.reserve(nw);
+    live.reserve(nw);
     for (size_t i = 0; i < nz; ++i) {
-        WaveSample* row = &out.samples[i * nx];
-        WaveSlopes* rowSlopes = rq.withSlopes ? &out.slopes[i * nx] : nullptr;
+        terms.clear();
+        live.clear();
         for (size_t w = 0; w < nw; ++w) {
             const Wave& wave = waves[w];
-            const double ph = static_cast<double>(wave.k) * wave.dirZ * rq.zs[i] - wave.omega * rq.time + wave.phase;
-            const float rc = static_cast<float>(std::cos(ph)), rs = static_cast<float>(std::sin(ph));
             const float rowKeep = fadeZ ? WaveKeep(wave.wavelength(), rq.zCells[i]) : 1.0f;
             if (rowKeep <= 0.0f) continue;
-            const float* cc = &out.scratch[w * nx * 3];
-            const float* cs = cc + nx;
-            const float* keep = cs + nx;
-            const float hA = wave.amplitude, dxA = -q * wave.amplitude * wave.dirX, dzA = -q * wave.amplitude * wave.dirZ;
-            for (size_t j = 0; j < nx; ++j) {
-                const float k = std::min(keep[j], rowKeep);
-                // cos and sin of (column phase + row phase).
-                const float c = (cc[j] * rc - cs[j] * rs) * k;
-                const float s = (cs[j] * rc + cc[j] * rs) * k;
-                row[j].height += hA * c;
-                row[j].dispX += dxA * s;
-                row[j].dispZ += dzA * s;
-            }
-            if (!rowSlopes) continue;
+            const double ph = static_cast<double>(wave.k) * wave.dirZ * rq.zs[i] - wave.omega * rq.time + wave.phase;
             const float ak = wave.amplitude * wave.k;
-            const float hx = -ak * wave.dirX, hz = -ak * wave.dirZ;
-            const float xx = -q * ak * wave.dirX * wave.dirX, xz = -q * ak * wave.dirX * wave.dirZ,
-                        zz = -q * ak * wave.dirZ * wave.dirZ;
-            for (size_t j = 0; j < nx; ++j) {
-                const float k = std::min(keep[j], rowKeep);
-                const float c = (cc[j] * rc - cs[j] * rs) * k;
-                const float s = (cs[j] * rc + cc[j] * rs) * k;
-                rowSlopes[j].heightX += hx * s;
-                rowSlopes[j].heightZ += hz * s;
-                rowSlopes[j].dispXX += xx * c;
-                rowSlopes[j].dispXZ += xz * c;
-                rowSlopes[j].dispZZ += zz * c;
-            }
+            terms.push_back(WaveTerms{Splat(static_cast<float>(std::cos(ph))),
+                                      Splat(static_cast<float>(std::sin(ph))),
+                                      Splat(rowKeep),
+                                      Splat(wave.amplitude),
+                                      Splat(-q * wave.amplitude * wave.dirX),
+                                      Splat(-q * wave.amplitude * wave.dirZ),
+                                      Splat(-ak * wave.dirX),
+                                      Splat(-ak * wave.dirZ),
+                                      Splat(-q * ak * wave.dirX * wave.dirX),
+                                      Splat(-q * ak * wave.dirX * wave.dirZ),
+                                      Splat(-q * ak * wave.dirZ * wave.dirZ)});
+            live.push_back(w * np * 3);
         }
+        WaveSample* row = &out.samples[i * nx];
+        WaveSlopes* rowSlopes = rq.withSlopes ? &out.slopes[i * nx] : nullptr;
+        if (rowSlopes)
+            SumRow<true>(out.scratch.data(), np, nx, terms, live, row, rowSlopes);
+        else
+            SumRow<false>(out.scratch.data(), np, nx, terms, live, row, rowSlopes);
     }
 }
 

@@ -13,7 +13,8 @@ struct LatticeOutput {
     // Row-major: entry (row, col) at row * columns + col; rows run along z, columns along x.
     std::vector<WaveSample> samples;
     std::vector<WaveSlopes> slopes;  // filled only when asked for
-    std::vector<float> scratch;      // per-wave column terms, kept to spare a fill its allocations
+    // Per wave and column: cos, sin and the share of the wave kept; kept to spare each fill its allocation.
+    std::vector<float> scratch;
 };
 
 struct LatticeRequest {

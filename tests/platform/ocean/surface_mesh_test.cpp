@@ -2,6 +2,8 @@
 
 #include "ocean_fixture.hpp"
 #include "platform/ocean/surface_grid.hpp"
+#include "platform/render/null_backend.hpp"
+#include "platform/render/render_system.hpp"
 
 namespace dive::test {
 namespace {
@@ -168,6 +170,26 @@ TEST_F(SurfaceMesh, ATransformedOceanObjectStillShowsTheWorldSurface) {
     const Vec3 p = f.positions[f.positions.size() / 2];
     EXPECT_NEAR(p.y, o->smoothDisplacedWaterHeight(p.x, p.z), 0.01f);
     EXPECT_NEAR(o->verticalScale(), -1.0f, 1e-6f);
+}
+
+TEST_F(SurfaceMesh, TheRendererDrawsItFromAboveAndFromBelow) {
+    Engine::get().addSystem(std::make_shared<RenderSystem>(std::make_unique<NullBackend>(320, 180)));
+    Camera* cam = makeCamera();
+    OceanSurface* o = makeOcean();
+    const struct {
+        Vec3 at, euler;
+    } views[] = {{{0, 2, 0}, {20, 0, 0}}, {{50, 8, -30}, {30, 140, 0}}, {{0, -6, 0}, {-40, 0, 0}}, {{5, -30, 5}, {-80, 0, 0}}};
+    for (const auto& v : views) {
+        cam->object().setPosition(v.at);
+        cam->object().setEulerAngles(v.euler);
+        frames(1);
+        EXPECT_TRUE(o->view()->renderer()->isVisible()) << v.at.y;
+        const FramePlan& plan = Engine::get().system<RenderSystem>()->lastPlan();
+        ASSERT_EQ(plan.cameras.size(), 1u);
+        bool drawnBlended = false;
+        for (const MeshBatch& b : plan.cameras[0].blendedMeshes) drawnBlended |= b.mesh == o->view()->mesh().get();
+        EXPECT_TRUE(drawnBlended) << "the sea is see-through, drawn after the opaque scene";
+    }
 }
 
 TEST_F(SurfaceMesh, AViewLeftWithoutItsServiceRemovesItself) {

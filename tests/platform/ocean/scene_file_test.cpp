@@ -1,0 +1,68 @@
+#include <string>
+
+#include "ocean_fixture.hpp"
+#include "platform/log/log.hpp"
+#include "platform/scene/scene_loader.hpp"
+
+namespace dive::test {
+namespace {
+
+using OceanSceneFile = OceanFixture;
+
+const char* const kSite = R"({
+  "objects": [
+    { "name": "Main Camera", "tag": "MainCamera", "position": [2, 3, -8],
+      "components": [ { "type": "Camera" } ] },
+    { "name": "Ocean", "position": [0, 0.5, 0],
+      "components": [ { "type": "OceanSurface", "fields": {
+        "windSpeed": 7, "windDirection": 120, "choppiness": 0.3, "waveCount": 6, "seed": 11,
+        "fieldResolution": 64, "fieldSpacing": 0.75,
+        "surfaceCells": 40, "surfaceInnerSpacing": 1, "surfaceInnerCells": 10, "surfaceExtent": 600,
+        "waterColor": [0.1, 0.2, 0.3, 0.6] } } ] }
+  ]
+})";
+
+TEST_F(OceanSceneFile, FieldsFromTheFileAreInUseFromTheFirstFrame) {
+    SceneLoader::LoadSceneFromText(kSite, "site.json", "site");
+    OceanSurface* o = OceanSurface::instance();
+    ASSERT_NE(o, nullptr);
+    frames(1);
+    WaveSettings expected;
+    expected.windSpeed = 7;
+    expected.windDirection = 120;
+    expected.choppiness = 0.3f;
+    expected.waveCount = 6;
+    expected.seed = 11;
+    EXPECT_EQ(o->model().settings(), expected);
+    EXPECT_EQ(o->model().waves().size(), 6u);
+    EXPECT_NEAR(o->wind().x, -3.5f, 1e-4f);
+    EXPECT_EQ(o->sea().field().resolution(), 64);
+    EXPECT_EQ(o->sea().field().spacing(), 0.75f);
+    EXPECT_EQ(o->view()->grid().vertexCount(), 41 * 41);
+    EXPECT_NEAR(o->view()->grid().halfExtent(), 600, 1);
+    EXPECT_EQ(o->view()->renderer()->material->color(), Color(0.1f, 0.2f, 0.3f, 0.6f));
+    // The sea of the file is the model of those settings, raised by the object's height.
+    const double t = o->waveTime();
+    EXPECT_NEAR(o->exactWaterHeight(4, 5), 0.5f + WaveModel(expected).sample(4, 5, t).height, 1e-6f);
+}
+
+TEST_F(OceanSceneFile, ACopiedOceanKeepsOneSurfaceAndLeavesTheServiceAlone) {
+    SceneLoader::LoadSceneFromText(kSite, "site.json", "site");
+    OceanSurface* o = OceanSurface::instance();
+    frames(1);
+    SetLogQuiet(true);
+    SceneObject* copy = Instantiate(o->object());
+    SetLogQuiet(false);
+    ASSERT_NE(copy, nullptr);
+    frames(1);
+    EXPECT_EQ(OceanSurface::instance(), o);
+    auto* copied = copy->getComponent<OceanSurface>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copy->getComponentsInChildren<OceanSurfaceView>().size(), 1u);
+    ASSERT_NE(copied->view(), nullptr);
+    EXPECT_EQ(copied->view()->source(), copied);
+    EXPECT_EQ(copied->model().settings(), o->model().settings());
+}
+
+}  // namespace
+}  // namespace dive::test
