@@ -36,7 +36,9 @@ void AnimationController::created() {
 }
 
 void AnimationController::start() {
-    if (!asset_) LogWarning("'", object().path(), "': AnimationController has no controller asset; it does nothing");
+    // A named asset that failed to load has been reported already.
+    if (!asset_ && controller.empty())
+        LogWarning("'", object().path(), "': AnimationController has no controller asset; it does nothing");
 }
 
 bool AnimationController::setController(const std::string& name) {

@@ -67,6 +67,8 @@ TEST_F(AnimationSceneFields, AMissingControllerAssetIsReportedWithTheObject) {
     EXPECT_EQ(ac->asset(), nullptr);
     Frames(2);
     EXPECT_EQ(ac->currentStateName(), "");
+    // Said once, not again at start.
+    EXPECT_EQ(Logged(LogLevel::Warning, "has no controller asset"), 0) << AllLines();
 }
 
 TEST_F(AnimationSceneFields, TheLoaderNamesABadClipField) {
