@@ -29,6 +29,10 @@ bool OpenGameWindow(const WindowOptions& o) {
         LogWarning("window: already open");
         return true;
     }
+    if (Engine::get().system<RenderSystem>()) {
+        LogError("window: a renderer is already installed (headless?); reset the engine before opening a window");
+        return false;
+    }
     // Our own handlers, so Ctrl+C quits the same way with or without a window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallQuitSignalHandlers();
@@ -106,6 +110,10 @@ bool OpenGameWindow(const WindowOptions& o) {
 }
 
 void UseNullRenderer(int width, int height) {
+    if (Engine::get().system<RenderSystem>()) {
+        LogWarning("render: a renderer is already installed; keeping it");
+        return;
+    }
     InstallQuitSignalHandlers();
     auto backend = std::make_unique<NullBackend>(width, height);
     Log("render: ", backend->describe());
