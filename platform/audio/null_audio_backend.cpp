@@ -12,6 +12,10 @@ NullAudioBackend::NullAudioBackend(AudioMixer& mixer)
         double t = e.kind == VoiceEvent::Kind::Ended
                        ? static_cast<double>(e.frame - baseFrame_) / AudioMixer::kSampleRate
                        : time_;
+        if (events_.size() >= kMaxEvents) {
+            events_.erase(events_.begin(), events_.begin() + static_cast<long>(kMaxEvents / 2));
+            dropped_ += kMaxEvents / 2;
+        }
         events_.push_back(AudioEvent{e.kind, e.voice, e.clip, t});
     });
 }

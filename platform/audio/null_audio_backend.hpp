@@ -21,6 +21,8 @@ class NullAudioBackend final : public AudioBackend {
 public:
     // Mixes in blocks of at most this many frames, as a device would.
     static constexpr size_t kBlockFrames = 1024;
+    // A long headless run keeps the most recent events only: past this many, the older half is let go.
+    static constexpr size_t kMaxEvents = 100000;
 
     explicit NullAudioBackend(AudioMixer& mixer);
     ~NullAudioBackend() override;
@@ -35,6 +37,8 @@ public:
     uint64_t framesRendered() const { return rendered_; }
     const std::vector<AudioEvent>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
+    // Events let go of to stay within kMaxEvents.
+    uint64_t droppedEvents() const { return dropped_; }
     // Keeps every rendered frame (interleaved stereo) from now on; off by default.
     void setCapture(bool on) { capture_ = on; }
     const std::vector<float>& captured() const { return captured_; }
@@ -49,6 +53,7 @@ private:
     std::vector<float> block_;
     std::vector<float> captured_;
     std::vector<AudioEvent> events_;
+    uint64_t dropped_ = 0;
 };
 
 }  // namespace dive

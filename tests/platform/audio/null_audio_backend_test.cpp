@@ -117,3 +117,25 @@ TEST(NullAudioBackend, RejectsTimeThatGoesBackOrIsNotANumber) {
 
 }  // namespace
 }  // namespace dive
+
+namespace dive {
+namespace {
+
+TEST(NullAudioBackend, LongRunsKeepTheRecentEventsWithinABound) {
+    AudioMixer mixer;
+    NullAudioBackend out(mixer);
+    auto clip = testclips::Constant(0.1f, 100, "tick");
+    const size_t pairs = NullAudioBackend::kMaxEvents / 2 + 10000;
+    VoiceId last;
+    for (size_t i = 0; i < pairs; ++i) {
+        last = mixer.play(clip);
+        mixer.stop(last);
+    }
+    EXPECT_LE(out.events().size(), NullAudioBackend::kMaxEvents);
+    EXPECT_EQ(out.events().size() + out.droppedEvents(), 2 * pairs);
+    EXPECT_EQ(out.events().back().kind, VoiceEvent::Kind::Stopped);
+    EXPECT_EQ(out.events().back().voice, last);
+}
+
+}  // namespace
+}  // namespace dive
