@@ -231,5 +231,46 @@ TEST_F(SdlWindowTest, F12SavesAScreenshotUnderXdgDataHome) {
     EXPECT_EQ(files, 1);
 }
 
+// A visible window on a real (or virtual) X server: F11 goes to desktop fullscreen and the renderer follows the
+// new drawable size; F11 again comes back.
+TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
+    Engine::get().reset();
+    SetLogQuiet(true);
+    WindowOptions o;
+    o.width = 320;
+    o.height = 200;
+    if (!std::getenv("DISPLAY") || !OpenGameWindow(o)) {
+        SetLogQuiet(false);
+        GTEST_SKIP() << "needs an X display";
+    }
+    Engine::get().runFrame(0.02f);
+    EXPECT_FALSE(IsFullscreen());
+    EXPECT_EQ(RenderTarget::width(), 320);
+    auto pressF11 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        SDL_PushEvent(&e);
+        Engine::get().runFrame(0.02f);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        Engine::get().runFrame(0.02f);
+    };
+    pressF11();
+    EXPECT_TRUE(IsFullscreen());
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    for (int i = 0; i < 50 && RenderTarget::width() != mode.w; ++i) {
+        SDL_Delay(10);
+        Engine::get().runFrame(0.02f);
+    }
+    EXPECT_EQ(RenderTarget::width(), mode.w) << "the frame is drawn at the screen's size";
+    EXPECT_EQ(InputState::get().screenHeight, mode.h);
+    pressF11();
+    EXPECT_FALSE(IsFullscreen());
+    Engine::get().reset();
+    SetLogQuiet(false);
+}
+
 }  // namespace
 }  // namespace dive
