@@ -1,0 +1,21 @@
+#include "flow/quit_demo.hpp"
+
+#include "platform/input/input.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/time/loop.hpp"
+
+namespace dive {
+REEFDIVE_COMPONENT(QuitDemo);
+
+void QuitDemo::visit(Fields& f) {
+    f("menuSceneName", menuSceneName);
+    f.op("Back", [this] { Back(); });
+}
+
+void QuitDemo::update() {
+    if (Input::GetKeyDown(Key::Escape)) Back();
+}
+
+void QuitDemo::Back() { LoadScene(menuSceneName); }
+
+}  // namespace dive

@@ -1,0 +1,11 @@
+#include "flow/scene_change.hpp"
+
+#include "core/fader.hpp"
+#include "platform/time/loop.hpp"
+
+namespace dive {
+void ChangeSceneAfterFade(Component& owner, const std::string& sceneName) {
+    if (Fader* f = Fader::instance.get()) f->fade = true;
+    owner.waitThenCallback(1.0f, [sceneName] { LoadScene(sceneName); });
+}
+}  // namespace dive
