@@ -14,7 +14,10 @@ Collider::~Collider() { PhysicsWorld::get().unregisterCollider(*this); }
 
 void Collider::created() { PhysicsWorld::get().registerCollider(*this); }
 
-void Collider::destroyed() { PhysicsWorld::get().colliderDestroyed(*this); }
+void Collider::destroyed() {
+    gone_ = true;
+    PhysicsWorld::get().colliderDestroyed(*this);
+}
 
 void Collider::setTrigger(bool on) {
     if (on == isTrigger_) return;

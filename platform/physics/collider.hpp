@@ -45,6 +45,7 @@ private:
     friend class physics_detail::PhysicsWorld;
     bool isTrigger_ = false;
     physics_detail::ColliderEntry* entry_ = nullptr;
+    bool gone_ = false;
 };
 
 }  // namespace dive

@@ -37,7 +37,10 @@ PhysicsBody::~PhysicsBody() { PhysicsWorld::get().unregisterBody(*this); }
 
 void PhysicsBody::created() { PhysicsWorld::get().registerBody(*this); }
 
-void PhysicsBody::destroyed() { PhysicsWorld::get().unregisterBody(*this); }
+void PhysicsBody::destroyed() {
+    gone_ = true;
+    PhysicsWorld::get().unregisterBody(*this);
+}
 
 BodyEntry* PhysicsBody::liveEntry() const { return PhysicsWorld::get().liveBody(*this); }
 

@@ -118,6 +118,7 @@ private:
     Vec3 velocity_;
     Vec3 angularVelocity_;
     physics_detail::BodyEntry* entry_ = nullptr;
+    bool gone_ = false;
 };
 
 }  // namespace dive

@@ -156,13 +156,11 @@ void PhysicsWorld::adoptPending() {
     auto bodies = std::move(pendingBodies_);
     pendingBodies_.clear();
     for (auto& r : bodies)
-        if (PhysicsBody* b = r.get(); b && !b->entry_ && b->objectPtr() && b->object().activeInHierarchy())
-            registerBody(*b);
+        if (PhysicsBody* b = r.get(); b && b->objectPtr() && b->object().activeInHierarchy()) registerBody(*b);
     auto colliders = std::move(pendingColliders_);
     pendingColliders_.clear();
     for (auto& r : colliders)
-        if (Collider* c = r.get(); c && !c->entry_ && c->objectPtr() && c->object().activeInHierarchy())
-            registerCollider(*c);
+        if (Collider* c = r.get(); c && c->objectPtr() && c->object().activeInHierarchy()) registerCollider(*c);
 }
 
 void PhysicsWorld::queue(ColliderEntry& e) {
@@ -177,9 +175,14 @@ void PhysicsWorld::queue(BodyEntry& b) {
     dirtyBodies_.push_back(&b);
 }
 
+void PhysicsWorld::queueSubtree(SceneObject& o) {
+    for (Collider* c : o.getComponentsInChildren<Collider>(true))
+        if (c->entry_) queue(*c->entry_);
+}
+
 ColliderEntry* PhysicsWorld::registerCollider(Collider& c) {
-    if (c.entry_) return c.entry_;
-    if (!c.objectPtr()) return nullptr;
+    // A collider that has had its destroyed() stays out, whatever is asked of it on its way out.
+    if (c.entry_ || c.gone_ || !c.objectPtr()) return c.entry_;
     auto e = std::make_unique<ColliderEntry>();
     e->serial = nextSerial_++;
     e->collider = &c;
@@ -232,8 +235,7 @@ void PhysicsWorld::unregisterCollider(Collider& c) {
 }
 
 BodyEntry* PhysicsWorld::registerBody(PhysicsBody& pb) {
-    if (pb.entry_) return pb.entry_;
-    if (!pb.objectPtr()) return nullptr;
+    if (pb.entry_ || pb.gone_ || !pb.objectPtr()) return pb.entry_;
     auto b = std::make_unique<BodyEntry>();
     b->serial = nextSerial_++;
     b->body = &pb;
@@ -242,7 +244,7 @@ BodyEntry* PhysicsWorld::registerBody(PhysicsBody& pb) {
     pb.entry_ = b.get();
     queue(*b);
     bodies_.push_back(std::move(b));
-    bodiesChanged_ = true;
+    queueSubtree(pb.object());
     return pb.entry_;
 }
 
@@ -264,7 +266,6 @@ void PhysicsWorld::unregisterBody(PhysicsBody& pb) {
     }
     if (b->queued) EraseValue(dirtyBodies_, b);
     pb.entry_ = nullptr;
-    bodiesChanged_ = true;
     size_t i = b->index;
     if (i + 1 != bodies_.size()) {
         bodies_[i] = std::move(bodies_.back());
@@ -301,14 +302,9 @@ void PhysicsWorld::flush() {
     if (!dyn_) createWorld();
     adoptPending();
     if (filtersDirty_) refilterAll();
-    // Colliders first (they decide which compounds change), then the bodies; resolving a collider may register a
-    // body found above it, which sends every collider round once more.
-    for (int round = 0; round < 8 && (bodiesChanged_ || !dirtyColliders_.empty() || !dirtyBodies_.empty());
-         ++round) {
-        if (bodiesChanged_) {
-            bodiesChanged_ = false;
-            for (auto& e : colliders_) queue(*e);
-        }
+    // Colliders first (they decide which compounds change), then the bodies. Resolving a collider may register a
+    // body found above it, which queues the colliders below that body.
+    while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
         while (!dirtyColliders_.empty()) {
             auto batch = std::move(dirtyColliders_);
             dirtyColliders_.clear();
@@ -317,7 +313,6 @@ void PhysicsWorld::flush() {
                 refreshCollider(*e);
             }
         }
-        if (bodiesChanged_) continue;
         auto batch = std::move(dirtyBodies_);
         dirtyBodies_.clear();
         for (BodyEntry* b : batch) {

@@ -28,15 +28,25 @@ struct Found {
 
 bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Casts need an end point: stop where nothing more can be hit (just past the far side of the world's bounds).
-bool CastLength(const PhysicsWorld& w, Vec3 origin, float maxDistance, float pad, float& length) {
+// Casts need an end point: stop where the cast leaves the box around everything in the world (grown by the
+// sphere's radius); a cast that never meets the box finds nothing.
+bool CastLength(const PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance, float pad, float& length) {
     btVector3 lo, hi;
     if (!w.worldBounds(lo, hi)) return false;
-    btVector3 o = ToBt(origin);
-    btVector3 far(std::max(btFabs(o.x() - lo.x()), btFabs(o.x() - hi.x())),
-                  std::max(btFabs(o.y() - lo.y()), btFabs(o.y() - hi.y())),
-                  std::max(btFabs(o.z() - lo.z()), btFabs(o.z() - hi.z())));
-    length = std::min(maxDistance, float(far.length()) + pad + 1.0f);
+    float enter = 0.0f, leave = maxDistance;
+    for (int a = 0; a < 3; ++a) {
+        float o = origin[a], d = dir[a], l = float(lo[a]) - pad - 0.5f, h = float(hi[a]) + pad + 0.5f;
+        if (std::fabs(d) < 1e-12f) {
+            if (o < l || o > h) return false;
+            continue;
+        }
+        float t0 = (l - o) / d, t1 = (h - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave) return false;
+    length = leave;
     return length > 0.0f;
 }
 
@@ -52,11 +62,16 @@ bool ValidCast(const char* what, Vec3 origin, Vec3 direction, float maxDistance,
     return maxDistance > 0.0f && unitDir != Vec3{};
 }
 
-bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers) {
+// Layers, triggers, and convex colliders the cast starts inside of (a cheap exact test here saves Bullet a full
+// cast that would only be thrown away: the coral field's rays all start inside the water volume).
+bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btVector3& from, btScalar inside) {
     if (!(p->m_collisionFilterGroup & mask)) return false;
-    if (triggers) return true;
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    return !(o->getUserIndex() == kColliderObject && static_cast<const ColliderEntry*>(o->getUserPointer())->trigger);
+    if (o->getUserIndex() != kColliderObject) return true;
+    auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+    if (!triggers && e->trigger) return false;
+    if (e->concave) return true;
+    return physics_detail::DistanceToConvex(*e->shape, o->getWorldTransform(), from) > inside;
 }
 
 // The collider behind a Bullet hit, or null when the query must not see it.
@@ -76,13 +91,14 @@ public:
         // Meshes and terrain are one-sided; convex shapes use the accurate cast.
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_); }
+    bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_, from_, 0); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int triangle = -1;
         ColliderEntry* e = Accept(world_, r.m_collisionObject, r.m_localShapeInfo, mask_, triangle);
         if (!e) return m_closestHitFraction;
         // A ray that starts inside a convex collider does not see it (a probe from inside the diver's capsule).
-        if (!e->concave &&
+        // Colliders of their own were sorted out before the cast; children of bodies are checked here.
+        if (e->inCompound &&
             physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_) <= btScalar(0))
             return m_closestHitFraction;
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -120,13 +136,15 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
 public:
     SweepCollector(const PhysicsWorld& w, btVector3 from, btScalar radius, int mask, bool triggers)
         : world_(w), from_(from), radius_(radius), mask_(mask), triggers_(triggers) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return PassesFilter(p, mask_, triggers_, from_, radius_ - btScalar(1e-4));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         int triangle = -1;
         ColliderEntry* e = Accept(world_, r.m_hitCollisionObject, r.m_localShapeInfo, mask_, triangle);
         if (!e) return m_closestHitFraction;
         // A sphere that starts overlapping a collider does not report it.
-        if (!e->concave) {
+        if (e->inCompound) {
             btScalar d = physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_);
             if (d < radius_ - btScalar(1e-4)) return m_closestHitFraction;
         } else if (r.m_hitFraction <= btScalar(1e-6)) {
@@ -172,7 +190,7 @@ std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance
     PhysicsWorld& w = PhysicsWorld::get();
     w.prepareQuery();
     float length = 0;
-    if (!CastLength(w, origin, maxDistance, 0.0f, length)) return std::nullopt;
+    if (!CastLength(w, origin, dir, maxDistance, 0.0f, length)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(w, from, layerMask, triggers == QueryTriggers::Collide, false);
     w.dyn().rayTest(from, to, cb);
@@ -189,7 +207,7 @@ std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistanc
     PhysicsWorld& w = PhysicsWorld::get();
     w.prepareQuery();
     float length = 0;
-    if (!CastLength(w, origin, maxDistance, 0.0f, length)) return out;
+    if (!CastLength(w, origin, dir, maxDistance, 0.0f, length)) return out;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(w, from, layerMask, triggers == QueryTriggers::Collide, true);
     w.dyn().rayTest(from, to, cb);
@@ -216,7 +234,7 @@ std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, 
     PhysicsWorld& w = PhysicsWorld::get();
     w.prepareQuery();
     float length = 0;
-    if (!CastLength(w, origin, maxDistance, radius, length)) return std::nullopt;
+    if (!CastLength(w, origin, dir, maxDistance, radius, length)) return std::nullopt;
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     SweepCollector cb(w, from, radius, layerMask, triggers == QueryTriggers::Collide);

@@ -18,10 +18,7 @@ void PhysicsWorld::syncFromScene() {
     // Enabled flags, active flags and layers have no change notice: look at each of them once per step.
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyEntry& b = *bodies_[i];
-        if (b.body->object().activeInHierarchy() != b.active) {
-            queue(b);
-            bodiesChanged_ = true;
-        }
+        if (b.body->object().activeInHierarchy() != b.active) queue(b);
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderEntry& e = *colliders_[i];

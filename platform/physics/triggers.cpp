@@ -1,6 +1,7 @@
 // Trigger contacts. After each step every trigger looks up what overlaps it (broadphase, then an exact shape
 // test), the result is compared with the previous step's, and the callbacks go out: exits, then enters, then
-// stays. Nothing is called from inside Bullet, and every receiver is checked to be alive right before its call.
+// stays, pairs in the order they were made, the trigger's side of a pair first. Nothing is called from inside
+// Bullet, and every receiver is checked to be alive right before its call.
 #include <algorithm>
 
 #include "platform/physics/collider.hpp"

@@ -81,11 +81,13 @@ private:
     void destroyWorldIfEmpty();
     bool needsFlush() const {
         return !pendingColliders_.empty() || !pendingBodies_.empty() || !dirtyColliders_.empty() ||
-               !dirtyBodies_.empty() || bodiesChanged_ || filtersDirty_;
+               !dirtyBodies_.empty() || filtersDirty_;
     }
     void adoptPending();
     void queue(ColliderEntry& e);
     void queue(BodyEntry& b);
+    // A body came or went at o: the colliders below it may belong to a different body now.
+    void queueSubtree(SceneObject& o);
 
     // Placement (placement.cpp).
     void refreshCollider(ColliderEntry& e);
@@ -128,7 +130,6 @@ private:
     std::vector<BodyEntry*> dirtyBodies_;
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<PhysicsBody>> pendingBodies_;
-    bool bodiesChanged_ = false;
     bool filtersDirty_ = false;
     uint64_t nextSerial_ = 1;
     std::map<PairKey, Pair> pairs_;

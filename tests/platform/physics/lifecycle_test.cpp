@@ -107,6 +107,46 @@ TEST_F(Lifecycle, AddingAndRemovingABodyTurnsCollidersDynamicAndStaticAgain) {
     EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
 }
 
+// Reads its body on the way out, as game code does in destroyed().
+class LastLook final : public Component {
+public:
+    Ref<PhysicsBody> body;
+    Vec3 seen{-1, -1, -1};
+    Vec3* out = nullptr;
+    void destroyed() override {
+        if (PhysicsBody* b = body.get()) *out = b->velocity() + b->position() * 0.0f;
+        Physics::Raycast({0, 10, 0}, {0, -1, 0});
+    }
+};
+
+TEST_F(Lifecycle, AskingABodyOnItsWayOutDoesNotBringItBack) {
+    SceneObject* o = CreateObject("Crate");
+    auto* look = o->addComponent<LastLook>();  // destroyed after the body (reverse order)
+    o->addComponent<BoxCollider>();
+    auto* body = o->addComponent<PhysicsBody>();
+    body->setUseGravity(false);
+    body->setVelocity({0, 0, 3});
+    look->body = body;
+    Vec3 seen;
+    look->out = &seen;
+    Step(2);
+    Destroy(o);
+    EXPECT_TRUE(Near(seen, {0, 0, 3}, 1e-5f));
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0.12f}, {0, -1, 0}));
+    Step(1);
+}
+
+TEST_F(Lifecycle, ABodyWithoutCollidersStillMoves) {
+    SceneObject* o = CreateObject("Marker");
+    o->setPosition({0, 10, 0});
+    auto* body = o->addComponent<PhysicsBody>();
+    body->AddTorque({0, 1, 0}, ForceMode::Impulse);
+    Step(10);
+    EXPECT_NEAR(o->position().y, 10.0f - kG * kDt * kDt * 55.0f, 1e-4f);
+    EXPECT_GT(body->angularVelocity().y, 0.0f);
+    EXPECT_FALSE(Physics::Raycast({0, 20, 0}, {0, -1, 0}));
+}
+
 TEST_F(Lifecycle, LayersThatIgnoreEachOtherPassThrough) {
     SceneObject* ground = MakeSeabed(0.0f);
     ground->setLayer(9);

@@ -123,6 +123,23 @@ TEST_F(Triggers, StaticThingsInsideATriggerReportNothing) {
     EXPECT_EQ(take(), (Lines{"water enter Rock", "rock enter Water"}));
 }
 
+TEST_F(Triggers, ABodyCarryingOnlyATriggerReportsAgainstStaticThings) {
+    // A chest's pick-up volume on a kinematic body, lowered onto a rock.
+    SceneObject* rock = MakeBox("Rock", {0, 0, 0}, {1, 1, 1});
+    SceneObject* chest = CreateObject("Chest");
+    chest->setPosition({0, 5, 0});
+    chest->addComponent<PhysicsBody>()->setKinematic(true);
+    chest->addComponent<SphereCollider>()->setTrigger(true);
+    probe(rock, "rock");
+    probe(chest, "chest");
+    Step(2);
+    EXPECT_EQ(take(), Lines{});
+    chest->setPosition({0, 0.9f, 0});
+    Step(1);
+    // Within a pair the trigger's side hears first.
+    EXPECT_EQ(take(), (Lines{"chest enter Rock", "rock enter Chest"}));
+}
+
 TEST_F(Triggers, LayerMatrixAlsoFiltersTriggers) {
     SceneObject* water = MakeWater({0, 0, 0}, {20, 20, 20});
     water->setLayer(4);
