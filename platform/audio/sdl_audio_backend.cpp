@@ -59,10 +59,17 @@ public:
     // be opened again.
     void advance(double seconds) override {
         if (device_ != 0) {
-            if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return;
+            if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) {
+                sinceOpen_ += seconds;
+                return;
+            }
             SDL_CloseAudioDevice(device_);  // after this no callback runs: the main thread may mix
             device_ = 0;
-            LogWarning("Audio: the sound device stopped; carrying on silently and trying to reopen it");
+            // A device that fails again right after coming back is the same trouble: say it once.
+            if (!lostBefore_ || sinceOpen_ > kReopenSeconds) {
+                LogWarning("Audio: the sound device stopped; carrying on silently and trying to reopen it");
+            }
+            lostBefore_ = true;
             untilRetry_ = kReopenSeconds;
         }
         renderSilently(seconds);
@@ -73,6 +80,7 @@ public:
         if (SDL_AudioDeviceID d = OpenDevice(mixer_, have)) {
             device_ = d;
             have_ = have;
+            sinceOpen_ = 0.0;
             Log("Audio: sound device back: ", describe());
         }
     }
@@ -94,6 +102,8 @@ private:
     SDL_AudioDeviceID device_;
     SDL_AudioSpec have_;
     double untilRetry_ = 0.0;
+    double sinceOpen_ = 0.0;
+    bool lostBefore_ = false;
     double pending_ = 0.0;
     std::vector<float> scratch_;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -16,33 +18,46 @@
 namespace dive {
 namespace {
 
-// Sets SDL's audio driver for one test and collects warnings.
-class DriverScope {
+// Sets an environment variable for one test.
+class EnvScope {
 public:
-    explicit DriverScope(const char* driver) {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
+    EnvScope(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
         had_ = old != nullptr;
         if (had_) old_ = old;
-        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv(name, value, 1);
+    }
+    ~EnvScope() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// Sets SDL's audio driver for one test and collects warnings and plain lines.
+class DriverScope {
+public:
+    explicit DriverScope(const char* driver) : env_("SDL_AUDIODRIVER", driver) {
         oldSink_ = SetLogSink([this](LogLevel l, std::string_view t) {
-            if (l == LogLevel::Warning) warnings.emplace_back(t);
+            (l == LogLevel::Warning ? warnings : lines).emplace_back(t);
         });
         SetLogQuiet(true);
     }
     ~DriverScope() {
         SetLogQuiet(false);
         SetLogSink(oldSink_);
-        if (had_) {
-            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
     }
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings, lines;
 
 private:
-    bool had_ = false;
-    std::string old_;
+    EnvScope env_;
     LogSink oldSink_;
 };
 
@@ -85,6 +100,44 @@ TEST(AudioBackend, DeviceThreadPullsFromTheMixer) {
     EXPECT_GE(mixer.framesMixed(), 480u);
     mixer.update();
     EXPECT_EQ(mixer.playingCount(), 0);
+}
+
+TEST(AudioBackend, LostDeviceIsReportedOnceAndSoundsStillEndOnTime) {
+    // SDL's disk driver writing to a full disk: the device opens, then stops on its first write.
+    DriverScope scope("disk");
+    EnvScope file("SDL_DISKAUDIOFILE", "/dev/full");
+    EnvScope delay("SDL_DISKAUDIODELAY", "1");
+    AudioMixer mixer;
+    auto out = OpenAudioBackend(mixer, AudioOutput::Device);
+    ASSERT_EQ(out->name(), "sdl");
+    // No deadline: the device thread must fail; a hang is the test runner's time-out.
+    while (scope.warnings.empty()) {
+        out->advance(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_NE(scope.warnings[0].find("sound device stopped"), std::string::npos) << scope.warnings[0];
+    EXPECT_NE(out->describe().find("device lost"), std::string::npos);
+
+    // From now on game time drives the mixer, silently.
+    uint64_t before = mixer.framesMixed();
+    VoiceId v = mixer.play(testclips::Constant(0.25f, 4800));  // 0.1 s
+    out->advance(0.05);
+    mixer.update();
+    EXPECT_TRUE(mixer.isPlaying(v));
+    out->advance(0.06);
+    mixer.update();
+    EXPECT_FALSE(mixer.isPlaying(v));
+    EXPECT_EQ(mixer.framesMixed() - before, 5280u);
+
+    // It tries again every two seconds; this device fails again at once, and that is not reported twice.
+    for (int i = 0; i < 200; ++i) {
+        out->advance(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(scope.warnings.size(), 1u);
+    EXPECT_GE(std::count_if(scope.lines.begin(), scope.lines.end(),
+                            [](const std::string& l) { return l.find("sound device back") != std::string::npos; }),
+              1);
 }
 
 }  // namespace
