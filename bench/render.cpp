@@ -1,6 +1,7 @@
-// Renderer figures on the machine's OpenGL (Mesa llvmpipe on CI) at 1280x720: the frame time of 9,000 copies of a
-// 200-triangle mesh drawn instanced against one draw per object, as a ratio, and the draw calls of the test reef.
-// Needs a display (xvfb-run -s "-screen 0 1280x720x24" bench_render); without one the GL figures are skipped.
+// Renderer figures on the machine's OpenGL (Mesa llvmpipe on CI) at 1280x720: the frame time of 9,000 copies
+// of a 200-triangle mesh drawn instanced against one draw per object, as a ratio, and the draw calls of the
+// test reef. Needs a display (xvfb-run -s "-screen 0 1280x720x24" bench_render); without one the GL figures
+// are skipped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -51,9 +52,11 @@ void BuildCopies() {
     const int side = 95;
     for (int i = 0; i < kCopies; ++i) {
         SceneObject* o = CreateObject("blob");
-        o->setPosition({(static_cast<float>(i % side) - side / 2.0f) * 1.1f, 0, static_cast<float>(i / side) * 1.1f});
+        o->setPosition(
+            {(static_cast<float>(i % side) - side / 2.0f) * 1.1f, 0, static_cast<float>(i / side) * 1.1f});
         o->setLocalScale({0.45f, 0.45f, 0.45f});
-        reef::AddRenderer(o, blob, mat)->color = Color(0.6f + 0.4f * static_cast<float>(i % 7) / 7.0f, 0.7f, 0.8f);
+        reef::AddRenderer(o, blob, mat)->color =
+            Color(0.6f + 0.4f * static_cast<float>(i % 7) / 7.0f, 0.7f, 0.8f);
     }
 }
 
@@ -93,9 +96,12 @@ void BM_InstancedVersusPerObject(benchmark::State& state) {
     state.counters["draws_instanced"] = drawsInstanced;
     state.counters["draws_per_object"] = drawsPerObject;
     state.counters["triangles"] = LastRenderStats().triangles;
-    std::printf("9000 x 200 triangles at %dx%d: instanced %.2f ms/frame (%d draws), one draw per object %.2f ms/frame "
-                "(%d draws): %.1fx\n",
-                kW, kH, instanced / frames, drawsInstanced, perObject / frames, drawsPerObject, perObject / instanced);
+    std::printf(
+        "9000 x 200 triangles at %dx%d: instanced %.2f ms/frame (%d draws), one draw per object %.2f "
+        "ms/frame "
+        "(%d draws): %.1fx\n",
+        kW, kH, instanced / frames, drawsInstanced, perObject / frames, drawsPerObject,
+        perObject / instanced);
     Engine::get().reset();
 }
 BENCHMARK(BM_InstancedVersusPerObject)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -120,8 +126,9 @@ void BM_ReefSceneFrame(benchmark::State& state) {
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = s.triangles;
-    std::printf("test reef at %dx%d, quality %d: %.2f ms/frame, %d draw calls, %d instances, %d triangles\n", kW, kH,
-                static_cast<int>(state.range(0)), total / frames, s.drawCalls, s.instances, s.triangles);
+    std::printf("test reef at %dx%d, quality %d: %.2f ms/frame, %d draw calls, %d instances, %d triangles\n",
+                kW, kH, static_cast<int>(state.range(0)), total / frames, s.drawCalls, s.instances,
+                s.triangles);
     Engine::get().reset();
 }
 BENCHMARK(BM_ReefSceneFrame)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,8 +13,12 @@ REEFDIVE_COMPONENT(Camera);
 
 static constexpr const char* kClearNames[] = {"Sky", "Color", "Depth", "Nothing"};
 
-Camera::Camera() { enter(this); }
-Camera::~Camera() { leave(this); }
+Camera::Camera() {
+    enter(this);
+}
+Camera::~Camera() {
+    leave(this);
+}
 
 void Camera::visit(Fields& f) {
     f("fieldOfView", fieldOfView);
@@ -39,12 +43,14 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : All())
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
 PixelRect Camera::pixelRect() const {
-    const float tw = static_cast<float>(RenderTarget::width()), th = static_cast<float>(RenderTarget::height());
+    const float tw = static_cast<float>(RenderTarget::width()),
+                th = static_cast<float>(RenderTarget::height());
     float x0 = std::clamp(viewportOrigin.x, 0.0f, 1.0f), y0 = std::clamp(viewportOrigin.y, 0.0f, 1.0f);
     float x1 = std::clamp(viewportOrigin.x + viewportSize.x, 0.0f, 1.0f);
     float y1 = std::clamp(viewportOrigin.y + viewportSize.y, 0.0f, 1.0f);
@@ -56,8 +62,12 @@ PixelRect Camera::pixelRect() const {
     return r;
 }
 
-int Camera::pixelWidth() const { return pixelRect().width; }
-int Camera::pixelHeight() const { return pixelRect().height; }
+int Camera::pixelWidth() const {
+    return pixelRect().width;
+}
+int Camera::pixelHeight() const {
+    return pixelRect().height;
+}
 float Camera::aspect() const {
     PixelRect r = pixelRect();
     return static_cast<float>(r.width) / static_cast<float>(r.height);
@@ -76,7 +86,9 @@ Mat4 Camera::projectionMatrix() const {
 
 // Both directions work in view space directly (tan of half the field of view), which is exact for the
 // perspective matrix the GPU uses and avoids inverting it.
-static float TanHalfFov(const Camera& c) { return std::tan(std::clamp(c.fieldOfView, 1e-3f, 179.0f) * kDeg2Rad * 0.5f); }
+static float TanHalfFov(const Camera& c) {
+    return std::tan(std::clamp(c.fieldOfView, 1e-3f, 179.0f) * kDeg2Rad * 0.5f);
+}
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     const SceneObject& o = object();
@@ -110,14 +122,20 @@ Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
             static_cast<float>(r.y) + v.y * static_cast<float>(r.height), v.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vec3 vp) const {
     Vec3 nearPoint = ViewportToWorldPoint({vp.x, vp.y, nearClip});
     return Ray(nearPoint, nearPoint - object().position());
 }
 
-Ray Camera::ScreenPointToRay(Vec3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vec3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace dive

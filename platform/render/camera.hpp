@@ -1,7 +1,7 @@
 #pragma once
 // A camera: draws the scene from its object's position along its forward axis. Several active cameras draw in
-// order of `depth`, lowest first. Screen points are pixels of the render target with the origin bottom left; a
-// screen or viewport point's z is the distance along the view direction.
+// order of `depth`, lowest first. Screen points are pixels of the render target with the origin bottom left;
+// a screen or viewport point's z is the distance along the view direction.
 #include <cstdint>
 #include <vector>
 

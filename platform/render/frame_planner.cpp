@@ -33,7 +33,8 @@ void FramePlan::clear() {
 }
 
 static bool Mirrored(const Mat4& m) {
-    Vec3 a{m.m[0][0], m.m[0][1], m.m[0][2]}, b{m.m[1][0], m.m[1][1], m.m[1][2]}, c{m.m[2][0], m.m[2][1], m.m[2][2]};
+    Vec3 a{m.m[0][0], m.m[0][1], m.m[0][2]}, b{m.m[1][0], m.m[1][1], m.m[1][2]},
+        c{m.m[2][0], m.m[2][1], m.m[2][2]};
     return Vec3::Dot(Vec3::Cross(a, b), c) < 0.0f;
 }
 
@@ -226,7 +227,8 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     for (size_t i = 0; i < blended_.size(); ++i) {
         const Item& it = blended_[i];
         const Item* prev = i > 0 ? &blended_[i - 1] : nullptr;
-        bool merge = instancing && prev && (prev->sprite != nullptr) == (it.sprite != nullptr) && prev->key == it.key;
+        bool merge =
+            instancing && prev && (prev->sprite != nullptr) == (it.sprite != nullptr) && prev->key == it.key;
         if (it.sprite) {
             if (!merge) {
                 SpriteBatch sb;
@@ -264,7 +266,8 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
         }
     }
 
-    // Projectors: their texture goes again over every lit, opaque surface this camera sees inside their volume.
+    // Projectors: their texture goes again over every lit, opaque surface this camera sees inside their
+    // volume.
     for (Projector* p : Projector::All()) {
         if (!p->isActiveAndEnabled() || !p->material || !p->material->GetTexture("_ShadowTex")) continue;
         Bounds pb = p->worldBounds();
@@ -320,7 +323,8 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
 }
 
 void FramePlanner::planShadow(FramePlan& plan) {
-    // Shadows go where the player looks: round the main camera (or the first one drawn), a little ahead of it.
+    // Shadows go where the player looks: round the main camera (or the first one drawn), a little ahead of
+    // it.
     Camera* cam = Camera::main();
     const CameraPass* pass = nullptr;
     for (const CameraPass& c : plan.cameras)
@@ -333,7 +337,8 @@ void FramePlanner::planShadow(FramePlan& plan) {
     Vec3 center = pass->position + pass->forward * (radius * 0.8f);
     const Vec3 dir = plan.sunDirection;
     const Quat lightRot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
-    // Snap the centre to whole texels in the light's view, so the shadow edges do not crawl as the camera moves.
+    // Snap the centre to whole texels in the light's view, so the shadow edges do not crawl as the camera
+    // moves.
     const float texel = 2.0f * radius / static_cast<float>(plan.shadow.size);
     Vec3 local = Quat::Inverse(lightRot) * center;
     local.x = std::floor(local.x / texel) * texel;
@@ -377,7 +382,8 @@ void FramePlanner::planUi(FramePlan& plan) {
     const auto& quads = plan.ui->quads;
     for (size_t i = 0; i < quads.size(); ++i) {
         const UiQuad& q = quads[i];
-        bool merge = i > 0 && quads[i - 1].texture == q.texture && quads[i - 1].alphaTexture == q.alphaTexture;
+        bool merge =
+            i > 0 && quads[i - 1].texture == q.texture && quads[i - 1].alphaTexture == q.alphaTexture;
         if (!merge) plan.uiBatches.push_back({q.texture, q.alphaTexture, static_cast<uint32_t>(i), 0});
         ++plan.uiBatches.back().count;
     }

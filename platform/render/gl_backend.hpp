@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL 3.3 core backend (ES 3.0 subset). The window creates the context; the backend only needs it current
-// on this thread, a way to swap buffers and the drawable size in pixels.
+// The OpenGL 3.3 core backend (ES 3.0 subset). The window creates the context; the backend only needs it
+// current on this thread, a way to swap buffers and the drawable size in pixels.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +16,8 @@ struct GlSurface {
     std::function<bool()> contextAlive;
 };
 
-// nullptr (and the reason in `error`) when the context lacks what the renderer needs or a shader fails to build.
+// nullptr (and the reason in `error`) when the context lacks what the renderer needs or a shader fails to
+// build.
 std::unique_ptr<RenderBackend> CreateGlBackend(GlSurface surface, std::string* error);
 
 }  // namespace dive

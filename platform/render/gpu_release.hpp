@@ -1,6 +1,6 @@
 #pragma once
-// CPU-side meshes and textures die wherever the game drops them; the GPU copies are freed by the backend on the
-// render thread. The destructors leave their ids here and the backend collects them once a frame.
+// CPU-side meshes and textures die wherever the game drops them; the GPU copies are freed by the backend on
+// the render thread. The destructors leave their ids here and the backend collects them once a frame.
 #include <cstdint>
 #include <vector>
 

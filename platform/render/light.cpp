@@ -7,15 +7,21 @@ namespace dive {
 
 REEFDIVE_COMPONENT(Light);
 
-Light::Light() { enter(this); }
-Light::~Light() { leave(this); }
+Light::Light() {
+    enter(this);
+}
+Light::~Light() {
+    leave(this);
+}
 
 void Light::visit(Fields& f) {
     f("color", color);
     f("intensity", intensity);
 }
 
-Vec3 Light::direction() const { return object().forward(); }
+Vec3 Light::direction() const {
+    return object().forward();
+}
 
 Light* Light::sun() {
     for (Light* l : All())

@@ -19,9 +19,12 @@ bool Material::IsKnownShader(std::string_view shader) {
     return false;
 }
 
-Material::Material(std::string shader) : id_(NextMaterialId()) { setShader(std::move(shader)); }
+Material::Material(std::string shader) : id_(NextMaterialId()) {
+    setShader(std::move(shader));
+}
 
-// A copy is a separate material (its own id): renderers that change their copy do not change the original's batch.
+// A copy is a separate material (its own id): renderers that change their copy do not change the original's
+// batch.
 Material::Material(const Material& o)
     : blend(o.blend),
       cull(o.cull),
@@ -93,7 +96,9 @@ float Material::GetFloat(std::string_view n, float fallback) const {
     return it == floats_.end() ? fallback : it->second;
 }
 
-void Material::SetColor(std::string_view n, Color c) { SetVector(n, {c.r, c.g, c.b, c.a}); }
+void Material::SetColor(std::string_view n, Color c) {
+    SetVector(n, {c.r, c.g, c.b, c.a});
+}
 
 Color Material::GetColor(std::string_view n, Color fallback) const {
     auto it = vectors_.find(n);

@@ -1,12 +1,13 @@
 #pragma once
-// A material: a shader by name and its named properties (floats, colours, vectors, textures), plus how it blends.
-// Properties a shader does not read are kept and ignored. What each shader reads:
-//   "Lit"            _Color (tint), _MainTex; _FogStart and _FogEnd (both set: linear fog over those distances, on
+// A material: a shader by name and its named properties (floats, colours, vectors, textures), plus how it
+// blends. Properties a shader does not read are kept and ignored. What each shader reads:
+//   "Lit"            _Color (tint), _MainTex; _FogStart and _FogEnd (both set: linear fog over those
+//   distances, on
 //                    top of the scene fog); sun, ambient light, sun shadows.
-//   "UnlitAdditive"  _Color, _MainTex, vertex colour and alpha (black adds nothing); _Fog = 1 fades it in the fog.
-//   "Sprite"         _Color, _MainTex, vertex colour; alpha-blended, fogged.
-//   "Projector"      for Projector components: _ShadowTex (projected), _Color, _Intensity.
-//   "Water"          _Color (body colour, alpha = opacity looking straight down), _WaveScale (1 = default chop).
+//   "UnlitAdditive"  _Color, _MainTex, vertex colour and alpha (black adds nothing); _Fog = 1 fades it in the
+//   fog. "Sprite"         _Color, _MainTex, vertex colour; alpha-blended, fogged. "Projector"      for
+//   Projector components: _ShadowTex (projected), _Color, _Intensity. "Water"          _Color (body colour,
+//   alpha = opacity looking straight down), _WaveScale (1 = default chop).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,7 +62,9 @@ public:
     CullMode cull = CullMode::Back;
     bool depthWrite = true;
     int renderQueue = RenderQueue::Geometry;
-    bool isTransparent() const { return renderQueue >= RenderQueue::Transparent || blend != BlendMode::Opaque; }
+    bool isTransparent() const {
+        return renderQueue >= RenderQueue::Transparent || blend != BlendMode::Opaque;
+    }
 
     std::string name;
     uint32_t id() const { return id_; }

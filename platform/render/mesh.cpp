@@ -39,7 +39,9 @@ Mesh& Mesh::operator=(const Mesh& o) {
     return *this;
 }
 
-Mesh::~Mesh() { QueueGpuRelease(GpuResourceKind::Mesh, id_); }
+Mesh::~Mesh() {
+    QueueGpuRelease(GpuResourceKind::Mesh, id_);
+}
 
 template <class T>
 static void Assign(std::vector<T>& dst, std::span<const T> src) {

@@ -1,6 +1,6 @@
 #pragma once
-// A procedural mesh: vertex arrays and a triangle list, kept on the CPU; the renderer uploads it again whenever
-// its version changes. Triangles are clockwise seen from their front side.
+// A procedural mesh: vertex arrays and a triangle list, kept on the CPU; the renderer uploads it again
+// whenever its version changes. Triangles are clockwise seen from their front side.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -22,7 +22,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
-    // Setters copy into the existing storage, so a mesh refilled each frame with the same sizes does not allocate.
+    // Setters copy into the existing storage, so a mesh refilled each frame with the same sizes does not
+    // allocate.
     const std::vector<Vec3>& positions() const { return positions_; }
     void setPositions(std::span<const Vec3> p);
     const std::vector<Vec3>& normals() const { return normals_; }
@@ -52,7 +53,8 @@ public:
     void markDynamic() { dynamic_ = true; }
     bool isDynamic() const { return dynamic_; }
 
-    // Empty when the mesh can be drawn; otherwise what is wrong with it (index out of range, odd array sizes).
+    // Empty when the mesh can be drawn; otherwise what is wrong with it (index out of range, odd array
+    // sizes).
     std::string validate() const;
     // validate() == "", remembered per version (the renderer asks every frame).
     bool drawable() const;

@@ -8,15 +8,21 @@ namespace dive {
 
 REEFDIVE_COMPONENT(MeshRenderer);
 
-MeshRenderer::MeshRenderer() { enter(this, slot_); }
-MeshRenderer::~MeshRenderer() { leave(this, slot_, &MeshRenderer::slot_); }
+MeshRenderer::MeshRenderer() {
+    enter(this, slot_);
+}
+MeshRenderer::~MeshRenderer() {
+    leave(this, slot_, &MeshRenderer::slot_);
+}
 
 void MeshRenderer::visit(Fields& f) {
     f("castShadows", castShadows);
     f("color", color);
 }
 
-bool MeshRenderer::isVisible() const { return seenFrame_ != 0 && seenFrame_ == RenderTarget::framesRendered(); }
+bool MeshRenderer::isVisible() const {
+    return seenFrame_ != 0 && seenFrame_ == RenderTarget::framesRendered();
+}
 
 Bounds MeshRenderer::worldBounds() const {
     const SceneObject& o = object();

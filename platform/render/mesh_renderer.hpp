@@ -1,6 +1,6 @@
 #pragma once
-// Draws a shared mesh with a material at its object's transform. Renderers that share both mesh and material are
-// drawn together in one instanced draw, each with its own matrix and tint.
+// Draws a shared mesh with a material at its object's transform. Renderers that share both mesh and material
+// are drawn together in one instanced draw, each with its own matrix and tint.
 #include <cstdint>
 
 #include "platform/render/bounds.hpp"
@@ -28,8 +28,8 @@ public:
     // The mesh bounds in world space (empty box at the object's position without a mesh).
     Bounds worldBounds() const;
 
-    // A material of this renderer alone: the first call copies the shared one, so tinting one renderer does not
-    // change the others (and it leaves their instanced batch).
+    // A material of this renderer alone: the first call copies the shared one, so tinting one renderer does
+    // not change the others (and it leaves their instanced batch).
     Material& ownMaterial();
 
 private:

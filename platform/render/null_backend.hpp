@@ -1,5 +1,6 @@
 #pragma once
-// The backend for headless runs and tests: no pixels, but the same plan, camera math and figures as the GL one.
+// The backend for headless runs and tests: no pixels, but the same plan, camera math and figures as the GL
+// one.
 #include "platform/render/render_backend.hpp"
 
 namespace dive {

@@ -10,8 +10,12 @@ namespace dive {
 
 REEFDIVE_COMPONENT(Projector);
 
-Projector::Projector() { enter(this); }
-Projector::~Projector() { leave(this); }
+Projector::Projector() {
+    enter(this);
+}
+Projector::~Projector() {
+    leave(this);
+}
 
 void Projector::visit(Fields& f) {
     f("nearClip", nearClip);

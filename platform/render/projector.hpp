@@ -1,6 +1,6 @@
 #pragma once
-// Projects its material's "_ShadowTex" texture along its object's forward axis (usually straight down) onto the
-// surfaces in front of it within `farClip`, added on top of their lighting. The caustics use it.
+// Projects its material's "_ShadowTex" texture along its object's forward axis (usually straight down) onto
+// the surfaces in front of it within `farClip`, added on top of their lighting. The caustics use it.
 #include "platform/render/bounds.hpp"
 #include "platform/render/frustum.hpp"
 #include "platform/render/material.hpp"
@@ -27,7 +27,8 @@ public:
 
     void visit(Fields& f) override;
 
-    // World to the projector's clip space (GL convention); its xy in [-1, 1] cover the texture once per tiling.
+    // World to the projector's clip space (GL convention); its xy in [-1, 1] cover the texture once per
+    // tiling.
     Mat4 projectionMatrix() const;
     Mat4 viewProjectionMatrix() const;
     Frustum frustum() const { return Frustum::FromMatrix(viewProjectionMatrix()); }

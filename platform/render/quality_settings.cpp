@@ -40,9 +40,15 @@ void Configure(std::vector<std::string> names, int current) {
     s.appliedMsaa = ParamsFor(s.current, count()).msaaSamples;
 }
 
-const std::vector<std::string>& names() { return State().names; }
-int count() { return static_cast<int>(State().names.size()); }
-int GetQualityLevel() { return State().current; }
+const std::vector<std::string>& names() {
+    return State().names;
+}
+int count() {
+    return static_cast<int>(State().names.size());
+}
+int GetQualityLevel() {
+    return State().current;
+}
 
 void SetQualityLevel(int level, bool applyExpensiveChanges) {
     QualityState& s = State();
@@ -60,7 +66,9 @@ LevelParams currentParams() {
     return p;
 }
 
-void reset() { State() = QualityState{}; }
+void reset() {
+    State() = QualityState{};
+}
 
 }  // namespace QualitySettings
 

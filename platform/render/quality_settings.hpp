@@ -12,8 +12,8 @@ void Configure(std::vector<std::string> names, int current);
 const std::vector<std::string>& names();
 int count();
 int GetQualityLevel();
-// Out-of-range levels are clamped with a warning. Without applyExpensiveChanges the costly part (multisampling of
-// the frame buffer) waits for the next level change that allows it.
+// Out-of-range levels are clamped with a warning. Without applyExpensiveChanges the costly part
+// (multisampling of the frame buffer) waits for the next level change that allows it.
 void SetQualityLevel(int level, bool applyExpensiveChanges = true);
 
 // What the renderer makes of a level.

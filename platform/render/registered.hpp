@@ -1,6 +1,7 @@
 #pragma once
-// The renderer walks its components every frame; scanning the whole world for them would cost more than drawing.
-// Each renderer component enters its type's list when constructed and leaves it when destroyed (main thread only).
+// The renderer walks its components every frame; scanning the whole world for them would cost more than
+// drawing. Each renderer component enters its type's list when constructed and leaves it when destroyed (main
+// thread only).
 #include <algorithm>
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
-// Scene-wide look: fog, ambient light and the sky. One set for the process; the render system puts the defaults
-// back when a scene is unloaded, so each scene starts from the same look and its own settings.
+// Scene-wide look: fog, ambient light and the sky. One set for the process; the render system puts the
+// defaults back when a scene is unloaded, so each scene starts from the same look and its own settings.
 #include <cstdint>
 
 #include "platform/math/color.hpp"
@@ -28,7 +28,8 @@ struct RenderSettings {
 
     static RenderSettings& get();
     static void resetToDefaults() { get() = RenderSettings{}; }
-    // How much of an object's own colour survives at `distance` (1 = none of the fog): what the shaders compute.
+    // How much of an object's own colour survives at `distance` (1 = none of the fog): what the shaders
+    // compute.
     float fogVisibility(float distance) const;
 };
 

@@ -1,5 +1,5 @@
-#include "platform/render/render_options.hpp"
 #include "platform/render/render_stats.hpp"
+#include "platform/render/render_options.hpp"
 
 namespace dive {
 
@@ -7,8 +7,12 @@ static RenderStats& Stats() {
     static RenderStats s;
     return s;
 }
-const RenderStats& LastRenderStats() { return Stats(); }
-void SetLastRenderStats(const RenderStats& s) { Stats() = s; }
+const RenderStats& LastRenderStats() {
+    return Stats();
+}
+void SetLastRenderStats(const RenderStats& s) {
+    Stats() = s;
+}
 
 RenderOptions& RenderOptions::get() {
     static RenderOptions o;

@@ -1,6 +1,6 @@
 #pragma once
-// What the last rendered frame cost. Both backends report the same figures for the same scene: they are counted
-// from the frame's draw plan, which the GL backend executes command for command.
+// What the last rendered frame cost. Both backends report the same figures for the same scene: they are
+// counted from the frame's draw plan, which the GL backend executes command for command.
 #include <cstdint>
 
 namespace dive {
@@ -9,7 +9,7 @@ struct RenderStats {
     uint64_t frame = 0;
     int cameras = 0;
     int drawCalls = 0;
-    int instancedDraws = 0;    // draws of more than one instance
+    int instancedDraws = 0;  // draws of more than one instance
     int triangles = 0;
     int instances = 0;         // mesh renderers drawn, over all cameras
     int visibleRenderers = 0;  // mesh renderers that passed culling, over all cameras

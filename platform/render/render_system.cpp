@@ -12,7 +12,9 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(st
     RenderTarget::setSize(s.width, s.height);
 }
 
-RenderSystem::~RenderSystem() { shutdown(); }
+RenderSystem::~RenderSystem() {
+    shutdown();
+}
 
 void RenderSystem::render() {
     TargetSize s = backend_->targetSize();
@@ -29,7 +31,8 @@ void RenderSystem::render() {
         int w = 0, h = 0;
         if (!backend_->readPixels(pixels, w, h)) {
             for (const auto& p : paths)
-                LogWarning("screenshot ", p, " not saved: the ", backend_->name(), " renderer draws no pixels");
+                LogWarning("screenshot ", p, " not saved: the ", backend_->name(),
+                           " renderer draws no pixels");
         } else {
             for (const auto& p : paths) {
                 std::string error;
@@ -45,7 +48,9 @@ void RenderSystem::render() {
     ui.clear();
 }
 
-void RenderSystem::sceneUnloaded() { RenderSettings::resetToDefaults(); }
+void RenderSystem::sceneUnloaded() {
+    RenderSettings::resetToDefaults();
+}
 
 void RenderSystem::shutdown() {
     if (shutDown_) return;

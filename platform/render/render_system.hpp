@@ -1,6 +1,7 @@
 #pragma once
-// The engine system that draws each frame: plans it, hands the plan to its backend, draws the UI on top, serves
-// screenshot requests and presents. It runs late in the render moment, after the UI system filled its draw list.
+// The engine system that draws each frame: plans it, hands the plan to its backend, draws the UI on top,
+// serves screenshot requests and presents. It runs late in the render moment, after the UI system filled its
+// draw list.
 #include <memory>
 
 #include "platform/render/frame_plan.hpp"

@@ -16,15 +16,25 @@ TargetState& State() {
 }  // namespace
 
 namespace RenderTarget {
-int width() { return State().w; }
-int height() { return State().h; }
+int width() {
+    return State().w;
+}
+int height() {
+    return State().h;
+}
 void setSize(int w, int h) {
     State().w = std::max(1, w);
     State().h = std::max(1, h);
 }
-uint64_t framesRendered() { return State().frames; }
-uint64_t beginFrame() { return ++State().frames; }
-void reset() { State() = TargetState{}; }
+uint64_t framesRendered() {
+    return State().frames;
+}
+uint64_t beginFrame() {
+    return ++State().frames;
+}
+void reset() {
+    State() = TargetState{};
+}
 }  // namespace RenderTarget
 
 }  // namespace dive

@@ -1,5 +1,6 @@
 #pragma once
-// The surface the cameras draw into (the window's drawable, or the null backend's size) and the render frame count.
+// The surface the cameras draw into (the window's drawable, or the null backend's size) and the render frame
+// count.
 #include <cstdint>
 
 namespace dive {

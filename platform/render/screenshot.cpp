@@ -15,7 +15,9 @@ static std::vector<std::string>& Pending() {
     return p;
 }
 
-void RequestScreenshot(std::string path) { Pending().push_back(std::move(path)); }
+void RequestScreenshot(std::string path) {
+    Pending().push_back(std::move(path));
+}
 
 std::vector<std::string> TakeScreenshotRequests() {
     std::vector<std::string> out;
@@ -23,7 +25,9 @@ std::vector<std::string> TakeScreenshotRequests() {
     return out;
 }
 
-bool ScreenshotPending() { return !Pending().empty(); }
+bool ScreenshotPending() {
+    return !Pending().empty();
+}
 
 void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
     const size_t stride = static_cast<size_t>(width) * 4;
@@ -34,13 +38,15 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
     }
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error) {
     auto fail = [error](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
     if (path.empty()) return fail("no file name given");
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return fail("the image is empty");
     std::filesystem::path p(path);
     if (p.has_parent_path()) {

@@ -13,7 +13,8 @@ std::vector<std::string> TakeScreenshotRequests();
 bool ScreenshotPending();
 
 // Writes RGBA pixels, top row first. On failure returns false and says why in `error`.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error);
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error);
 // Turns a bottom-row-first image (as GL reads it) upside down, in place.
 void FlipRows(std::vector<uint8_t>& rgba, int width, int height);
 

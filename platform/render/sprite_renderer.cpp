@@ -11,8 +11,12 @@ namespace dive {
 
 REEFDIVE_COMPONENT(SpriteRenderer);
 
-SpriteRenderer::SpriteRenderer() { enter(this, slot_); }
-SpriteRenderer::~SpriteRenderer() { leave(this, slot_, &SpriteRenderer::slot_); }
+SpriteRenderer::SpriteRenderer() {
+    enter(this, slot_);
+}
+SpriteRenderer::~SpriteRenderer() {
+    leave(this, slot_, &SpriteRenderer::slot_);
+}
 
 void SpriteRenderer::visit(Fields& f) {
     f("color", color);
@@ -22,7 +26,9 @@ void SpriteRenderer::visit(Fields& f) {
     f("sortingOrder", sortingOrder);
 }
 
-bool SpriteRenderer::isVisible() const { return seenFrame_ != 0 && seenFrame_ == RenderTarget::framesRendered(); }
+bool SpriteRenderer::isVisible() const {
+    return seenFrame_ != 0 && seenFrame_ == RenderTarget::framesRendered();
+}
 
 Bounds SpriteRenderer::worldBounds() const {
     const SceneObject& o = object();

@@ -13,8 +13,14 @@ uint32_t Texture::NextId() {
 }
 
 Texture::Texture(const Texture& o)
-    : filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps), width_(o.width_), height_(o.height_), name_(o.name_),
-      pixels_(o.pixels_), id_(NextId()) {}
+    : filter(o.filter),
+      wrap(o.wrap),
+      mipmaps(o.mipmaps),
+      width_(o.width_),
+      height_(o.height_),
+      name_(o.name_),
+      pixels_(o.pixels_),
+      id_(NextId()) {}
 
 Texture& Texture::operator=(const Texture& o) {
     if (this == &o) return *this;
@@ -29,13 +35,18 @@ Texture& Texture::operator=(const Texture& o) {
     return *this;
 }
 
-Texture::~Texture() { QueueGpuRelease(GpuResourceKind::Texture, id_); }
+Texture::~Texture() {
+    QueueGpuRelease(GpuResourceKind::Texture, id_);
+}
 
-static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+static uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    uint8_t* p =
+        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);

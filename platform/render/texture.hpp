@@ -1,7 +1,7 @@
 #pragma once
-// A CPU-side RGBA8 image the renderer uploads when its version changes. Generated content (font atlases, caustic
-// frames, sprites) is made of these; no image files are needed. Row y = 0 is texture coordinate v = 0, which is
-// the bottom edge of a quad drawn with uv (0, 0)-(1, 1): write images bottom row first.
+// A CPU-side RGBA8 image the renderer uploads when its version changes. Generated content (font atlases,
+// caustic frames, sprites) is made of these; no image files are needed. Row y = 0 is texture coordinate v =
+// 0, which is the bottom edge of a quad drawn with uv (0, 0)-(1, 1): write images bottom row first.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -27,6 +27,8 @@ Vec2 StickFromAxes(int rawX, int rawY, float deadZone) {
     return v * (scaled / len);
 }
 
-float TriggerFromAxis(int raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, 0.0f, 1.0f); }
+float TriggerFromAxis(int raw) {
+    return std::clamp(static_cast<float>(raw) / 32767.0f, 0.0f, 1.0f);
+}
 
 }  // namespace dive

@@ -6,7 +6,9 @@ namespace dive {
 
 namespace {
 volatile std::sig_atomic_t g_quit = 0;
-extern "C" void OnQuitSignal(int) { g_quit = 1; }
+extern "C" void OnQuitSignal(int) {
+    g_quit = 1;
+}
 }  // namespace
 
 void InstallQuitSignalHandlers() {
@@ -14,7 +16,11 @@ void InstallQuitSignalHandlers() {
     std::signal(SIGTERM, OnQuitSignal);
 }
 
-bool QuitSignalRaised() { return g_quit != 0; }
-void ClearQuitSignal() { g_quit = 0; }
+bool QuitSignalRaised() {
+    return g_quit != 0;
+}
+void ClearQuitSignal() {
+    g_quit = 0;
+}
 
 }  // namespace dive

@@ -30,7 +30,9 @@ std::string ScreenshotFileName(std::time_t when) {
 std::string NextScreenshotPath() {
     std::string dir = ScreenshotDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (dir.empty()) {
-        LogWarning("screenshots: neither XDG_DATA_HOME nor HOME is an absolute folder; saving in the working folder");
+        LogWarning(
+            "screenshots: neither XDG_DATA_HOME nor HOME is an absolute folder; saving in the working "
+            "folder");
         dir = "screenshots";
     }
     std::filesystem::path name = ScreenshotFileName(std::time(nullptr));

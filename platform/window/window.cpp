@@ -30,17 +30,19 @@ bool OpenGameWindow(const WindowOptions& o) {
         return true;
     }
     if (Engine::get().system<RenderSystem>()) {
-        LogError("window: a renderer is already installed (headless?); reset the engine before opening a window");
+        LogError(
+            "window: a renderer is already installed (headless?); reset the engine before opening a window");
         return false;
     }
     // Our own handlers, so Ctrl+C quits the same way with or without a window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallQuitSignalHandlers();
-    // A hidden window needs no display server: without one, go straight to SDL's offscreen (EGL) driver rather
-    // than letting it try them all. SDL_VIDEODRIVER in the environment still wins.
+    // A hidden window needs no display server: without one, go straight to SDL's offscreen (EGL) driver
+    // rather than letting it try them all. SDL_VIDEODRIVER in the environment still wins.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (o.hidden && (!x11 || !*x11) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (o.hidden && (!x11 || !*x11) && (!wayland || !*wayland))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogError("window: SDL cannot start its video system: ", SDL_GetError());
         return false;
@@ -53,15 +55,17 @@ bool OpenGameWindow(const WindowOptions& o) {
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = o.title.empty() ? "Reef Dive" : o.title;
     int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     auto fail = [&](const std::string& why) {
         LogError("window: ", why);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
     };
-    if (!window) return fail(std::string("cannot create a ") + std::to_string(w) + "x" + std::to_string(h) +
-                             " OpenGL window: " + SDL_GetError());
+    if (!window)
+        return fail(std::string("cannot create a ") + std::to_string(w) + "x" + std::to_string(h) +
+                    " OpenGL window: " + SDL_GetError());
     SDL_GLContext ctx = SDL_GL_CreateContext(window);
     if (!ctx) return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window, ctx);
@@ -101,8 +105,8 @@ bool OpenGameWindow(const WindowOptions& o) {
     int dw = 0, dh = 0;
     sys->drawableSize(dw, dh);
     Log("window: SDL ", int(v.major), ".", int(v.minor), ".", int(v.patch), ", video driver ",
-        SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", ", ", w, "x", h, " points, ", dw, "x", dh,
-        " pixels", o.hidden ? ", hidden" : "", ", vsync ", vsync);
+        SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", ", ", w, "x", h, " points, ", dw,
+        "x", dh, " pixels", o.hidden ? ", hidden" : "", ", vsync ", vsync);
     Log("render: ", backend->describe());
     Engine::get().addSystem(system);
     Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));

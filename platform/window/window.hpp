@@ -1,7 +1,7 @@
 #pragma once
-// The desktop window and the entry points the app needs: open a window with the GL renderer, or run headless with
-// the null renderer; take screenshots. F11 toggles desktop fullscreen, F12 saves a timestamped screenshot, closing
-// the window or Ctrl+C asks the engine to quit.
+// The desktop window and the entry points the app needs: open a window with the GL renderer, or run headless
+// with the null renderer; take screenshots. F11 toggles desktop fullscreen, F12 saves a timestamped
+// screenshot, closing the window or Ctrl+C asks the engine to quit.
 #include <string>
 
 #include "platform/render/screenshot.hpp"
@@ -11,12 +11,12 @@ namespace dive {
 struct WindowOptions {
     int width = 1280, height = 720;  // window size in points; the drawable may have more pixels (HiDPI)
     bool fullscreen = false;         // desktop fullscreen
-    bool hidden = false;             // never shown: rendering with GL without a visible window (screenshots, CI)
-    std::string title;               // empty: "Reef Dive"
+    bool hidden = false;  // never shown: rendering with GL without a visible window (screenshots, CI)
+    std::string title;    // empty: "Reef Dive"
 };
 
-// Creates the window and its GL 3.3 context and registers the window/input system and the GL render system with
-// the engine. False, with the reason in the log, when SDL or the driver cannot give us that.
+// Creates the window and its GL 3.3 context and registers the window/input system and the GL render system
+// with the engine. False, with the reason in the log, when SDL or the driver cannot give us that.
 bool OpenGameWindow(const WindowOptions& options);
 // Headless: the null renderer at this size, and Ctrl+C handling. No window, no pixels.
 void UseNullRenderer(int width, int height);

@@ -21,7 +21,9 @@ SdlWindowSystem::SdlWindowSystem(void* window, void* glContext, std::shared_ptr<
     refreshSize();
 }
 
-SdlWindowSystem::~SdlWindowSystem() { shutdown(); }
+SdlWindowSystem::~SdlWindowSystem() {
+    shutdown();
+}
 
 void SdlWindowSystem::refreshSize() {
     auto* w = static_cast<SDL_Window*>(window_);
@@ -45,7 +47,8 @@ bool SdlWindowSystem::fullscreen() const {
 }
 
 void SdlWindowSystem::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0)
         LogWarning("window: cannot switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError());
     refreshSize();
 }
@@ -73,10 +76,12 @@ void SdlWindowSystem::beginFrame() {
     if (pad) {
         in.padLeft = StickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
                                    SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone);
-        in.padRight = StickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX),
-                                    SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY), kStickDeadZone);
+        in.padRight =
+            StickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX),
+                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY), kStickDeadZone);
         in.padLeftTrigger = TriggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-        in.padRightTrigger = TriggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        in.padRightTrigger =
+            TriggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     } else {
         in.padLeft = in.padRight = {};
         in.padLeftTrigger = in.padRightTrigger = 0;
@@ -108,27 +113,33 @@ void SdlWindowSystem::handle(const void* ev) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
-            in.setMousePosition(WindowPointToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
-                                                    winW_, winH_, drawW_, drawH_));
+            in.setMousePosition(WindowPointToPixels(static_cast<float>(e.motion.x),
+                                                    static_cast<float>(e.motion.y), winW_, winH_, drawW_,
+                                                    drawH_));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            in.setMousePosition(WindowPointToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                                                    winW_, winH_, drawW_, drawH_));
+            in.setMousePosition(WindowPointToPixels(static_cast<float>(e.button.x),
+                                                    static_cast<float>(e.button.y), winW_, winH_, drawW_,
+                                                    drawH_));
             if (e.button.button == SDL_BUTTON_LEFT) in.setMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
-            in.scroll += static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            in.scroll +=
+                static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
             break;
         case SDL_FINGERDOWN:
-            in.touchBegin(static_cast<int64_t>(e.tfinger.fingerId), TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
+            in.touchBegin(static_cast<int64_t>(e.tfinger.fingerId),
+                          TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
             break;
         case SDL_FINGERMOTION:
-            in.touchMove(static_cast<int64_t>(e.tfinger.fingerId), TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
+            in.touchMove(static_cast<int64_t>(e.tfinger.fingerId),
+                         TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
             break;
         case SDL_FINGERUP:
-            in.touchEnd(static_cast<int64_t>(e.tfinger.fingerId), TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
+            in.touchEnd(static_cast<int64_t>(e.tfinger.fingerId),
+                        TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (!pad_) openFirstPad();

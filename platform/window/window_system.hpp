@@ -1,6 +1,6 @@
 #pragma once
-// The engine systems of the window: SDL events into InputState at the start of each frame (and the F11/F12 keys,
-// window close and quit signals), or, headless, only the quit signals and the screen size.
+// The engine systems of the window: SDL events into InputState at the start of each frame (and the F11/F12
+// keys, window close and quit signals), or, headless, only the quit signals and the screen size.
 #include <cstdint>
 #include <memory>
 

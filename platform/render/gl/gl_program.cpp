@@ -9,10 +9,11 @@
 namespace dive::gl {
 
 static constexpr const char* kUniformNames[kUniformCount] = {
-    "u_ViewProj", "u_CameraPos", "u_FogColor", "u_FogParams", "u_MatFog", "u_SunDir", "u_SunColor", "u_Ambient",
-    "u_Color", "u_MainTex", "u_ShadowTex", "u_UseFog", "u_ProjViewProj", "u_ProjDir", "u_Intensity", "u_Tiling",
-    "u_SkyColor", "u_HorizonColor", "u_GroundColor", "u_InvViewProj", "u_Time", "u_WaveScale", "u_Additive",
-    "u_Probe", "u_Screen", "u_AlphaTex", "u_ShadowMap", "u_ShadowViewProj", "u_ShadowInfo"};
+    "u_ViewProj",     "u_CameraPos",   "u_FogColor",  "u_FogParams",      "u_MatFog",    "u_SunDir",
+    "u_SunColor",     "u_Ambient",     "u_Color",     "u_MainTex",        "u_ShadowTex", "u_UseFog",
+    "u_ProjViewProj", "u_ProjDir",     "u_Intensity", "u_Tiling",         "u_SkyColor",  "u_HorizonColor",
+    "u_GroundColor",  "u_InvViewProj", "u_Time",      "u_WaveScale",      "u_Additive",  "u_Probe",
+    "u_Screen",       "u_AlphaTex",    "u_ShadowMap", "u_ShadowViewProj", "u_ShadowInfo"};
 
 static GLuint Compile(GLenum kind, const char* src, const char* name, std::string* error) {
     GLuint s = glCreateShader(kind);
@@ -25,15 +26,16 @@ static GLuint Compile(GLenum kind, const char* src, const char* name, std::strin
         char log[4096] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
         if (error)
-            *error = std::string("shader '") + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                     ") does not compile: " + log;
+            *error = std::string("shader '") + name + "' (" +
+                     (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile: " + log;
         glDeleteShader(s);
         return 0;
     }
     return s;
 }
 
-bool BuildProgram(Program& out, const char* name, const char* vertex, const char* fragment, std::string* error) {
+bool BuildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
+                  std::string* error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name, error);
     if (!vs) return false;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, error);

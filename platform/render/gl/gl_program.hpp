@@ -7,9 +7,35 @@
 namespace dive::gl {
 
 enum Uniform : int {
-    kViewProj, kCameraPos, kFogColor, kFogParams, kMatFog, kSunDir, kSunColor, kAmbient, kColor, kMainTex,
-    kShadowTex, kUseFog, kProjViewProj, kProjDir, kIntensity, kTiling, kSkyColor, kHorizonColor, kGroundColor,
-    kInvViewProj, kTime, kWaveScale, kAdditive, kProbe, kScreen, kAlphaTex, kShadowMap, kShadowViewProj, kShadowInfo,
+    kViewProj,
+    kCameraPos,
+    kFogColor,
+    kFogParams,
+    kMatFog,
+    kSunDir,
+    kSunColor,
+    kAmbient,
+    kColor,
+    kMainTex,
+    kShadowTex,
+    kUseFog,
+    kProjViewProj,
+    kProjDir,
+    kIntensity,
+    kTiling,
+    kSkyColor,
+    kHorizonColor,
+    kGroundColor,
+    kInvViewProj,
+    kTime,
+    kWaveScale,
+    kAdditive,
+    kProbe,
+    kScreen,
+    kAlphaTex,
+    kShadowMap,
+    kShadowViewProj,
+    kShadowInfo,
     kUniformCount
 };
 
@@ -20,7 +46,8 @@ struct Program {
 };
 
 // Builds a program from the renderer's sources; false with the driver's log in `error`.
-bool BuildProgram(Program& out, const char* name, const char* vertex, const char* fragment, std::string* error);
+bool BuildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
+                  std::string* error);
 void DestroyProgram(Program& p);
 
 }  // namespace dive::gl

@@ -8,20 +8,21 @@ const char* const kEsPrelude =
 
 // Shared by every fragment shader that fogs: the scene fog (mode 0 none, 1 linear, 2 exp, 3 exp2) and the
 // material's own linear distances ("_FogStart", "_FogEnd") when it has them.
-#define FOG_GLSL                                                                        \
-    "uniform vec3 u_CameraPos;\n"                                                       \
-    "uniform vec4 u_FogColor;\n"                                                        \
-    "uniform vec4 u_FogParams;\n"                                                       \
-    "uniform vec3 u_MatFog;\n"                                                          \
-    "float fogVisibility(vec3 worldPos) {\n"                                            \
-    "  float d = length(worldPos - u_CameraPos);\n"                                     \
-    "  float v = 1.0;\n"                                                                \
-    "  int mode = int(u_FogParams.x + 0.5);\n"                                          \
-    "  if (mode == 1) v = clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, 1.0);\n" \
-    "  else if (mode == 2) v = exp(-u_FogParams.y * d);\n"                              \
-    "  else if (mode == 3) { float k = u_FogParams.y * d; v = exp(-k * k); }\n"         \
+#define FOG_GLSL                                                                                             \
+    "uniform vec3 u_CameraPos;\n"                                                                            \
+    "uniform vec4 u_FogColor;\n"                                                                             \
+    "uniform vec4 u_FogParams;\n"                                                                            \
+    "uniform vec3 u_MatFog;\n"                                                                               \
+    "float fogVisibility(vec3 worldPos) {\n"                                                                 \
+    "  float d = length(worldPos - u_CameraPos);\n"                                                          \
+    "  float v = 1.0;\n"                                                                                     \
+    "  int mode = int(u_FogParams.x + 0.5);\n"                                                               \
+    "  if (mode == 1) v = clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, "       \
+    "1.0);\n"                                                                                                \
+    "  else if (mode == 2) v = exp(-u_FogParams.y * d);\n"                                                   \
+    "  else if (mode == 3) { float k = u_FogParams.y * d; v = exp(-k * k); }\n"                              \
     "  if (u_MatFog.z > 0.5) v *= clamp((u_MatFog.y - d) / max(u_MatFog.y - u_MatFog.x, 1e-4), 0.0, 1.0);\n" \
-    "  return v;\n"                                                                     \
+    "  return v;\n"                                                                                          \
     "}\n"
 
 const char* const kMeshVertex = R"(

@@ -7,16 +7,16 @@ namespace dive::glsl {
 extern const char* const kDesktopPrelude;
 extern const char* const kEsPrelude;
 
-extern const char* const kMeshVertex;      // meshes: position, normal, uv, colour + per-instance matrix and tint
+extern const char* const kMeshVertex;  // meshes: position, normal, uv, colour + per-instance matrix and tint
 extern const char* const kLitFragment;
-extern const char* const kDepthFragment;   // shadow casters: depth only
+extern const char* const kDepthFragment;  // shadow casters: depth only
 extern const char* const kUnlitAdditiveFragment;
 extern const char* const kUnlitAlphaFragment;  // meshes with the "Sprite" shader
 extern const char* const kProjectorFragment;
 extern const char* const kWaterFragment;
-extern const char* const kSpriteVertex;    // camera-facing quads from per-instance centre and axes
+extern const char* const kSpriteVertex;  // camera-facing quads from per-instance centre and axes
 extern const char* const kSpriteFragment;
-extern const char* const kSkyVertex;       // one triangle over the viewport at the far plane
+extern const char* const kSkyVertex;  // one triangle over the viewport at the far plane
 extern const char* const kSkyFragment;
 extern const char* const kFlareVertex;
 extern const char* const kFlareFragment;

@@ -38,7 +38,9 @@ Camera* MakeCamera(const CameraCase& c) {
 }
 
 // Points given in the camera's own frame, so every case has them in front of it.
-Vec3 InFront(const Camera& cam, Vec3 local) { return cam.object().position() + cam.object().rotation() * local; }
+Vec3 InFront(const Camera& cam, Vec3 local) {
+    return cam.object().position() + cam.object().rotation() * local;
+}
 
 TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
     for (const auto& c : kCameras) {
@@ -74,7 +76,8 @@ TEST_F(CameraTest, ScreenPointRayPassesThroughTheWorldPoint) {
             EXPECT_GT(along, 0.0f) << "the point lies ahead of the ray";
             EXPECT_NEAR((toPoint - ray.direction * along).length(), 0.0f, 1e-3f * local.z);
             // The ray starts on the near plane.
-            EXPECT_NEAR(Vec3::Dot(ray.origin - cam->object().position(), cam->object().forward()), cam->nearClip, 1e-4f);
+            EXPECT_NEAR(Vec3::Dot(ray.origin - cam->object().position(), cam->object().forward()),
+                        cam->nearClip, 1e-4f);
         }
         Destroy(&cam->object());
         World::get().flushDestroyed();
@@ -190,8 +193,8 @@ TEST_F(CameraTest, FieldsNameTheClearModes) {
     Camera cam;
     cam.visit(rec);
     EXPECT_EQ(rec.clearNames, (std::vector<std::string>{"Sky", "Color", "Depth", "Nothing"}));
-    for (const char* f : {"fieldOfView", "nearClip", "farClip", "backgroundColor", "clearMode", "depth", "cullingMask",
-                          "lensFlare"})
+    for (const char* f : {"fieldOfView", "nearClip", "farClip", "backgroundColor", "clearMode", "depth",
+                          "cullingMask", "lensFlare"})
         EXPECT_NE(std::find(rec.fields.begin(), rec.fields.end(), f), rec.fields.end()) << f;
     for (const char* t : {"Camera", "Light", "MeshRenderer", "Projector", "SpriteRenderer"})
         EXPECT_NE(ComponentRegistry::find(t), nullptr) << t << " is registered for scene files";

@@ -221,7 +221,8 @@ TEST_F(FramePlanTest, ProjectorsReachLitSurfacesInTheirVolumeOnly) {
     EXPECT_EQ(Vec3(d.model.m[3][0], d.model.m[3][1], d.model.m[3][2]), under->object().position());
     EXPECT_NEAR(pp.direction.y, -1.0f, 1e-5f);
     EXPECT_EQ(LastRenderStats().projectorReceivers, 1);
-    EXPECT_TRUE(tooDeep->isVisible() && aside->isVisible() && ignored->isVisible()) << "the camera sees them all";
+    EXPECT_TRUE(tooDeep->isVisible() && aside->isVisible() && ignored->isVisible())
+        << "the camera sees them all";
 }
 
 TEST_F(FramePlanTest, BrokenMeshIsSkippedWithOneWarning) {
@@ -260,7 +261,8 @@ TEST_F(FramePlanTest, LensFlareFollowsTheSunOnScreen) {
 TEST_F(FramePlanTest, UiQuadsBatchByTexture) {
     auto atlas = std::make_shared<Texture>(8, 8);
     auto& ui = FrameUiDrawList();
-    for (int i = 0; i < 3; ++i) ui.quads.push_back({{0, 0}, {10, 10}, {0, 0}, {1, 1}, Color::white(), atlas.get(), true});
+    for (int i = 0; i < 3; ++i)
+        ui.quads.push_back({{0, 0}, {10, 10}, {0, 0}, {1, 1}, Color::white(), atlas.get(), true});
     ui.quads.push_back({{0, 0}, {10, 10}});
     ui.quads.push_back({{0, 0}, {10, 10}, {0, 0}, {1, 1}, Color::white(), atlas.get(), true});
     const FramePlan& p = frame();
@@ -290,15 +292,17 @@ TEST_F(FramePlanTest, ReefSceneDrawsInAFewBatches) {
         }
     EXPECT_EQ(rockDraws, 1);
     // The tiles are sixteen different meshes; everything else that repeats is merged.
-    EXPECT_LE(st.drawCalls, 3 * 17 + 4) << "tiles and rocks (drawn, with caustics, in the shadow map), shafts, sea, "
-                                           "sprite, UI";
+    EXPECT_LE(st.drawCalls, 3 * 17 + 4)
+        << "tiles and rocks (drawn, with caustics, in the shadow map), shafts, sea, "
+           "sprite, UI";
     EXPECT_GT(st.shadowCasters, 30);
     EXPECT_EQ(st.sprites, 1);
     EXPECT_EQ(st.uiQuads, 1);
     EXPECT_GT(st.projectorReceivers, 0);
     const int batched = st.drawCalls, receivers = st.projectorReceivers, casters = st.shadowCasters;
     int receiverDraws = 0;
-    for (const ProjectorPass& pp : p.cameras[0].projectors) receiverDraws += static_cast<int>(pp.receivers.size());
+    for (const ProjectorPass& pp : p.cameras[0].projectors)
+        receiverDraws += static_cast<int>(pp.receivers.size());
     const int casterDraws = static_cast<int>(p.shadow.casters.size());
     RenderOptions::get().instancing = false;
     frame();

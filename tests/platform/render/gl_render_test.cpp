@@ -1,5 +1,5 @@
-// Pictures from the OpenGL backend, checked the way a person would look at them. They need a display (make test
-// starts a virtual one); without a GL window they skip.
+// Pictures from the OpenGL backend, checked the way a person would look at them. They need a display (make
+// test starts a virtual one); without a GL window they skip.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +25,9 @@ struct Image {
     Color at(int x, int y) const {
         x = std::clamp(x, 0, width - 1);
         y = std::clamp(y, 0, height - 1);
-        const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
+                                  static_cast<size_t>(x)) *
+                                 4];
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
     }
     Color at(Vec3 screen) const { return at(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
@@ -50,7 +52,8 @@ protected:
     Image frame(float dt = 0.0f) {
         Engine::get().runFrame(dt);
         Image img;
-        EXPECT_TRUE(Engine::get().system<RenderSystem>()->backend().readPixels(img.rgba, img.width, img.height));
+        EXPECT_TRUE(
+            Engine::get().system<RenderSystem>()->backend().readPixels(img.rgba, img.width, img.height));
         return img;
     }
     Camera* plainCamera(Color background) {
@@ -134,11 +137,13 @@ TEST_F(GlRenderTest, ProjectedPatternMovesBetweenFrames) {
     Projector& p = *s.projector;
     Vec3 c = p.object().position();
     float h = p.orthographicSize;
-    Vec3 corners[4] = {{c.x - h, -22, c.z - h}, {c.x + h, -22, c.z - h}, {c.x - h, -16, c.z + h}, {c.x + h, -16, c.z + h}};
+    Vec3 corners[4] = {
+        {c.x - h, -22, c.z - h}, {c.x + h, -22, c.z - h}, {c.x - h, -16, c.z + h}, {c.x + h, -16, c.z + h}};
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (Vec3 q : corners) {
         Vec3 sp = s.camera->WorldToScreenPoint(q);
-        minX = std::min(minX, sp.x), maxX = std::max(maxX, sp.x), minY = std::min(minY, sp.y), maxY = std::max(maxY, sp.y);
+        minX = std::min(minX, sp.x), maxX = std::max(maxX, sp.x), minY = std::min(minY, sp.y),
+        maxY = std::max(maxY, sp.y);
     }
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
@@ -158,7 +163,8 @@ TEST_F(GlRenderTest, ProjectedPatternMovesBetweenFrames) {
     EXPECT_GT(lit, a.width * a.height / 50);
 }
 
-// A whole reef at each quality level (the top one multisampled): a picture, not a black screen, and a PNG of it.
+// A whole reef at each quality level (the top one multisampled): a picture, not a black screen, and a PNG of
+// it.
 TEST_F(GlRenderTest, ReefSceneScreenshotShowsAPicture) {
     Engine::get().addSystem(std::make_shared<reef::OverlaySystem>());
     reef::Scene s = reef::BuildReefScene(60);
@@ -190,7 +196,8 @@ TEST_F(GlRenderTest, ReefSceneScreenshotShowsAPicture) {
         EXPECT_GT(distinct, 40) << "terrain, rocks, fog and light give many shades";
         // The file starts at the top: the overlay panel (bottom left on screen) is in the last rows.
         auto filePixel = [&](int x, int yFromTop) {
-            const unsigned char* p = px + (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            const unsigned char* p =
+                px + (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
         };
         Color panel = filePixel(60, h - 1 - 35);
@@ -208,7 +215,8 @@ TEST_F(GlRenderTest, InstancedAndPerObjectDrawsLookTheSame) {
     Image single = frame();
     float worst = 0;
     for (int y = 0; y < instanced.height; ++y)
-        for (int x = 0; x < instanced.width; ++x) worst = std::max(worst, ColorDistance(instanced.at(x, y), single.at(x, y)));
+        for (int x = 0; x < instanced.width; ++x)
+            worst = std::max(worst, ColorDistance(instanced.at(x, y), single.at(x, y)));
     EXPECT_LE(worst, 2.5f / 255);
 }
 
@@ -228,7 +236,8 @@ TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
     // A single-sided quad seen from behind disappears; with culling off it shows.
     std::vector<Vec3> pos;
     std::vector<uint32_t> tri;
-    reef::AddQuad(pos, tri, {-1, 2, 10}, {-1, 3, 10}, {1, 3, 10}, {1, 2, 10}, {0, 0, 1});  // faces away from us
+    reef::AddQuad(pos, tri, {-1, 2, 10}, {-1, 3, 10}, {1, 3, 10}, {1, 2, 10},
+                  {0, 0, 1});  // faces away from us
     auto quad = std::make_shared<Mesh>("quad");
     quad->setPositions(pos);
     quad->setTriangles(tri);
@@ -241,8 +250,10 @@ TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
     Image img = frame();
     Color want(1, 0.5f, 0);
     EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({-2, 0, 9.5f})), want), 2.5f / 255);
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({2, 0, 9.5f})), want), 2.5f / 255) << "mirrored box";
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 1.5f / 255) << "back face culled";
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({2, 0, 9.5f})), want), 2.5f / 255)
+        << "mirrored box";
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 1.5f / 255)
+        << "back face culled";
     qr->material = twoSided;
     img = frame();
     EXPECT_GT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 0.3f) << "double-sided";
@@ -280,7 +291,8 @@ TEST_F(GlRenderTest, SpritesAndSkyAndFlare) {
     Color sky = img.at(kW / 2, kH - 3), horizon = img.at(kW / 2, kH / 2 - 40);
     EXPECT_GT(sky.b, 0.3f) << "a blue sky";
     EXPECT_GT(ColorDistance(sky, horizon), 0.05f) << "with a gradient";
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({3, -1, 10})), Color(0, 1, 0)), 1.5f / 255) << "sprite";
+    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({3, -1, 10})), Color(0, 1, 0)), 1.5f / 255)
+        << "sprite";
 
     Vec3 sunOnScreen = cam->WorldToScreenPoint(cam->object().position() - sunObj->forward() * 100);
     Vec3 beside = sunOnScreen + Vec3(30, -25, 0);

@@ -135,8 +135,8 @@ TEST_F(MaterialTest, ShadersSetHowTheyBlend) {
         bool transparent;
     };
     const Case cases[] = {
-        {"Lit", BlendMode::Opaque, true, false},          {"UnlitAdditive", BlendMode::Additive, false, true},
-        {"Sprite", BlendMode::Alpha, false, true},        {"Projector", BlendMode::Additive, false, true},
+        {"Lit", BlendMode::Opaque, true, false},   {"UnlitAdditive", BlendMode::Additive, false, true},
+        {"Sprite", BlendMode::Alpha, false, true}, {"Projector", BlendMode::Additive, false, true},
         {"Water", BlendMode::Alpha, false, true},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
-// A small reef built in code, shared by the render tests and the render benchmark: fogged, sun-lit terrain tiles,
-// a field of instanced rocks, a sprite, caustics from a projector, light shafts, the sea surface and a UI overlay.
+// A small reef built in code, shared by the render tests and the render benchmark: fogged, sun-lit terrain
+// tiles, a field of instanced rocks, a sprite, caustics from a projector, light shafts, the sea surface and a
+// UI overlay.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,7 +23,8 @@ inline constexpr Color kFogColor{0.06f, 0.32f, 0.42f, 1.0f};
 inline constexpr Color kOverlayColor{0.95f, 0.55f, 0.10f, 0.8f};
 
 // A quad whose two triangles face `normal` (clockwise seen from that side).
-inline void AddQuad(std::vector<Vec3>& pos, std::vector<uint32_t>& tri, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
+inline void AddQuad(std::vector<Vec3>& pos, std::vector<uint32_t>& tri, Vec3 a, Vec3 b, Vec3 c, Vec3 d,
+                    Vec3 normal) {
     auto base = static_cast<uint32_t>(pos.size());
     pos.insert(pos.end(), {a, b, c, d});
     bool front = Vec3::Dot(Vec3::Cross(b - a, c - a), normal) > 0;
@@ -63,8 +65,10 @@ inline MeshPtr MakeBlob(int seed = 0) {
             // Lumps fade out towards the poles, so each pole stays one point.
             float r = 1.0f + 0.5f * std::sin(th) *
                                  (PerlinNoise(static_cast<float>(i) * 0.7f + static_cast<float>(seed),
-                                              static_cast<float>(j % n) * 0.7f) - 0.5f);
-            pos.push_back({r * std::sin(th) * std::cos(ph), r * std::cos(th), r * std::sin(th) * std::sin(ph)});
+                                              static_cast<float>(j % n) * 0.7f) -
+                                  0.5f);
+            pos.push_back(
+                {r * std::sin(th) * std::cos(ph), r * std::cos(th), r * std::sin(th) * std::sin(ph)});
             col.push_back(Color(0.9f, 0.45f + 0.3f * std::cos(th), 0.4f, 1));
         }
     std::vector<uint32_t> tri;
@@ -72,7 +76,8 @@ inline MeshPtr MakeBlob(int seed = 0) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             // Outward: clockwise seen from outside.
-            tri.insert(tri.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+            tri.insert(tri.end(),
+                       {at(i, j), at(i, j + 1), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
         }
     auto m = std::make_shared<Mesh>("blob");
     m->setPositions(pos);
@@ -107,7 +112,8 @@ inline MeshPtr MakeTerrainTile(float x0, float z0, float size, int cells) {
     auto at = [cells](int i, int j) { return static_cast<uint32_t>(i * (cells + 1) + j); };
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j)
-            tri.insert(tri.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+            tri.insert(tri.end(),
+                       {at(i, j), at(i, j + 1), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
     auto m = std::make_shared<Mesh>("terrain");
     m->setPositions(pos);
     m->setColors(col);
@@ -125,7 +131,8 @@ inline TexturePtr MakeCausticFrame(float phase, int size = 128) {
         for (int x = 0; x < size; ++x) {
             float u = 2 * kPi * static_cast<float>(x) / static_cast<float>(size);
             float v = 2 * kPi * static_cast<float>(y) / static_cast<float>(size);
-            float a = std::sin(3 * u + 1.3f * std::sin(2 * v + phase)) + std::sin(3 * v + 1.3f * std::sin(2 * u - phase));
+            float a = std::sin(3 * u + 1.3f * std::sin(2 * v + phase)) +
+                      std::sin(3 * v + 1.3f * std::sin(2 * u - phase));
             float k = std::pow(mathf::Clamp01(1.0f - std::fabs(a) * 0.5f), 8.0f);
             t->setPixel(x, y, Color(0.7f * k, 0.9f * k, k, 1));
         }
@@ -198,7 +205,9 @@ inline Scene BuildReefScene(int rockCount = 60) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             SceneObject* tile = CreateObject("Tile", terrain);
-            AddRenderer(tile, MakeTerrainTile(-80.0f + 40.0f * static_cast<float>(i), -40.0f + 40.0f * static_cast<float>(j), 40.0f, 24),
+            AddRenderer(tile,
+                        MakeTerrainTile(-80.0f + 40.0f * static_cast<float>(i),
+                                        -40.0f + 40.0f * static_cast<float>(j), 40.0f, 24),
                         sand);
         }
 
@@ -231,8 +240,8 @@ inline Scene BuildReefScene(int rockCount = 60) {
             float x = -20.0f + 10.0f * static_cast<float>(k), z = 15.0f + 6.0f * static_cast<float>(k % 2);
             auto base = static_cast<uint32_t>(pos.size());
             pos.insert(pos.end(), {{x - 2, 0, z}, {x + 2, 0, z}, {x + 1, -22, z + 3}, {x + 5, -22, z + 3}});
-            col.insert(col.end(), {Color(0.4f, 0.5f, 0.45f, 0.5f), Color(0.4f, 0.5f, 0.45f, 0.5f), Color(0, 0, 0, 0),
-                                   Color(0, 0, 0, 0)});
+            col.insert(col.end(), {Color(0.4f, 0.5f, 0.45f, 0.5f), Color(0.4f, 0.5f, 0.45f, 0.5f),
+                                   Color(0, 0, 0, 0), Color(0, 0, 0, 0)});
             tri.insert(tri.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
         }
         auto m = std::make_shared<Mesh>("shafts");

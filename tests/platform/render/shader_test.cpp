@@ -1,5 +1,6 @@
-// The shaders must stay inside OpenGL ES 3.0 so a browser build can use them as they are. The GL tests compile
-// them as desktop GLSL 3.30; this checks the ES reading with the reference compiler, where it is installed.
+// The shaders must stay inside OpenGL ES 3.0 so a browser build can use them as they are. The GL tests
+// compile them as desktop GLSL 3.30; this checks the ES reading with the reference compiler, where it is
+// installed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,12 +22,21 @@ TEST(Shaders, CompileAsGlslEs300) {
         const char* text;
     };
     const Src sources[] = {
-        {"mesh.vert", kMeshVertex},       {"lit.frag", kLitFragment},        {"depth.frag", kDepthFragment},
-        {"additive.frag", kUnlitAdditiveFragment}, {"alpha.frag", kUnlitAlphaFragment},
-        {"projector.frag", kProjectorFragment},    {"water.frag", kWaterFragment},
-        {"sprite.vert", kSpriteVertex},   {"sprite.frag", kSpriteFragment},  {"sky.vert", kSkyVertex},
-        {"sky.frag", kSkyFragment},       {"flare.vert", kFlareVertex},      {"flare.frag", kFlareFragment},
-        {"ui.vert", kUiVertex},           {"ui.frag", kUiFragment},
+        {"mesh.vert", kMeshVertex},
+        {"lit.frag", kLitFragment},
+        {"depth.frag", kDepthFragment},
+        {"additive.frag", kUnlitAdditiveFragment},
+        {"alpha.frag", kUnlitAlphaFragment},
+        {"projector.frag", kProjectorFragment},
+        {"water.frag", kWaterFragment},
+        {"sprite.vert", kSpriteVertex},
+        {"sprite.frag", kSpriteFragment},
+        {"sky.vert", kSkyVertex},
+        {"sky.frag", kSkyFragment},
+        {"flare.vert", kFlareVertex},
+        {"flare.frag", kFlareFragment},
+        {"ui.vert", kUiVertex},
+        {"ui.frag", kUiFragment},
     };
     for (const Src& s : sources) {
         SCOPED_TRACE(s.file);

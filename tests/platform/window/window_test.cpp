@@ -167,7 +167,8 @@ protected:
 
 TEST_F(SdlWindowTest, EventsReachTheInputState) {
     EXPECT_GT(InputState::get().screenWidth, 0);
-    EXPECT_EQ(RenderTarget::width(), InputState::get().screenWidth) << "the renderer draws at the drawable size";
+    EXPECT_EQ(RenderTarget::width(), InputState::get().screenWidth)
+        << "the renderer draws at the drawable size";
     const int h = InputState::get().screenHeight;
 
     SDL_Event k{};
@@ -231,8 +232,8 @@ TEST_F(SdlWindowTest, F12SavesAScreenshotUnderXdgDataHome) {
     EXPECT_EQ(files, 1);
 }
 
-// A visible window on a real (or virtual) X server: F11 goes to desktop fullscreen and the renderer follows the
-// new drawable size; F11 again comes back.
+// A visible window on a real (or virtual) X server: F11 goes to desktop fullscreen and the renderer follows
+// the new drawable size; F11 again comes back.
 TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
     Engine::get().reset();
     SetLogQuiet(true);

@@ -1,0 +1,117 @@
+#pragma once
+// The OpenGL backend's insides, shared by its source files (which alone see GL): the programs, the GPU
+// copies, the frame buffers and the passes that execute a frame plan.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/frame_plan.hpp"
+#include "platform/render/gl/gl_program.hpp"
+#include "platform/render/gl/gl_resources.hpp"
+#include "platform/render/gl_backend.hpp"
+
+namespace dive::gl {
+
+enum ProgramId {
+    kLitProg,
+    kAdditiveProg,
+    kUnlitAlphaProg,
+    kProjectorProg,
+    kWaterProg,
+    kSpriteProg,
+    kSkyProg,
+    kFlareProg,
+    kUiProg,
+    kDepthProg,
+    kProgramCount
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    uint8_t rgba[4];
+};
+
+struct FlareInstance {
+    float rect[4];
+    float color[4];
+    float ring;
+};
+
+uint8_t ToByte(float v);
+ProgramId ProgramFor(const Material& m);
+// Grows a streaming buffer and fills it; orphaning the old storage keeps the driver from waiting on the GPU.
+void Stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes);
+
+class GlBackend final : public RenderBackend {
+public:
+    explicit GlBackend(GlSurface s) : surface_(std::move(s)) {}
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+    ~GlBackend() override { shutdown(); }
+
+    bool init(std::string* error);
+    const char* name() const override { return "OpenGL"; }
+    std::string describe() const override { return description_; }
+    TargetSize targetSize() const override { return surface_.drawableSize(); }
+    void execute(const FramePlan& plan) override;
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    void present() override {
+        if (surface_.swapBuffers) surface_.swapBuffers();
+    }
+    void waitIdle() override;
+    void shutdown() override;
+
+private:
+    void ensureTargets(int w, int h, int samples);
+    void destroyTargets();
+    void resetState();
+    void setBlend(BlendMode b);
+    void setDepthWrite(bool on);
+    void setCull(bool on);
+    void setFrontFace(bool mirrored);
+    void useProgram(ProgramId id);
+    void applyMaterial(ProgramId id, const Material& m);
+    void drawMeshBatch(const MeshBatch& b);
+    void ensureShadowMap(int size);
+    void drawShadowMap(const FramePlan& plan);
+    void drawCamera(const CameraPass& cam);
+    void drawSky(const CameraPass& cam);
+    void drawProjectors(const CameraPass& cam);
+    void drawSprites(const SpriteBatch& b);
+    void drawFlare(const CameraPass& cam);
+    void drawUi();
+
+    GlSurface surface_;
+    std::string description_;
+    bool alive_ = false;
+    Program programs_[kProgramCount];
+    MeshCache meshes_;
+    TextureCache textures_;
+    unsigned instanceVbo_ = 0, spriteVbo_ = 0, quadVbo_ = 0, spriteVao_ = 0, flareVao_ = 0, flareVbo_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
+    size_t instanceCap_ = 0, spriteCap_ = 0, uiCap_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    int fbW_ = 0, fbH_ = 0, fbSamples_ = -1, maxSamples_ = 0;
+    struct FlareState {
+        unsigned query = 0;
+        bool pending = false;
+        float visibility = 0;
+    };
+    std::unordered_map<uint32_t, FlareState> flares_;
+    std::vector<UiVertex> uiVerts_;
+    // State shadows, so repeated batches do not repeat GL calls.
+    int blend_ = -1, depthWrite_ = -1, cull_ = -1, front_ = -1, program_ = -1;
+    unsigned vao_ = 0;
+    const Material* material_ = nullptr;
+    uint64_t materialVersion_ = 0;
+    int materialProgram_ = -1;
+    uint64_t cameraStamp_ = 0;
+    const FramePlan* plan_ = nullptr;
+    const CameraPass* cam_ = nullptr;
+};
+
+}  // namespace dive::gl

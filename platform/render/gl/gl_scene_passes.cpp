@@ -1,0 +1,176 @@
+// The 3D passes of a camera: opaque batches, sky, projectors, blended meshes and sprites; and the shadow map.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.hpp"
+#include "platform/render/gl/gl_backend_impl.hpp"
+
+namespace dive::gl {
+
+void GlBackend::drawMeshBatch(const MeshBatch& b) {
+    const GpuMesh& g = meshes_.get(*b.mesh);
+    if (g.indexCount == 0 || b.instanceCount == 0) return;
+    setFrontFace(b.mirrored);
+    const bool instanced = plan_->instancing;
+    if (vao_ != g.vao) {
+        glBindVertexArray(g.vao);
+        vao_ = g.vao;
+        for (int i = 0; i < kInstanceAttribCount; ++i) {
+            if (instanced)
+                glEnableVertexAttribArray(static_cast<GLuint>(kInstanceAttrib + i));
+            else
+                glDisableVertexAttribArray(static_cast<GLuint>(kInstanceAttrib + i));
+        }
+    }
+    if (instanced) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
+        for (int i = 0; i < kInstanceAttribCount; ++i)
+            glVertexAttribPointer(static_cast<GLuint>(kInstanceAttrib + i), 4, GL_FLOAT, GL_FALSE,
+                                  sizeof(InstanceData),
+                                  reinterpret_cast<void*>(base + static_cast<size_t>(i) * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instanceCount));
+    } else {
+        // One draw per renderer: the matrix and tint go in as constant attributes, as uniforms would.
+        for (uint32_t k = 0; k < b.instanceCount; ++k) {
+            const InstanceData& d = plan_->instances[b.firstInstance + k];
+            for (int i = 0; i < 4; ++i)
+                glVertexAttrib4fv(static_cast<GLuint>(kInstanceAttrib + i), d.model.m[i]);
+            glVertexAttrib4f(kInstanceAttrib + 4, d.color.r, d.color.g, d.color.b, d.color.a);
+            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+}
+
+void GlBackend::drawShadowMap(const FramePlan& plan) {
+    ensureShadowMap(plan.shadow.size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    setDepthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    useProgram(kDepthProg);
+    glUniformMatrix4fv(programs_[kDepthProg].loc[kViewProj], 1, GL_FALSE, plan.shadow.viewProj.data());
+    setBlend(BlendMode::Opaque);
+    setCull(false);  // seabed tiles are one-sided; both sides must cast
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (const MeshBatch& b : plan.shadow.casters) drawMeshBatch(b);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::drawCamera(const CameraPass& cam) {
+    cam_ = &cam;
+    ++cameraStamp_;
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(cam.rect.x, cam.rect.y, cam.rect.width, cam.rect.height);
+    glScissor(cam.rect.x, cam.rect.y, cam.rect.width, cam.rect.height);
+    setDepthWrite(true);
+    switch (cam.clear) {
+        case ClearMode::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearMode::SolidColor:
+            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearMode::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearMode::Nothing:
+            break;
+    }
+
+    for (const MeshBatch& b : cam.opaque) {
+        ProgramId id = ProgramFor(*b.material);
+        useProgram(id);
+        applyMaterial(id, *b.material);
+        setBlend(BlendMode::Opaque);
+        setDepthWrite(b.material->depthWrite);
+        setCull(b.material->cull == CullMode::Back);
+        drawMeshBatch(b);
+    }
+    // The sky after the opaque scene: it only fills what they left at the far plane.
+    if (cam.clear == ClearMode::Skybox) drawSky(cam);
+    drawProjectors(cam);
+    for (const BlendedDraw& d : cam.blended) {
+        if (d.isSprite) {
+            drawSprites(cam.spriteBatches[d.index]);
+            continue;
+        }
+        const MeshBatch& b = cam.blendedMeshes[d.index];
+        ProgramId id = ProgramFor(*b.material);
+        useProgram(id);
+        applyMaterial(id, *b.material);
+        setBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend);
+        setDepthWrite(b.material->depthWrite);
+        setCull(b.material->cull == CullMode::Back);
+        drawMeshBatch(b);
+    }
+    drawFlare(cam);
+}
+
+void GlBackend::drawSky(const CameraPass&) {
+    useProgram(kSkyProg);
+    setBlend(BlendMode::Opaque);
+    setDepthWrite(false);
+    setCull(false);
+    glBindVertexArray(emptyVao_);
+    vao_ = emptyVao_;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::drawProjectors(const CameraPass& cam) {
+    if (cam.projectors.empty()) return;
+    setBlend(BlendMode::Additive);
+    setDepthWrite(false);
+    setCull(false);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    for (const ProjectorPass& pp : cam.projectors) {
+        useProgram(kProjectorProg);
+        const Program& p = programs_[kProjectorProg];
+        glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());
+        glUniform3f(p.loc[kProjDir], pp.direction.x, pp.direction.y, pp.direction.z);
+        glUniform1f(p.loc[kTiling], pp.tiling);
+        Color c = pp.material->GetColor("_Color", Color::white());
+        glUniform4f(p.loc[kColor], c.r, c.g, c.b, c.a);
+        glUniform1f(p.loc[kIntensity], pp.material->GetFloat("_Intensity", 1.0f));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(pp.material->GetTexture("_ShadowTex").get()));
+        glActiveTexture(GL_TEXTURE0);
+        material_ = nullptr;  // the colour uniform now holds the projector's
+        for (const MeshBatch& b : pp.receivers) drawMeshBatch(b);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::drawSprites(const SpriteBatch& b) {
+    useProgram(kSpriteProg);
+    const Program& p = programs_[kSpriteProg];
+    setBlend(b.additive ? BlendMode::Additive : BlendMode::Alpha);
+    setDepthWrite(false);
+    setCull(false);
+    glUniform1f(p.loc[kAdditive], b.additive ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(b.texture));
+    material_ = nullptr;
+    glBindVertexArray(spriteVao_);
+    vao_ = spriteVao_;
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const size_t base = static_cast<size_t>(b.first) * sizeof(SpriteInstance);
+    const GLsizei st = sizeof(SpriteInstance);
+    auto at = [base](size_t off) { return reinterpret_cast<void*>(base + off); };
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, at(offsetof(SpriteInstance, center)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, st, at(offsetof(SpriteInstance, right)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, st, at(offsetof(SpriteInstance, up)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, st, at(offsetof(SpriteInstance, color)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, at(offsetof(SpriteInstance, uvMin)));
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+}
+
+}  // namespace dive::gl

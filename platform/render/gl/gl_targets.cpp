@@ -1,0 +1,88 @@
+// The frame buffers we draw into: the scene (multisampled or not), its resolve target, the sun's shadow map.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.hpp"
+#include "platform/render/gl/gl_backend_impl.hpp"
+
+namespace dive::gl {
+
+void GlBackend::destroyTargets() {
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    GLuint rbs[] = {sceneColor_, sceneDepth_, resolveColor_};
+    for (GLuint rb : rbs)
+        if (rb) glDeleteRenderbuffers(1, &rb);
+    sceneFbo_ = resolveFbo_ = sceneColor_ = sceneDepth_ = resolveColor_ = 0;
+    fbW_ = fbH_ = 0;
+    fbSamples_ = -1;
+}
+
+// The scene draws into our own frame buffer: multisampling can change with the quality level without a new
+// window, and screenshots read pixels we own even from a hidden window.
+void GlBackend::ensureTargets(int w, int h, int samples) {
+    samples = std::clamp(samples, 0, maxSamples_);
+    if (w == fbW_ && h == fbH_ && samples == fbSamples_) return;
+    destroyTargets();
+    auto makeColor = [&](GLuint& rb, int s) {
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    };
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    makeColor(sceneColor_, samples);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok && samples > 0) {
+        LogWarning("render: a ", samples, "x multisampled frame buffer is not available; drawing without");
+        destroyTargets();
+        ensureTargets(w, h, 0);
+        maxSamples_ = 0;
+        return;
+    }
+    if (samples > 0) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        makeColor(resolveColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    }
+    fbW_ = w;
+    fbH_ = h;
+    fbSamples_ = samples;
+}
+
+void GlBackend::ensureShadowMap(int size) {
+    if (size == shadowSize_ && shadowTex_) return;
+    if (!shadowTex_) glGenTextures(1, &shadowTex_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Compared in the sampler with linear filtering: four taps give a soft 4x4 edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        LogWarning("render: the shadow map frame buffer is incomplete; shadows will be missing");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = size;
+}
+
+}  // namespace dive::gl
