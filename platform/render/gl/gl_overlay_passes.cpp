@@ -73,7 +73,7 @@ void GlBackend::drawFlare(const CameraPass& cam) {
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUniform1f(p.loc[kProbe], 0.0f);
-    if (k > 0.0f) {
+    {  // drawn even when hidden (then black, adding nothing), so the frame has the draws its plan counts
         glDisable(GL_DEPTH_TEST);
         setBlend(BlendMode::Additive);
         // Every quad but the probe: the instance attributes start one record in.
