@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/sounds/game_sounds.hpp"
 #include "platform/audio/wav_file.hpp"
 
@@ -20,7 +22,8 @@ namespace fs = std::filesystem;
 TEST(SoundWav, EveryClipSurvivesARoundTripThroughAWavFile) {
     const char* keep = std::getenv("REEFDIVE_SOUND_DUMP_DIR");
     const bool keeping = keep && *keep;
-    fs::path dir = keeping ? fs::path(keep) : fs::temp_directory_path() / "reefdive-sound-wav-test";
+    fs::path dir = keeping ? fs::path(keep)
+                           : fs::temp_directory_path() / ("reefdive-sound-wav-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const SoundRecipe& r : GameSoundRecipes()) {
         SCOPED_TRACE(r.name);

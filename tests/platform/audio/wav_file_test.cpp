@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace dive {
 namespace {
 
@@ -18,7 +20,8 @@ class WavFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("reefdive-wav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("reefdive-wav-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -117,6 +117,21 @@ TEST_F(Queries, HeightfieldHitsFollowTheGridAndAreOneSided) {
     EXPECT_FALSE(Physics::Raycast({250, 100, 0}, {0, -1, 0}));
 }
 
+TEST_F(Queries, TerrainCellsSplitLikeTheSeabedMesh) {
+    // Each cell is cut along its diagonal from (x, z) to (x + 1, z + 1), as the rendered seabed is, so corals planted
+    // at ray hits sit on the drawn surface.
+    SceneObject* o = CreateObject("Cell");
+    auto* t = o->addComponent<TerrainCollider>();
+    t->setHeights(2, 2, {0, 0, 0, 1});  // only the (x 1, z 1) corner is raised
+    t->setSize(1, 1);
+    auto centre = Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0});
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->point.y, 0.5f, 1e-4f);
+    auto nearCorner = Physics::Raycast({0.75f, 5, 0.25f}, {0, -1, 0});
+    ASSERT_TRUE(nearCorner);
+    EXPECT_NEAR(nearCorner->point.y, 0.25f, 1e-4f);  // triangle (0,0) (1,1) (1,0): height = z
+}
+
 TEST_F(Queries, MeshesAreHitOnTheirFrontOnly) {
     MakeMeshFloor(10.0f, 1.0f);
     auto down = Physics::Raycast({2, 5, 3}, {0, -1, 0});

@@ -1,0 +1,120 @@
+#include "support/game_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "content/sounds/game_sounds.hpp"
+#include "platform/ads/ad_service.hpp"
+#include "platform/ads/ad_system.hpp"
+#include "platform/animation/animation_system.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/input.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/physics_system.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/storage/settings_store.hpp"
+#include "platform/time/loop.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/window/window.hpp"
+
+namespace dive::test {
+
+namespace {
+std::filesystem::path FreshDir() {
+    static int n = 0;
+    auto base = std::filesystem::temp_directory_path() /
+                ("reefdive-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    return base;
+}
+}  // namespace
+
+GameHarness::GameHarness(std::string lang) : lang_(std::move(lang)), dir_(FreshDir()) { boot(); }
+
+GameHarness::~GameHarness() {
+    shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void GameHarness::boot() {
+    Engine::get().reset();
+    SetLogQuiet(true);
+    SetLogSink([this](LogLevel, std::string_view text) { lines_.emplace_back(text); });
+    Device::setHeadless(true);
+    Device::clearOpenedUrls();
+    Device::clearQuitRequest();
+    Device::setLanguageOverride(lang_);
+    SettingsStore::instance().open(dir_);
+    AdService::instance() = AdService{};
+    LoopOptions lo;
+    lo.fixedFrameStep = step;
+    Engine::get().setOptions(lo);
+    UseNullRenderer(1280, 720);
+    AudioSystem& audio = InstallAudioSystem(AudioOutput::Null);
+    LoadGameSounds(audio.service().library());
+    Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+    InstallUiSystem();
+    InstallAnimationSystem();
+    InstallAdSystem();
+    SceneLoader::Install();
+}
+
+void GameHarness::shutdown() {
+    Engine::get().reset();
+    SetLogSink({});
+    SetLogQuiet(false);
+    Device::setLanguageOverride("");
+}
+
+void GameHarness::restart() {
+    shutdown();
+    boot();
+}
+
+void GameHarness::load(const std::string& scene) {
+    ASSERT_TRUE(Engine::get().loadSceneNow(scene)) << SceneLoader::LastError();
+}
+
+void GameHarness::frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::get().runFrame(step);
+}
+
+void GameHarness::seconds(float s) { frames(static_cast<int>(s / step + 0.5f)); }
+
+void GameHarness::tap(Vec2 pixel) {
+    InputState& in = InputState::get();
+    in.setMousePosition(pixel);
+    in.setMouseButton(true);
+    frames(1);
+    InputState::get().setMouseButton(false);
+    frames(1);
+}
+
+Vec2 GameHarness::centreOf(const std::string& path) const {
+    SceneObject* o = FindObject(path);
+    EXPECT_NE(o, nullptr) << path;
+    if (!o) return {};
+    auto* r = o->getComponent<UiRect>();
+    EXPECT_NE(r, nullptr) << path << " has no UiRect";
+    if (!r) return {};
+    auto w = r->worldRect();
+    return {(w.min.x + w.max.x) * 0.5f, (w.min.y + w.max.y) * 0.5f};
+}
+
+void GameHarness::tapObject(const std::string& path) { tap(centreOf(path)); }
+
+void GameHarness::key(int keyCode, bool down) { InputState::get().setKey(static_cast<Key>(keyCode), down); }
+
+bool GameHarness::logged(const std::string& line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+std::string GameHarness::sceneName() const { return World::get().currentSceneName(); }
+
+}  // namespace dive::test
