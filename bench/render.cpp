@@ -60,11 +60,16 @@ void BuildCopies() {
     }
 }
 
-double TimeFrame() {
-    auto t0 = std::chrono::steady_clock::now();
+// Whole frame until the GPU is done; `submit` gets the main thread's part (planning and issuing the draws).
+double TimeFrame(double* submit = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
     Engine::get().runFrame(0.0f);
+    auto t1 = Clock::now();
     Engine::get().system<RenderSystem>()->backend().waitIdle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    auto t2 = Clock::now();
+    if (submit) *submit += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    return std::chrono::duration<double, std::milli>(t2 - t0).count();
 }
 
 // Both ways in alternation on the same scene, so drift in the machine's speed hits both alike.
@@ -79,29 +84,31 @@ void BM_InstancedVersusPerObject(benchmark::State& state) {
         RenderOptions::get().instancing = on;
         TimeFrame();
     }
-    double instanced = 0, perObject = 0;
+    double instanced = 0, perObject = 0, submitInstanced = 0, submitPerObject = 0;
     int frames = 0, drawsInstanced = 0, drawsPerObject = 0;
     for (auto _ : state) {
         RenderOptions::get().instancing = true;
-        instanced += TimeFrame();
+        instanced += TimeFrame(&submitInstanced);
         drawsInstanced = LastRenderStats().drawCalls;
         RenderOptions::get().instancing = false;
-        perObject += TimeFrame();
+        perObject += TimeFrame(&submitPerObject);
         drawsPerObject = LastRenderStats().drawCalls;
         ++frames;
     }
     state.counters["instanced_ms"] = instanced / frames;
     state.counters["per_object_ms"] = perObject / frames;
     state.counters["ratio"] = perObject / instanced;
+    state.counters["submit_instanced_ms"] = submitInstanced / frames;
+    state.counters["submit_per_object_ms"] = submitPerObject / frames;
     state.counters["draws_instanced"] = drawsInstanced;
     state.counters["draws_per_object"] = drawsPerObject;
     state.counters["triangles"] = LastRenderStats().triangles;
     std::printf(
         "9000 x 200 triangles at %dx%d: instanced %.2f ms/frame (%d draws), one draw per object %.2f "
         "ms/frame "
-        "(%d draws): %.1fx\n",
-        kW, kH, instanced / frames, drawsInstanced, perObject / frames, drawsPerObject,
-        perObject / instanced);
+        "(%d draws): %.2fx; main thread %.2f ms against %.2f ms\n",
+        kW, kH, instanced / frames, drawsInstanced, perObject / frames, drawsPerObject, perObject / instanced,
+        submitInstanced / frames, submitPerObject / frames);
     Engine::get().reset();
 }
 BENCHMARK(BM_InstancedVersusPerObject)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
