@@ -24,7 +24,7 @@
 #include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/time/time.hpp"
-#include "runtime_systems.hpp"
+#include "platform/ads/ad_system.hpp"
 #include "version.hpp"
 
 using namespace dive;

@@ -1,4 +1,4 @@
-#include "runtime_systems.hpp"
+#include "platform/ads/ad_system.hpp"
 
 #include <memory>
 

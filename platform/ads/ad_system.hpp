@@ -1,5 +1,5 @@
 #pragma once
-// Small engine systems that connect process-wide services to the frame.
+// The ad service's moment in the frame: results reach the game on the main thread, once a frame.
 #include "platform/time/loop.hpp"
 
 namespace dive {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <unistd.h>
 #include <memory>
 
 #include "content/sounds/game_sounds.hpp"
@@ -14,7 +16,9 @@
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_system.hpp"
+#include "platform/scene/assets.hpp"
 #include "platform/scene/scene_loader.hpp"
+#include "platform/storage/active_build_settings.hpp"
 #include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/ui/ui_rect.hpp"
@@ -24,6 +28,21 @@
 namespace dive::test {
 
 namespace {
+// Input written between frames would be wiped by the frame's own edge reset; feed it from inside the frame,
+// where a real backend feeds its events.
+class HarnessInput final : public EngineSystem {
+public:
+    const char* name() const override { return "harness-input"; }
+    int order() const override { return -90; }
+    void beginFrame() override {
+        auto q = std::move(queue);
+        queue.clear();
+        for (auto& f : q) f(InputState::get());
+    }
+    std::vector<std::function<void(InputState&)>> queue;
+};
+HarnessInput* g_input = nullptr;
+
 std::filesystem::path FreshDir() {
     static int n = 0;
     auto base = std::filesystem::temp_directory_path() /
@@ -62,7 +81,11 @@ void GameHarness::boot() {
     InstallUiSystem();
     InstallAnimationSystem();
     InstallAdSystem();
+    auto input = std::make_shared<HarnessInput>();
+    g_input = input.get();
+    Engine::get().addSystem(input);
     SceneLoader::Install();
+    SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
 }
 
 void GameHarness::shutdown() {
@@ -88,11 +111,12 @@ void GameHarness::frames(int n) {
 void GameHarness::seconds(float s) { frames(static_cast<int>(s / step + 0.5f)); }
 
 void GameHarness::tap(Vec2 pixel) {
-    InputState& in = InputState::get();
-    in.setMousePosition(pixel);
-    in.setMouseButton(true);
+    g_input->queue.push_back([pixel](InputState& in) {
+        in.setMousePosition(pixel);
+        in.setMouseButton(true);
+    });
     frames(1);
-    InputState::get().setMouseButton(false);
+    g_input->queue.push_back([](InputState& in) { in.setMouseButton(false); });
     frames(1);
 }
 
@@ -109,7 +133,11 @@ Vec2 GameHarness::centreOf(const std::string& path) const {
 
 void GameHarness::tapObject(const std::string& path) { tap(centreOf(path)); }
 
-void GameHarness::key(int keyCode, bool down) { InputState::get().setKey(static_cast<Key>(keyCode), down); }
+void GameHarness::key(int keyCode, bool down) {
+    g_input->queue.push_back([keyCode, down](InputState& in) { in.setKey(static_cast<Key>(keyCode), down); });
+}
+
+void GameHarness::input(std::function<void(InputState&)> change) { g_input->queue.push_back(std::move(change)); }
 
 bool GameHarness::logged(const std::string& line) const {
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();

@@ -2,9 +2,11 @@
 // A whole game, headless, the way the app starts it: null renderer, recorded audio with the real clips, physics,
 // animation, UI and the ad service; a fresh settings directory; log lines captured. Frames run at a fixed step.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/input/input.hpp"
 #include "platform/math/vec.hpp"
 
 namespace dive::test {
@@ -26,7 +28,9 @@ public:
     // Taps the centre of a UI object found by path ("Canvas/Sites/Site1").
     void tapObject(const std::string& path);
     Vec2 centreOf(const std::string& path) const;
+    // Key and other input changes land at the start of the next frame, as a backend's events do.
     void key(int keyCode, bool down);
+    void input(std::function<void(InputState&)> change);
     // Ends this process's game and starts a fresh one on the same settings directory, as a restart would.
     void restart();
 
