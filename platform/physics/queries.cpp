@@ -86,10 +86,11 @@ ColliderEntry* Accept(const PhysicsWorld& w, const btCollisionObject* o, const b
 
 class RayCollector final : public btCollisionWorld::RayResultCallback {
 public:
-    RayCollector(const PhysicsWorld& w, btVector3 from, int mask, bool triggers, bool all)
-        : world_(w), from_(from), mask_(mask), triggers_(triggers), all_(all) {
-        // Meshes and terrain are one-sided; convex shapes use the accurate cast.
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    RayCollector(const PhysicsWorld& w, btVector3 from, btVector3 dir, int mask, bool triggers, bool all)
+        : world_(w), from_(from), dir_(dir), mask_(mask), triggers_(triggers), all_(all) {
+        // Triangles come with their own normals so the front can be told per collider; convex shapes use the
+        // accurate cast.
+        m_flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_, from_, 0); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -103,6 +104,11 @@ public:
             return m_closestHitFraction;
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (e->concave) {
+            // Meshes and terrain are one-sided: a ray from behind a triangle passes through.
+            if (e->facesDown) n = -n;
+            if (n.dot(dir_) >= 0) return m_closestHitFraction;
+        }
         Found f{e, r.m_hitFraction, n.safeNormalize(), btVector3(0, 0, 0), triangle};
         if (all_) {
             auto it = std::find_if(hits.begin(), hits.end(), [e](const Found& h) { return h.entry == e; });
@@ -127,6 +133,7 @@ public:
 private:
     const PhysicsWorld& world_;
     btVector3 from_;
+    btVector3 dir_;
     int mask_;
     bool triggers_;
     bool all_;
@@ -192,7 +199,7 @@ std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance
     float length = 0;
     if (!CastLength(w, origin, dir, maxDistance, 0.0f, length)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCollector cb(w, from, layerMask, triggers == QueryTriggers::Collide, false);
+    RayCollector cb(w, from, ToBt(dir), layerMask, triggers == QueryTriggers::Collide, false);
     w.dyn().rayTest(from, to, cb);
     if (!cb.best.entry) return std::nullopt;
     float distance = float(cb.best.fraction) * length;
@@ -209,7 +216,7 @@ std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistanc
     float length = 0;
     if (!CastLength(w, origin, dir, maxDistance, 0.0f, length)) return out;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCollector cb(w, from, layerMask, triggers == QueryTriggers::Collide, true);
+    RayCollector cb(w, from, ToBt(dir), layerMask, triggers == QueryTriggers::Collide, true);
     w.dyn().rayTest(from, to, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
         return a.fraction < b.fraction;

@@ -50,7 +50,11 @@ bool BuildTerrain(ColliderEntry& e, const Collider& c, const ShapeDesc& d, Vec3 
         hi = std::max(hi, h);
     }
     e.heights = *heights;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(d.countX, d.countZ, e.heights.data(), lo, hi, 1, false);
+    // Cells are cut from (x, z) to (x + 1, z + 1), as the seabed mesh is drawn. Bullet cuts the other way unless
+    // told to flip, and the flipped cells come out wound face-down (its winding switch does not reach ray casts),
+    // so the queries decide which side is the front themselves.
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(d.countX, d.countZ, e.heights.data(), lo, hi, 1, true);
+    e.facesDown = true;
     shape->setLocalScaling(btVector3(d.size.x / float(d.countX - 1) * s.x, s.y, d.size.z / float(d.countZ - 1) * s.z));
     // The coral field casts tens of thousands of rays at the seabed while a dive loads.
     shape->buildAccelerator();
@@ -110,6 +114,7 @@ bool BuildShape(ColliderEntry& e, const Collider& c, Vec3 scale) {
     e.meshIndices.clear();
     e.offset.setIdentity();
     e.concave = false;
+    e.facesDown = false;
     e.volume = 0.0f;
     e.builtScale = scale;
     e.trigger = c.isTrigger();

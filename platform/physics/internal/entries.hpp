@@ -33,6 +33,8 @@ struct ColliderEntry {
     Vec3 builtScale;
     float volume = 0.0f;
     bool concave = false;
+    // Terrain triangles come out of Bullet wound face-down (see shape_builder.cpp); queries turn them over.
+    bool facesDown = false;
     bool shapeDirty = true;
     bool shapeValid = false;
 
