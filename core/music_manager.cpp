@@ -12,15 +12,16 @@ REEFDIVE_COMPONENT(MusicManager);
 Ref<MusicManager> MusicManager::manager;
 
 void MusicManager::created() {
+    playingTrackIndex = -1;
+    musicInit = false;
     if (!manager) {
         DontDestroyOnLoad(&object());
         manager = this;
         _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {
+        // Outside a frame this removes us at once: nothing may touch this component after it.
         Destroy(&object());
     }
-    playingTrackIndex = -1;
-    musicInit = false;
 }
 
 void MusicManager::update() {
