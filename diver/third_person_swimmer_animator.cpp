@@ -1,0 +1,24 @@
+// The animation parameters of the diver's controller (assets/controllers/diver.json).
+#include "diver/third_person_swimmer.hpp"
+#include "platform/time/time.hpp"
+
+namespace dive {
+
+void ThirdPersonSwimmer::UpdateAnimator(Vec3 move) {
+    const float dt = Time::deltaTime();
+    m_Animator->SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
+    m_Animator->SetFloat("Turn", m_TurnAmount, 0.1f, dt);
+    m_Animator->SetBool("Crouch", m_Crouching);
+    m_Animator->SetBool("OnGround", m_IsGrounded);
+    m_Animator->SetBool("IsSwimming", m_IsSwimming);
+    if (!m_IsGrounded && !m_IsSwimming) m_Animator->SetFloat("Jump", m_Rigidbody->velocity().y);
+
+    // The leg that leads a jump is the one in front at this point of the walk cycle.
+    const float runCycle = mathf::Repeat(m_Animator->normalizedTime() + m_RunCycleLegOffset, 1.0f);
+    const float jumpLeg = (runCycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
+    if (m_IsGrounded) m_Animator->SetFloat("JumpLeg", jumpLeg);
+
+    m_Animator->speed = (m_IsGrounded && move.sqrLength() > 0.0f) ? m_AnimSpeedMultiplier : 1.0f;
+}
+
+}  // namespace dive
