@@ -42,7 +42,8 @@ void AnimatedButton::start() {
     }
     ShowOverlay(false);
     if (animatedElement) defaultSize = animatedElement->size();
-    if (text && LocalizedString::instance) text->text = LocalizedString::instance->Localize(text->text, false);
+    if (text && LocalizedString::instance)
+        text->text = LocalizedString::instance->Localize(text->text, false);
     if (auto* button = getComponent<Button>()) {
         button->AddListener([self = Ref<AnimatedButton>(this)] {
             if (self) self->Tap();
@@ -69,8 +70,8 @@ void AnimatedButton::update() {
     const Vec3 target = pos + Vec3{w, 0.0f, 0.0f};
     const Vec2 overlay = animatedElement ? animatedElement->size() : Vec2{btn->width(), 0.0f};
     const float bw = btn->width();
-    // The slide starts slowly while the overlay is narrow and reaches full pace as it fills the button. A button
-    // with no width has nothing to fill and simply leaves at full pace.
+    // The slide starts slowly while the overlay is narrow and reaches full pace as it fills the button. A
+    // button with no width has nothing to fill and simply leaves at full pace.
     const float f = bw > 0.0f ? std::fabs(bw - overlay.x) / bw : 0.0f;
     const Vec3 next = now + (target - now) * SlideFraction(dt, std::max(0.0f, 1.0f - f));
     btn->setLocalPosition(next);

@@ -1,7 +1,7 @@
 #pragma once
-// A button that waits `delay`, slides in from the right, and when tapped plays "button", fills with its highlight
-// overlay while sliding out to the right and fires `activate` once it is nearly off screen. It fires once per
-// Show, however often it is tapped on the way out.
+// A button that waits `delay`, slides in from the right, and when tapped plays "button", fills with its
+// highlight overlay while sliding out to the right and fires `activate` once it is nearly off screen. It
+// fires once per Show, however often it is tapped on the way out.
 #include "platform/math/vec.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/ui/text_label.hpp"

@@ -1,6 +1,7 @@
 #pragma once
-// The sound effects player: one per process. Its child scene objects carry one sound each, named after the sound.
-// The first copy survives every scene load; a copy that comes back with its scene destroys its own object.
+// The sound effects player: one per process. Its child scene objects carry one sound each, named after the
+// sound. The first copy survives every scene load; a copy that comes back with its scene destroys its own
+// object.
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,8 @@ public:
 
     // Plays an effect unless the player switched sound off.
     static void Sfx(std::string_view sfx);
-    // Cuts and restarts the first source of that exact name; other effects keep playing. Unknown names do nothing.
+    // Cuts and restarts the first source of that exact name; other effects keep playing. Unknown names do
+    // nothing.
     void Play(std::string_view transformName);
 };
 

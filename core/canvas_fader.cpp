@@ -16,7 +16,9 @@ constexpr float kShowSeconds = 4.0f;
 constexpr float kOpacityPerSecond = 0.5f;
 }  // namespace
 
-void CanvasFader::visit(Fields& f) { f("time", time); }
+void CanvasFader::visit(Fields& f) {
+    f("time", time);
+}
 
 void CanvasFader::start() {
     cg = getComponent<UiGroup>();

@@ -1,6 +1,6 @@
 #pragma once
-// A UI group that shows while the player touches the screen, stays for two seconds after the touch ends and then
-// fades away over two more.
+// A UI group that shows while the player touches the screen, stays for two seconds after the touch ends and
+// then fades away over two more.
 #include "platform/scene/component.hpp"
 #include "platform/ui/ui_group.hpp"
 

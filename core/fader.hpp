@@ -1,6 +1,6 @@
 #pragma once
-// The full-screen cover of a scene. It starts opaque, uncovers after `delay`, and covers again while `fade` is set;
-// each way takes one second, which is what the scene changes wait for.
+// The full-screen cover of a scene. It starts opaque, uncovers after `delay`, and covers again while `fade`
+// is set; each way takes one second, which is what the scene changes wait for.
 #include "platform/scene/component.hpp"
 #include "platform/ui/ui_group.hpp"
 

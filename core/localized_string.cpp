@@ -35,7 +35,9 @@ void LocalizedString::created() {
     if (!ads.initialised()) ads.initialise(ActiveBuildSettings().ads.gameId, false);
 }
 
-void LocalizedString::visit(Fields& f) { f.op("Save", [this] { Save(); }); }
+void LocalizedString::visit(Fields& f) {
+    f.op("Save", [this] { Save(); });
+}
 
 void LocalizedString::Load() {
     const SettingsStore& store = SettingsStore::instance();
@@ -74,7 +76,9 @@ void LocalizedString::Save() {
     store.save();
 }
 
-bool LocalizedString::IsAdReady(std::string_view placement) const { return AdService::instance().isReady(placement); }
+bool LocalizedString::IsAdReady(std::string_view placement) const {
+    return AdService::instance().isReady(placement);
+}
 
 void LocalizedString::ShowAd(std::string_view placement, std::function<void(bool)> adEvent) {
     if (!adEvent) {

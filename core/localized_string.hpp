@@ -1,7 +1,7 @@
 #pragma once
-// The game state service: the player's persistent values, the text table in English and Russian, and the game's
-// only door to the rewarded-video ads. One per process: the first copy survives every scene load; a copy that
-// comes back with its scene destroys its own object before it touches anything.
+// The game state service: the player's persistent values, the text table in English and Russian, and the
+// game's only door to the rewarded-video ads. One per process: the first copy survives every scene load; a
+// copy that comes back with its scene destroys its own object before it touches anything.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,7 +20,7 @@ public:
     // The live service; empty until the first one has been created.
     static Ref<LocalizedString> instance;
 
-    std::string langID;                                // "ru" or "en", chosen once
+    std::string langID;                                  // "ru" or "en", chosen once
     std::map<std::string, LocString, std::less<>> lang;  // key -> texts; keys match exactly
     int32_t divesLeft = 0;
     int32_t soundoff = 0;         // 1 = sound and music off

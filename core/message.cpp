@@ -7,6 +7,8 @@ namespace dive {
 
 REEFDIVE_COMPONENT(Message);
 
-void Message::update() { Destroy(&object()); }
+void Message::update() {
+    Destroy(&object());
+}
 
 }  // namespace dive

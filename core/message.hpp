@@ -1,5 +1,6 @@
 #pragma once
-// Removes its own scene object on its first frame: placeholders that only matter while a scene is being edited.
+// Removes its own scene object on its first frame: placeholders that only matter while a scene is being
+// edited.
 #include "platform/scene/component.hpp"
 
 namespace dive {

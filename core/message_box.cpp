@@ -55,8 +55,8 @@ void MessageBox::update() {
     rect_->setLocalPosition(now + (target - now) * SlideFraction(Time::deltaTime(), kBoxPace));
 }
 
-void MessageBox::Show(std::string_view leftKey, std::string_view rightKey, std::string_view textKey, Action okAction,
-                      Action cancelAction, Action closeAction) {
+void MessageBox::Show(std::string_view leftKey, std::string_view rightKey, std::string_view textKey,
+                      Action okAction, Action cancelAction, Action closeAction) {
     object().setActive(true);
     hide = false;
     if (!wasStarted()) shownBeforeStart_ = true;
@@ -90,6 +90,8 @@ void MessageBox::Bind(const Ref<Button>& button, Action action) {
     if (action) button->AddListener(std::move(action));
 }
 
-void MessageBox::Hide() { hide = true; }
+void MessageBox::Hide() {
+    hide = true;
+}
 
 }  // namespace dive

@@ -1,7 +1,7 @@
 #pragma once
-// The one dialog box of a scene: a translated message, a left button that is always there and optional right and
-// close buttons, each running the caller's action after starting the slide-out. It parks off the right edge of
-// the screen, slides in on Show and out again on Hide.
+// The one dialog box of a scene: a translated message, a left button that is always there and optional right
+// and close buttons, each running the caller's action after starting the slide-out. It parks off the right
+// edge of the screen, slides in on Show and out again on Hide.
 #include <functional>
 #include <string_view>
 

@@ -24,8 +24,8 @@ public:
     void update() override;
 
     static void PlayMusic(std::string_view music);
-    // Switches to the named track from its start. Asking for the current track, or for a name no source bears,
-    // changes nothing. While sound is off the choice is remembered and nothing plays.
+    // Switches to the named track from its start. Asking for the current track, or for a name no source
+    // bears, changes nothing. While sound is off the choice is remembered and nothing plays.
     void PlayMusicNow(std::string_view transformName);
 
 private:

@@ -3,5 +3,7 @@
 #include "core/localized_string.hpp"
 
 namespace dive {
-bool SoundIsOff() { return LocalizedString::instance && LocalizedString::instance->soundoff == 1; }
+bool SoundIsOff() {
+    return LocalizedString::instance && LocalizedString::instance->soundoff == 1;
+}
 }  // namespace dive

@@ -5,8 +5,8 @@
 namespace dive {
 namespace {
 
-// The texts stand exactly as the writers gave them, odd spellings and trailing blanks included: scene labels and
-// the dialogs are laid out around them.
+// The texts stand exactly as the writers gave them, odd spellings and trailing blanks included: scene labels
+// and the dialogs are laid out around them.
 constexpr std::array<TextTableRow, 34> kRows{{
     {"divesleft", "Dives left:", "Осталось погружений:"},
     {"nomoredives", "", "Не осталось погружений"},
@@ -36,7 +36,8 @@ constexpr std::array<TextTableRow, 34> kRows{{
     {"aderror", "Ad is still loading, please check your connection or try again later.",
      "Реклама загружается, проверьте соединение и попытайтесь позже."},
     {"aderrorok", "OK", "OK"},  // Latin letters in both languages
-    {"rateapp", "Please rate the game with 5 stars! Thank you!", "Пожалуйста, оцените эту игру на 5 звезд! Спасибо!"},
+    {"rateapp", "Please rate the game with 5 stars! Thank you!",
+     "Пожалуйста, оцените эту игру на 5 звезд! Спасибо!"},
     {"rateappok", "OK", "Хорошо"},
     {"rateappno", "Later", "Позже"},
     {"sailfish(Clone)", "Sailfish", "Рыба-парус"},
@@ -48,6 +49,8 @@ constexpr std::array<TextTableRow, 34> kRows{{
 
 }  // namespace
 
-std::span<const TextTableRow> GameTextTable() { return kRows; }
+std::span<const TextTableRow> GameTextTable() {
+    return kRows;
+}
 
 }  // namespace dive

@@ -31,12 +31,14 @@ constexpr float kButtonWidth = 600.0f;
 
 // overlay: "empty" starts at width 0 and fills from the left; "full" starts as wide as the button.
 std::string MenuScene(float delay, const char* overlay = "empty", float buttonWidth = kButtonWidth) {
-    const std::string fill = std::string(overlay) == "full"
-                                 ? R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0])"
-                                 : R"("anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [0, 0])";
+    const std::string fill =
+        std::string(overlay) == "full"
+            ? R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0])"
+            : R"("anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [0, 0])";
     return R"({ "objects": [
     { "name": "GameState", "components": [ { "type": "LocalizedString" } ] },
-    { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" + SoundObject("button") + R"( ] },
+    { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" +
+           SoundObject("button") + R"( ] },
     { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
     { "name": "Menu", "components": [ { "type": "SiteProbe" } ] },
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
@@ -45,10 +47,12 @@ std::string MenuScene(float delay, const char* overlay = "empty", float buttonWi
            std::to_string(buttonWidth) + R"(, 140] } },
           { "type": "UiImage" }, { "type": "Button" },
           { "type": "AnimatedButton", "fields": { "animatedElement": "Canvas/Site1/Fill", "text": "Canvas/Site1/Label",
-              "delay": )" + std::to_string(delay) + R"(,
+              "delay": )" +
+           std::to_string(delay) + R"(,
               "activate": [ { "target": "Menu", "component": "SiteProbe", "op": "Site1" } ] } } ],
         "children": [
-          { "name": "Fill", "components": [ { "type": "UiRect", "fields": { )" + fill + R"( } },
+          { "name": "Fill", "components": [ { "type": "UiRect", "fields": { )" +
+           fill + R"( } },
                                             { "type": "UiImage", "fields": { "color": "#ffd36e" } } ] },
           { "name": "Label", "components": [ { "type": "UiRect" },
                                              { "type": "TextLabel", "fields": { "text": "level_1" } } ] } ] } ] } ] })";

@@ -93,7 +93,8 @@ TEST_F(CoreScene, TheDialogSlidesInAndItsButtonsAnswer) {
     Seconds(1.0f);
     MessageBox& box = *MessageBox::instance;
     bool yes = false, no = false;
-    box.Show("enddiveyes", "enddiveno", "enddive", [&] { yes = true; }, [&] { no = true; }, nullptr);
+    box.Show(
+        "enddiveyes", "enddiveno", "enddive", [&] { yes = true; }, [&] { no = true; }, nullptr);
     Seconds(2.0f);
     EXPECT_EQ(Text("Canvas/Dialog/Text"), "Do you want to finish this dive?");
     EXPECT_FALSE(FindObject("Canvas/Dialog/Close"));

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh process for each core test: an empty world, a private settings directory, English unless a test says
-// otherwise, the ad service stepped with the frame (as the app does), and every log line captured.
+// A fresh process for each core test: an empty world, a private settings directory, English unless a test
+// says otherwise, the ad service stepped with the frame (as the app does), and every log line captured.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,14 +78,16 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir_ = std::filesystem::path(::testing::TempDir()) / ("reefdive-core-" + std::to_string(::getpid()) + "-" + name);
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("reefdive-core-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(SettingsStore::instance().open(dir_));
     }
     void TearDown() override {
         // A video left playing would leak its outcome into the next test.
-        for (int i = 0; i < 1000 && AdService::instance().video().playing; ++i) AdService::instance().update(0.1f);
+        for (int i = 0; i < 1000 && AdService::instance().video().playing; ++i)
+            AdService::instance().update(0.1f);
         AdService::instance().update(0.0f);
         Engine::get().reset();
         Device::setLanguageOverride("");

@@ -14,7 +14,8 @@ class GameStateAds : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        Load(R"({ "objects": [ { "name": "GameState", "components": [ { "type": "LocalizedString" } ] } ] })");
+        Load(
+            R"({ "objects": [ { "name": "GameState", "components": [ { "type": "LocalizedString" } ] } ] })");
         ASSERT_TRUE(LocalizedString::instance);
         service = LocalizedString::instance.get();
     }

@@ -45,8 +45,8 @@ TEST_F(GameStateTest, FreshInstallStartsWithOneDiveLeftAndSavesZeros) {
 }
 
 TEST_F(GameStateTest, LoadThenSaveWithoutChangesLeavesEveryStoredValueAsItWas) {
-    const SettingsValues stored = {{"levelsplayed", 12}, {"apprated", -1}, {"soundoff", 1},
-                                   {"divesLeft", 4},     {"disabletutorial", 1}};
+    const SettingsValues stored = {
+        {"levelsplayed", 12}, {"apprated", -1}, {"soundoff", 1}, {"divesLeft", 4}, {"disabletutorial", 1}};
     {
         SettingsStore writer(configDir());
         for (const auto& [k, v] : stored) writer.set(k, v);
@@ -109,9 +109,11 @@ TEST_P(GameStateLanguage, RussianDevicesGetRussianAndEveryOtherLanguageEnglish) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameStateLanguage,
-                         ::testing::Values(LanguageCase{"ru", "ru", "Да"}, LanguageCase{"ru_RU.UTF-8", "ru", "Да"},
+                         ::testing::Values(LanguageCase{"ru", "ru", "Да"},
+                                           LanguageCase{"ru_RU.UTF-8", "ru", "Да"},
                                            LanguageCase{"en", "en", "Yes"}, LanguageCase{"de", "en", "Yes"},
-                                           LanguageCase{"uk", "en", "Yes"}, LanguageCase{"pt-BR", "en", "Yes"}));
+                                           LanguageCase{"uk", "en", "Yes"},
+                                           LanguageCase{"pt-BR", "en", "Yes"}));
 
 TEST_F(GameStateTest, LanguageIsChosenOnceAtCreation) {
     LocalizedString& s = Service();
@@ -141,16 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, GameStateLocalize,
     ::testing::Values(
         // An entry whose English text is empty stays empty: the scene label shows nothing.
-        LocalizeCase{"en", "nomoredives", false, ""}, LocalizeCase{"ru", "nomoredives", false, "Не осталось погружений"},
+        LocalizeCase{"en", "nomoredives", false, ""},
+        LocalizeCase{"ru", "nomoredives", false, "Не осталось погружений"},
         LocalizeCase{"en", "timeout", false, "Time out. Continue dive?"},
-        LocalizeCase{"en", "timeoutnoad", false, "Time out. "}, LocalizeCase{"ru", "timeoutnoad", false, "Время вышло."},
+        LocalizeCase{"en", "timeoutnoad", false, "Time out. "},
+        LocalizeCase{"ru", "timeoutnoad", false, "Время вышло."},
         // Cyrillic letters for one, Latin letters for the other.
         LocalizeCase{"ru", "timeoutok", false, "\u041e\u041a"}, LocalizeCase{"ru", "aderrorok", false, "OK"},
         LocalizeCase{"en", "whale(Clone)", true, "Humpback whale"},
         LocalizeCase{"ru", "humpback_whale_model23", true, "Горбатый кит"},
         // Texts that are not keys: back unchanged, or empty when asked.
-        LocalizeCase{"en", "You found a treasure chest. Left: 3", false, "You found a treasure chest. Left: 3"},
-        LocalizeCase{"ru", "You found a treasure chest. Left: 3", false, "You found a treasure chest. Left: 3"},
+        LocalizeCase{"en", "You found a treasure chest. Left: 3", false,
+                     "You found a treasure chest. Left: 3"},
+        LocalizeCase{"ru", "You found a treasure chest. Left: 3", false,
+                     "You found a treasure chest. Left: 3"},
         LocalizeCase{"en", "clownfish(Clone)", true, ""}, LocalizeCase{"en", "whale", true, ""},
         // Keys match exactly, case and all.
         LocalizeCase{"en", "TIMEOUT", false, "TIMEOUT"}, LocalizeCase{"en", "Timeout", true, ""},

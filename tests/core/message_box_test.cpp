@@ -109,7 +109,8 @@ TEST_F(MessageBoxTest, RussianDevicesGetRussianDialogs) {
     ASSERT_TRUE(Device::setLanguageOverride("ru"));
     LoadDialog();
     Frames(1);
-    box->Show("enddiveyes", "enddiveno", "enddive", [] {}, [] {}, nullptr);
+    box->Show(
+        "enddiveyes", "enddiveno", "enddive", [] {}, [] {}, nullptr);
     EXPECT_EQ(Label("Text"), "Вы хотите завершить это погружение?");
     EXPECT_EQ(Label("Ok/Label"), "Да");
     EXPECT_EQ(Label("Cancel/Label"), "Нет");
@@ -136,7 +137,8 @@ TEST_P(MessageBoxMarker, TheAdMarkerShowsOnlyForTheWatchAdButton) {
     LoadDialog();
     Frames(1);
     Part("Cancel/AdIcon").setActive(!GetParam().shown);
-    box->Show("timeoutno", GetParam().rightKey, "timeout", [] {}, [] {}, nullptr);
+    box->Show(
+        "timeoutno", GetParam().rightKey, "timeout", [] {}, [] {}, nullptr);
     EXPECT_EQ(Visible("Cancel/AdIcon"), GetParam().shown);
     EXPECT_TRUE(Visible("Cancel"));
 }
@@ -149,7 +151,8 @@ TEST_F(MessageBoxTest, WithoutAMarkerTheRestStillWorks) {
     LoadDialog(true, false);
     Frames(1);
     int continued = 0;
-    box->Show("timeoutno", "watchad", "timeout", nullptr, [&] { ++continued; }, nullptr);
+    box->Show(
+        "timeoutno", "watchad", "timeout", nullptr, [&] { ++continued; }, nullptr);
     EXPECT_EQ(Label("Cancel/Label"), "Continue");
     Settle();
     Tap(Part("Cancel"));
@@ -160,9 +163,11 @@ TEST_F(MessageBoxTest, ASecondShowReplacesEveryActionOfTheFirst) {
     LoadDialog();
     Frames(1);
     std::vector<std::string> ran;
-    box->Show("enddiveyes", "enddiveno", "enddive", [&] { ran.push_back("first ok"); },
-              [&] { ran.push_back("first cancel"); }, [&] { ran.push_back("first close"); });
-    box->Show("timeoutok", "", "timeoutnoad", [&] { ran.push_back("second ok"); }, nullptr, nullptr);
+    box->Show(
+        "enddiveyes", "enddiveno", "enddive", [&] { ran.push_back("first ok"); },
+        [&] { ran.push_back("first cancel"); }, [&] { ran.push_back("first close"); });
+    box->Show(
+        "timeoutok", "", "timeoutnoad", [&] { ran.push_back("second ok"); }, nullptr, nullptr);
     EXPECT_FALSE(Visible("Cancel"));
     EXPECT_FALSE(Visible("Close"));
     Settle();
@@ -173,12 +178,13 @@ TEST_F(MessageBoxTest, ASecondShowReplacesEveryActionOfTheFirst) {
     // Each button runs its own action once, after starting the slide-out.
     ran.clear();
     bool hiddenFirst = false;
-    box->Show("enddiveyes", "enddiveno", "enddive", nullptr,
-              [&] {
-                  hiddenFirst = box->hide;
-                  ran.push_back("cancel");
-              },
-              [&] { ran.push_back("close"); });
+    box->Show(
+        "enddiveyes", "enddiveno", "enddive", nullptr,
+        [&] {
+            hiddenFirst = box->hide;
+            ran.push_back("cancel");
+        },
+        [&] { ran.push_back("close"); });
     EXPECT_TRUE(Visible("Cancel"));
     EXPECT_TRUE(Visible("Close"));
     Settle();
@@ -236,7 +242,8 @@ TEST_F(MessageBoxTest, WithoutTheGameStateServiceLabelsStayAndButtonsStillWork) 
     LoadDialog(false);
     Frames(1);
     int ok = 0;
-    box->Show("enddiveyes", "", "enddive", [&] { ++ok; }, nullptr, nullptr);
+    box->Show(
+        "enddiveyes", "", "enddive", [&] { ++ok; }, nullptr, nullptr);
     EXPECT_EQ(Label("Text"), "old message");
     EXPECT_EQ(Label("Ok/Label"), "old ok");
     EXPECT_EQ(Label("Cancel/Label"), "old cancel");
@@ -249,7 +256,8 @@ TEST_F(MessageBoxTest, WithoutTheGameStateServiceLabelsStayAndButtonsStillWork) 
 TEST_F(MessageBoxTest, ADialogAskedForBeforeTheBoxStartedIsNotLost) {
     LoadDialog();
     // Some other component's start may ask first: the box is registered from its creation.
-    box->Show("rateappok", "rateappno", "rateapp", [] {}, [] {}, nullptr);
+    box->Show(
+        "rateappok", "rateappno", "rateapp", [] {}, [] {}, nullptr);
     Frames(1);
     EXPECT_TRUE(box->object().activeSelf());
     EXPECT_EQ(box->pos, Vec3(kRest.x, kRest.y, 0));

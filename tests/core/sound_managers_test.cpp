@@ -16,14 +16,14 @@ using Events = std::vector<std::string>;
 const std::string kSoundScene = R"({ "objects": [
     { "name": "GameState", "components": [ { "type": "LocalizedString" } ] },
     { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" +
-                                 SoundObject("button") + "," + SoundObject("diving") + "," + SoundObject("treasure") +
-                                 R"(, { "name": "Bubbles", "children": [ )" + SoundObject("bubble0") + "," +
-                                 SoundObject("bubble1") + R"( ] },
+                                SoundObject("button") + "," + SoundObject("diving") + "," +
+                                SoundObject("treasure") + R"(, { "name": "Bubbles", "children": [ )" +
+                                SoundObject("bubble0") + "," + SoundObject("bubble1") + R"( ] },
         { "name": "spare", "active": false, "components": [ { "type": "AudioSource", "fields": { "clip": "spare" } } ] }
     ] },
     { "name": "Music", "components": [ { "type": "MusicManager" } ], "children": [ )" +
-                                 SoundObject("menu", true) + "," + SoundObject("bg", true) + "," +
-                                 SoundObject("breath", true) + "," + SoundObject("wind", true) + R"( ] }
+                                SoundObject("menu", true) + "," + SoundObject("bg", true) + "," +
+                                SoundObject("breath", true) + "," + SoundObject("wind", true) + R"( ] }
 ] })";
 
 class SoundManagers : public CoreTest {
@@ -79,7 +79,8 @@ TEST_F(SoundManagers, AnEffectAskedForAgainIsCutAndRestartedWhileOthersOverlap) 
 
 TEST_F(SoundManagers, UnknownNamesAreIgnoredSilently) {
     LoadSounds();
-    for (const char* name : {"Button", "bubble2", "bubble", "Bubbles", "spare", "", "Sounds"}) AudioManager::Sfx(name);
+    for (const char* name : {"Button", "bubble2", "bubble", "Bubbles", "spare", "", "Sounds"})
+        AudioManager::Sfx(name);
     for (const char* name : {"Menu", "silence", "", "Music"}) MusicManager::PlayMusic(name);
     Frames(2);
     EXPECT_TRUE(sound->takeEvents().empty());
@@ -226,7 +227,8 @@ TEST_F(SoundManagers, CopiesThatComeBackWithTheirSceneDestroyThemselves) {
 
 TEST_F(SoundManagers, WithoutTheGameStateServiceSoundCountsAsOn) {
     Load(R"({ "objects": [
-        { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" + SoundObject("button") +
+        { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" +
+         SoundObject("button") +
          R"( ] },
         { "name": "Music", "components": [ { "type": "MusicManager" } ], "children": [ )" +
          SoundObject("menu", true) + R"( ] } ] })");

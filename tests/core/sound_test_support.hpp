@@ -1,6 +1,6 @@
 #pragma once
-// A headless sound runtime for a test: the engine's audio system on the recording null backend, and plain test
-// clips under the game's sound names.
+// A headless sound runtime for a test: the engine's audio system on the recording null backend, and plain
+// test clips under the game's sound names.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,15 +11,16 @@
 namespace dive::test {
 
 // A steady tone of `seconds`, loud enough that the level meter cannot miss it.
-inline std::shared_ptr<const AudioClip> TestClip(const std::string& name, float seconds, float value = 0.25f) {
+inline std::shared_ptr<const AudioClip> TestClip(const std::string& name, float seconds,
+                                                 float value = 0.25f) {
     const auto frames = static_cast<size_t>(seconds * AudioClip::kSampleRate);
     return std::make_shared<const AudioClip>(name, 1, std::vector<float>(frames, value));
 }
 
 // A scene object named after its sound, with an audio source playing the clip of that name.
 inline std::string SoundObject(const std::string& name, bool loop = false) {
-    return R"({ "name": ")" + name + R"(", "components": [ { "type": "AudioSource", "fields": { "clip": ")" + name +
-           R"(", "loop": )" + (loop ? "true" : "false") + R"( } } ] })";
+    return R"({ "name": ")" + name + R"(", "components": [ { "type": "AudioSource", "fields": { "clip": ")" +
+           name + R"(", "loop": )" + (loop ? "true" : "false") + R"( } } ] })";
 }
 
 class TestSound {
