@@ -99,6 +99,13 @@ void SdlWindowSystem::handle(const void* ev) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::get().requestQuit();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 refreshSize();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Keys let go in another window never send their release here: without this the diver swims
+                // on.
+                for (size_t i = 1; i < in.held.size(); ++i)
+                    if (in.held[i]) in.setKey(static_cast<Key>(i), false);
+                in.setMouseButton(false);
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -205,6 +205,21 @@ TEST_F(SdlWindowTest, EventsReachTheInputState) {
     EXPECT_TRUE(Input::GetKeyUp(Key::W));
     EXPECT_FALSE(Engine::get().quitRequested());
 
+    // Focus goes to another window while a key is held: the key is let go, not stuck.
+    SDL_Event again{};
+    again.type = SDL_KEYDOWN;
+    again.key.keysym.scancode = SDL_SCANCODE_A;
+    push(again);
+    Engine::get().runFrame(0.02f);
+    EXPECT_TRUE(Input::GetKey(Key::A));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(focus);
+    Engine::get().runFrame(0.02f);
+    EXPECT_FALSE(Input::GetKey(Key::A));
+    EXPECT_FALSE(InputState::get().mouseHeld);
+
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
