@@ -10,6 +10,7 @@
 #include "platform/render/gl/gl_backend_impl.hpp"
 #include "platform/render/gl/shader_sources.hpp"
 #include "platform/render/gpu_release.hpp"
+#include "platform/render/screenshot.hpp"
 
 namespace dive {
 namespace gl {
@@ -208,13 +209,7 @@ bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL reads bottom row first; image files start at the top.
-    const size_t stride = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(
-            rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride),
-            rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * stride),
-            rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(height - 1 - y) * stride));
+    FlipRows(rgba, width, height);  // GL reads bottom row first; image files start at the top
     return true;
 }
 
