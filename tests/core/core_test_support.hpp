@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ads/ad_service.hpp"
+#include "platform/ads/ad_system.hpp"
 #include "platform/device/device.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/assets.hpp"
@@ -56,19 +57,11 @@ private:
     LogSink previous_;
 };
 
-// Steps the process-wide ad service once a frame, as the game executable does.
-class AdStepper final : public EngineSystem {
-public:
-    const char* name() const override { return "test ads"; }
-    int order() const override { return -50; }
-    void beginFrame() override { AdService::instance().update(Time::deltaTime()); }
-};
-
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        Engine::get().addSystem(std::make_shared<AdStepper>());
+        InstallAdSystem();  // the ad service reports outcomes from the frame, as in the game
         if (ActiveBuildSettings().ads.gameId.empty())
             SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
         AdService::instance().setScript(AdScript::watchToEnd());
