@@ -1,4 +1,5 @@
 // The game executable: a window, or headless for tests and simulation.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/animation/animation_system.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/physics/physics_system.hpp"
+#include "platform/render/quality_settings.hpp"
 #include "platform/render/screenshot.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/window/window.hpp"
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     SettingsStore::instance().openDefault(opt.configDir);
+    {
+        const BuildSettings& bs = ActiveBuildSettings();
+        int quality = opt.quality ? std::min(*opt.quality, static_cast<int>(bs.qualityLevels.size()) - 1)
+                                  : bs.defaultQuality;
+        QualitySettings::Configure(bs.qualityLevels, quality);
+    }
     if (opt.offlineAds) AdService::instance().setOffline(true);
 
     Log(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", AssetRoot(),

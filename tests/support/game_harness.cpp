@@ -16,6 +16,7 @@
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_system.hpp"
+#include "platform/render/quality_settings.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/storage/active_build_settings.hpp"
@@ -86,6 +87,7 @@ void GameHarness::boot() {
     Engine::get().addSystem(input);
     SceneLoader::Install();
     SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
+    QualitySettings::Configure(ActiveBuildSettings().qualityLevels, ActiveBuildSettings().defaultQuality);
 }
 
 void GameHarness::shutdown() {
