@@ -104,7 +104,21 @@ void PhysicsWorld::collectOverlaps(std::vector<Pair>& out) {
         btVector3 lo, hi;
         t.shape->getAabb(t.object->getWorldTransform(), lo, hi);
         cand.found.clear();
-        broadphase_->aabbTest(lo, hi, cand);
+        if (t.body) {
+            broadphase_->aabbTest(lo, hi, cand);
+        } else {
+            // A static volume (the sea, a cave mouth) can only meet bodies and what rides on them: no need to walk
+            // the thousands of static things it covers.
+            for (auto& b : bodies_) {
+                if (!b->active) continue;
+                const btBroadphaseProxy* p = b->rigid->getBroadphaseHandle();
+                if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) cand.found.push_back(b->rigid.get());
+                for (ColliderEntry* r : b->riders) {
+                    const btBroadphaseProxy* rp = r->object ? r->object->getBroadphaseHandle() : nullptr;
+                    if (rp && TestAabbAgainstAabb2(lo, hi, rp->m_aabbMin, rp->m_aabbMax)) cand.found.push_back(r->object.get());
+                }
+            }
+        }
         for (btCollisionObject* o : cand.found) {
             if (o == t.object.get()) continue;
             if (o->getUserIndex() == kColliderObject) {
