@@ -1,8 +1,9 @@
-// Ray casts against a dive site's seabed: a 400 x 400 unit heightfield, as the coral field samples it while a dive
-// scene loads (20,000 rays straight down from y -5, unlimited length, every layer but 1 and 3). The site also holds
-// 60 rock meshes, the water volume and the boat, so the broadphase has more than one thing to look at.
-// Counters: rays_per_s, ms_per_20000 (best whole sampling pass of the coral field; target under 20 ms), hit_ratio.
-// Arguments: samples per side of the grid (161 is the generated seabed's default, 401 one sample per unit).
+// Ray casts against a dive site's seabed: a 400 x 400 unit heightfield, as the coral field samples it while a
+// dive scene loads (20,000 rays straight down from y -5, unlimited length, every layer but 1 and 3). The site
+// also holds 60 rock meshes, the water volume and the boat, so the broadphase has more than one thing to look
+// at. Counters: rays_per_s, ms_per_20000 (best whole sampling pass of the coral field; target under 20 ms),
+// hit_ratio. Arguments: samples per side of the grid (161 is the generated seabed's default, 401 one sample
+// per unit).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,8 +24,8 @@ namespace {
 constexpr float kSize = 400.0f;
 
 float SeabedHeight(float x, float z) {
-    return -34.0f + 6.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 2.5f * std::sin(x * 0.13f + z * 0.11f) +
-           0.02f * z;
+    return -34.0f + 6.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) +
+           2.5f * std::sin(x * 0.13f + z * 0.11f) + 0.02f * z;
 }
 
 void BuildSite(int samples) {
@@ -35,7 +36,8 @@ void BuildSite(int samples) {
     float cell = kSize / float(samples - 1);
     for (int z = 0; z < samples; ++z)
         for (int x = 0; x < samples; ++x)
-            h[static_cast<size_t>(z * samples + x)] = SeabedHeight(-kSize / 2 + x * cell, -kSize / 2 + z * cell);
+            h[static_cast<size_t>(z * samples + x)] =
+                SeabedHeight(-kSize / 2 + x * cell, -kSize / 2 + z * cell);
     terrain->setHeights(samples, samples, std::move(h));
     terrain->setSize(kSize, kSize);
     terrain->setOrigin({-kSize / 2, 0, -kSize / 2});
@@ -80,7 +82,8 @@ void BM_CoralFieldRays(benchmark::State& state) {
             hits += hit.has_value();
             benchmark::DoNotOptimize(hit);
         }
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         rays += origins.size();
     }
     state.SetItemsProcessed(static_cast<int64_t>(rays));

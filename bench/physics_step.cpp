@@ -1,8 +1,8 @@
-// One physics step of a dive scene: the seabed heightfield (161 x 161 over 400 x 400), 60 rock meshes, a water volume,
-// ten chests with pick-up triggers on kinematic bodies, the diver's capsule body, a few loose crates, and the corals,
-// with colliders here (the worst case: the fish obstacle probe may be set to see them).
-// Time: main-thread time of the physics system's fixed step, triggers included.
-// Argument: number of coral colliders.
+// One physics step of a dive scene: the seabed heightfield (161 x 161 over 400 x 400), 60 rock meshes, a
+// water volume, ten chests with pick-up triggers on kinematic bodies, the diver's capsule body, a few loose
+// crates, and the corals, with colliders here (the worst case: the fish obstacle probe may be set to see
+// them). Time: main-thread time of the physics system's fixed step, triggers included. Argument: number of
+// coral colliders.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,7 +25,8 @@ namespace {
 constexpr float kSize = 400.0f;
 
 float SeabedHeight(float x, float z) {
-    return -34.0f + 6.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 2.5f * std::sin(x * 0.13f + z * 0.11f);
+    return -34.0f + 6.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) +
+           2.5f * std::sin(x * 0.13f + z * 0.11f);
 }
 
 void BuildDive(int corals) {

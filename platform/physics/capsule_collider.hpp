@@ -1,6 +1,6 @@
 #pragma once
-// A capsule: a cylinder with half-sphere caps, `height` tall overall (caps included) along its direction axis.
-// All of it may change at run time (the swimmer shrinks it to crouch and reshapes it in water).
+// A capsule: a cylinder with half-sphere caps, `height` tall overall (caps included) along its direction
+// axis. All of it may change at run time (the swimmer shrinks it to crouch and reshapes it in water).
 #include "platform/physics/collider.hpp"
 
 namespace dive {

@@ -8,11 +8,17 @@ namespace dive {
 
 using physics_detail::PhysicsWorld;
 
-Collider::Collider() { PhysicsWorld::get().noteConstructed(this); }
+Collider::Collider() {
+    PhysicsWorld::get().noteConstructed(this);
+}
 
-Collider::~Collider() { PhysicsWorld::get().unregisterCollider(*this); }
+Collider::~Collider() {
+    PhysicsWorld::get().unregisterCollider(*this);
+}
 
-void Collider::created() { PhysicsWorld::get().registerCollider(*this); }
+void Collider::created() {
+    PhysicsWorld::get().registerCollider(*this);
+}
 
 void Collider::destroyed() {
     gone_ = true;
@@ -25,7 +31,9 @@ void Collider::setTrigger(bool on) {
     shapeChanged();
 }
 
-void Collider::shapeChanged() { PhysicsWorld::get().shapeChanged(*this); }
+void Collider::shapeChanged() {
+    PhysicsWorld::get().shapeChanged(*this);
+}
 
 PhysicsBody* Collider::attachedBody() const {
     PhysicsWorld::get().prepareQuery();
@@ -33,9 +41,15 @@ PhysicsBody* Collider::attachedBody() const {
     return objectPtr() ? object().getComponentInParent<PhysicsBody>() : nullptr;
 }
 
-const std::string& Collider::tag() const { return object().tag(); }
-bool Collider::compareTag(std::string_view t) const { return object().compareTag(t); }
-int Collider::layer() const { return object().layer(); }
+const std::string& Collider::tag() const {
+    return object().tag();
+}
+bool Collider::compareTag(std::string_view t) const {
+    return object().compareTag(t);
+}
+int Collider::layer() const {
+    return object().layer();
+}
 
 void Collider::visit(Fields& f) {
     bool was = isTrigger_;

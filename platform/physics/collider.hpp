@@ -1,7 +1,8 @@
 #pragma once
-// The base of every collider. A collider on an object with a PhysicsBody (or below one) is part of that body's
-// shape; one without a body is static. A trigger collider touches nothing; it reports triggerEnter/Stay/Exit to
-// the components of both objects (and of the bodies they belong to) after each physics step.
+// The base of every collider. A collider on an object with a PhysicsBody (or below one) is part of that
+// body's shape; one without a body is static. A trigger collider touches nothing; it reports
+// triggerEnter/Stay/Exit to the components of both objects (and of the bodies they belong to) after each
+// physics step.
 #include <string>
 #include <string_view>
 

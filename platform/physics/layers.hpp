@@ -10,10 +10,12 @@ inline constexpr int kIgnoreRaysLayer = 2;
 inline constexpr int kAllLayers = -1;
 inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaysLayer);
 
-constexpr int LayerBit(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
+constexpr int LayerBit(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
 
-// Whether a query reports trigger colliders. The default is to report them, as most game code expects; code that
-// must look through water volumes and other triggers asks for Ignore (or filters by tag itself).
+// Whether a query reports trigger colliders. The default is to report them, as most game code expects; code
+// that must look through water volumes and other triggers asks for Ignore (or filters by tag itself).
 enum class QueryTriggers { Collide, Ignore };
 
 }  // namespace dive

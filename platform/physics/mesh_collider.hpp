@@ -1,7 +1,8 @@
 #pragma once
-// A static triangle mesh (rocks, wrecks). A triangle faces the side from which its corners run clockwise (in our
-// left-handed frame, the side that (b - a) x (c - a) points to); rays hit front faces only. A mesh under a body
-// does not move with the body's simulation: it stays static (following its object) and a warning says so.
+// A static triangle mesh (rocks, wrecks). A triangle faces the side from which its corners run clockwise (in
+// our left-handed frame, the side that (b - a) x (c - a) points to); rays hit front faces only. A mesh under
+// a body does not move with the body's simulation: it stays static (following its object) and a warning says
+// so.
 #include <vector>
 
 #include "platform/physics/collider.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 // World queries and settings of the physics runtime.
 //
-// Queries see the colliders where the last physics step (or SyncTransforms) left them; colliders added since are
-// included at once. Rays and sphere casts ignore colliders they start inside of (so a diver's ground probe from
-// inside its own capsule sees only the ground). Triggers are reported unless QueryTriggers::Ignore is given.
-// An infinite maxDistance is allowed. A zero direction finds nothing.
+// Queries see the colliders where the last physics step (or SyncTransforms) left them; colliders added since
+// are included at once. Rays and sphere casts ignore colliders they start inside of (so a diver's ground
+// probe from inside its own capsule sees only the ground). Triggers are reported unless QueryTriggers::Ignore
+// is given. An infinite maxDistance is allowed. A zero direction finds nothing.
 #include <limits>
 #include <optional>
 #include <vector>

@@ -18,31 +18,43 @@ using physics_detail::ToBt;
 
 namespace {
 
-bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FiniteVec(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 btVector3 LinearFactor(uint32_t c) {
-    return {(c & BodyConstraints::FreezePositionX) ? 0.0f : 1.0f, (c & BodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+    return {(c & BodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+            (c & BodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
             (c & BodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
 }
 btVector3 AngularFactor(uint32_t c) {
-    return {(c & BodyConstraints::FreezeRotationX) ? 0.0f : 1.0f, (c & BodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+    return {(c & BodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+            (c & BodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
             (c & BodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
 }  // namespace
 
-PhysicsBody::PhysicsBody() { PhysicsWorld::get().noteConstructed(this); }
+PhysicsBody::PhysicsBody() {
+    PhysicsWorld::get().noteConstructed(this);
+}
 
-PhysicsBody::~PhysicsBody() { PhysicsWorld::get().unregisterBody(*this); }
+PhysicsBody::~PhysicsBody() {
+    PhysicsWorld::get().unregisterBody(*this);
+}
 
-void PhysicsBody::created() { PhysicsWorld::get().registerBody(*this); }
+void PhysicsBody::created() {
+    PhysicsWorld::get().registerBody(*this);
+}
 
 void PhysicsBody::destroyed() {
     gone_ = true;
     PhysicsWorld::get().unregisterBody(*this);
 }
 
-BodyEntry* PhysicsBody::liveEntry() const { return PhysicsWorld::get().liveBody(*this); }
+BodyEntry* PhysicsBody::liveEntry() const {
+    return PhysicsWorld::get().liveBody(*this);
+}
 
 // ---- settings ----
 
@@ -68,7 +80,8 @@ void PhysicsBody::setDrag(float d) {
 
 void PhysicsBody::setAngularDrag(float d) {
     if (!(d >= 0.0f) || !std::isfinite(d)) {
-        LogError(physics_detail::Describe(*this), ": angularDrag must be a finite number of at least 0; got ", d);
+        LogError(physics_detail::Describe(*this), ": angularDrag must be a finite number of at least 0; got ",
+                 d);
         return;
     }
     angularDrag_ = d;
@@ -153,7 +166,8 @@ Vec3 PhysicsBody::velocity() const {
 
 void PhysicsBody::setVelocity(Vec3 v) {
     if (!FiniteVec(v)) {
-        LogError(physics_detail::Describe(*this), ": velocity must be finite; got (", v.x, ", ", v.y, ", ", v.z, ")");
+        LogError(physics_detail::Describe(*this), ": velocity must be finite; got (", v.x, ", ", v.y, ", ",
+                 v.z, ")");
         return;
     }
     btVector3 masked = ToBt(v) * LinearFactor(constraints_);
@@ -237,15 +251,25 @@ void PhysicsBody::AddForce(Vec3 force, ForceMode mode) {
     btRigidBody& r = *e->rigid;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: r.applyCentralForce(f); break;
-        case ForceMode::Acceleration: r.applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: r.applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: r.applyCentralImpulse(f * mass_); break;
+        case ForceMode::Force:
+            r.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            r.applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            r.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            r.applyCentralImpulse(f * mass_);
+            break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::AddRelativeForce(Vec3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void PhysicsBody::AddRelativeForce(Vec3 force, ForceMode mode) {
+    AddForce(rotation() * force, mode);
+}
 
 void PhysicsBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
     if (!FiniteVec(force) || !FiniteVec(worldPoint)) {
@@ -258,10 +282,18 @@ void PhysicsBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode
     btVector3 f = ToBt(force);
     btVector3 arm = ToBt(worldPoint) - r.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: r.applyForce(f, arm); break;
-        case ForceMode::Acceleration: r.applyForce(f * mass_, arm); break;
-        case ForceMode::Impulse: r.applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: r.applyImpulse(f * mass_, arm); break;
+        case ForceMode::Force:
+            r.applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            r.applyForce(f * mass_, arm);
+            break;
+        case ForceMode::Impulse:
+            r.applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            r.applyImpulse(f * mass_, arm);
+            break;
     }
     r.activate(true);
 }
@@ -276,19 +308,30 @@ void PhysicsBody::AddTorque(Vec3 torque, ForceMode mode) {
     btRigidBody& r = *e->rigid;
     btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: r.applyTorque(t); break;
-        case ForceMode::Acceleration: e->angularAcceleration += t; break;
-        case ForceMode::Impulse: r.applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: r.setAngularVelocity(r.getAngularVelocity() + t * r.getAngularFactor()); break;
+        case ForceMode::Force:
+            r.applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            e->angularAcceleration += t;
+            break;
+        case ForceMode::Impulse:
+            r.applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            r.setAngularVelocity(r.getAngularVelocity() + t * r.getAngularFactor());
+            break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::AddRelativeTorque(Vec3 torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void PhysicsBody::AddRelativeTorque(Vec3 torque, ForceMode mode) {
+    AddTorque(rotation() * torque, mode);
+}
 
 Vec3 PhysicsBody::GetPointVelocity(Vec3 worldPoint) const {
     if (BodyEntry* e = liveEntry())
-        return FromBt(e->rigid->getVelocityInLocalPoint(ToBt(worldPoint) - e->rigid->getCenterOfMassPosition()));
+        return FromBt(
+            e->rigid->getVelocityInLocalPoint(ToBt(worldPoint) - e->rigid->getCenterOfMassPosition()));
     return velocity_ + Vec3::Cross(angularVelocity_, worldPoint - worldCenterOfMass());
 }
 
@@ -341,8 +384,8 @@ void PhysicsBody::visit(Fields& f) {
     if (!(com == centerOfMass_)) autoCenterOfMass_ = false;
 
     if (!(mass_ > 0.0f) || !std::isfinite(mass_)) {
-        LogError(physics_detail::Describe(*this), ": mass must be a finite number above 0; got ", mass_, "; using ",
-                 mass);
+        LogError(physics_detail::Describe(*this), ": mass must be a finite number above 0; got ", mass_,
+                 "; using ", mass);
         mass_ = mass > 0.0f ? mass : 1.0f;
     }
     if (!(drag_ >= 0.0f)) {
@@ -350,12 +393,14 @@ void PhysicsBody::visit(Fields& f) {
         drag_ = 0.0f;
     }
     if (!(angularDrag_ >= 0.0f)) {
-        LogError(physics_detail::Describe(*this), ": angularDrag must be at least 0; got ", angularDrag_, "; using 0");
+        LogError(physics_detail::Describe(*this), ": angularDrag must be at least 0; got ", angularDrag_,
+                 "; using 0");
         angularDrag_ = 0.0f;
     }
-    bool rebuild = mass != mass_ || kinematic != isKinematic_ || autoCom != autoCenterOfMass_ || !(com == centerOfMass_);
-    bool live = drag != drag_ || angularDrag != angularDrag_ || gravity != useGravity_ || sleep != canSleep_ ||
-                constraints != constraints_;
+    bool rebuild =
+        mass != mass_ || kinematic != isKinematic_ || autoCom != autoCenterOfMass_ || !(com == centerOfMass_);
+    bool live = drag != drag_ || angularDrag != angularDrag_ || gravity != useGravity_ ||
+                sleep != canSleep_ || constraints != constraints_;
     if (rebuild) PhysicsWorld::get().bodyChanged(*this);
     if (live) PhysicsWorld::get().bodySettingsChanged(*this);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A rigid body: makes its scene object move under gravity, forces and contacts. The colliders on the object and on
-// its children (down to the next body) form its shape. Without colliders it still moves but touches nothing.
+// A rigid body: makes its scene object move under gravity, forces and contacts. The colliders on the object
+// and on its children (down to the next body) form its shape. Without colliders it still moves but touches
+// nothing.
 //
-// Settings apply at once; the simulation advances in the fixed physics step, after the components' physicsStep().
-// Dynamic bodies write their pose back to the object after each step; setting the object's transform teleports the
-// body. Kinematic bodies follow their object (or MovePosition/MoveRotation) and push dynamic bodies out of the way.
+// Settings apply at once; the simulation advances in the fixed physics step, after the components'
+// physicsStep(). Dynamic bodies write their pose back to the object after each step; setting the object's
+// transform teleports the body. Kinematic bodies follow their object (or MovePosition/MoveRotation) and push
+// dynamic bodies out of the way.
 #include <cstdint>
 
 #include "platform/math/quat.hpp"
@@ -53,7 +55,9 @@ public:
     void setKinematic(bool on);
     uint32_t constraints() const { return constraints_; }
     void setConstraints(uint32_t c);
-    bool freezeRotation() const { return (constraints_ & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation; }
+    bool freezeRotation() const {
+        return (constraints_ & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation;
+    }
     void setFreezeRotation(bool on);
     // Bodies stay awake unless allowed to sleep; a sleeping body wakes on any push.
     bool canSleep() const { return canSleep_; }
@@ -80,7 +84,8 @@ public:
     void setPosition(Vec3 p);
     Quat rotation() const;
     void setRotation(Quat q);
-    // Kinematic bodies travel there during the next step (pushing what is in the way); dynamic ones teleport then.
+    // Kinematic bodies travel there during the next step (pushing what is in the way); dynamic ones teleport
+    // then.
     void MovePosition(Vec3 p);
     void MoveRotation(Quat q);
 

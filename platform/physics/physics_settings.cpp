@@ -16,8 +16,12 @@ bool ValidLayer(const char* what, int layer) {
 
 }  // namespace
 
-Vec3 gravity() { return PhysicsWorld::get().gravity(); }
-void setGravity(Vec3 g) { PhysicsWorld::get().setGravity(g); }
+Vec3 gravity() {
+    return PhysicsWorld::get().gravity();
+}
+void setGravity(Vec3 g) {
+    PhysicsWorld::get().setGravity(g);
+}
 
 void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (!ValidLayer("IgnoreLayerCollision", layerA) || !ValidLayer("IgnoreLayerCollision", layerB)) return;
@@ -40,8 +44,12 @@ void SetLayerCollisionMask(int layer, int mask) {
     PhysicsWorld::get().setLayerRow(layer, static_cast<uint32_t>(mask));
 }
 
-void SyncTransforms() { PhysicsWorld::get().syncTransforms(); }
+void SyncTransforms() {
+    PhysicsWorld::get().syncTransforms();
+}
 
-void ResetSettings() { PhysicsWorld::get().resetSettings(); }
+void ResetSettings() {
+    PhysicsWorld::get().resetSettings();
+}
 
 }  // namespace dive::Physics

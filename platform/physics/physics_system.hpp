@@ -1,6 +1,6 @@
 #pragma once
-// The engine system that runs the physics world: one simulation step per fixed step, then the trigger callbacks.
-// Install once: Engine::get().addSystem(std::make_shared<PhysicsSystem>()).
+// The engine system that runs the physics world: one simulation step per fixed step, then the trigger
+// callbacks. Install once: Engine::get().addSystem(std::make_shared<PhysicsSystem>()).
 #include "platform/time/loop.hpp"
 
 namespace dive {

@@ -13,8 +13,8 @@ namespace {
 
 constexpr Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
-// Broadphase pairs the solver should look at: layers that collide, something that moves on its own, no triggers
-// (they are looked up by their own pass after each step).
+// Broadphase pairs the solver should look at: layers that collide, something that moves on its own, no
+// triggers (they are looked up by their own pass after each step).
 struct LayerFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
@@ -63,7 +63,9 @@ PhysicsWorld& PhysicsWorld::get() {
     return *w;
 }
 
-PhysicsWorld::PhysicsWorld() { resetSettings(); }
+PhysicsWorld::PhysicsWorld() {
+    resetSettings();
+}
 
 void PhysicsWorld::createWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -144,11 +146,19 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
 
 // ---- registration ----
 
-ColliderEntry* PhysicsWorld::entryOf(const Collider& c) { return c.entry_; }
-BodyEntry* PhysicsWorld::entryOf(const PhysicsBody& b) { return b.entry_; }
+ColliderEntry* PhysicsWorld::entryOf(const Collider& c) {
+    return c.entry_;
+}
+BodyEntry* PhysicsWorld::entryOf(const PhysicsBody& b) {
+    return b.entry_;
+}
 
-void PhysicsWorld::noteConstructed(Collider* c) { pendingColliders_.emplace_back(c); }
-void PhysicsWorld::noteConstructed(PhysicsBody* b) { pendingBodies_.emplace_back(b); }
+void PhysicsWorld::noteConstructed(Collider* c) {
+    pendingColliders_.emplace_back(c);
+}
+void PhysicsWorld::noteConstructed(PhysicsBody* b) {
+    pendingBodies_.emplace_back(b);
+}
 
 void PhysicsWorld::adoptPending() {
     // A scene or clone still being created may already be queried: take what is in the world and active now.
@@ -156,11 +166,13 @@ void PhysicsWorld::adoptPending() {
     auto bodies = std::move(pendingBodies_);
     pendingBodies_.clear();
     for (auto& r : bodies)
-        if (PhysicsBody* b = r.get(); b && b->objectPtr() && b->object().activeInHierarchy()) registerBody(*b);
+        if (PhysicsBody* b = r.get(); b && b->objectPtr() && b->object().activeInHierarchy())
+            registerBody(*b);
     auto colliders = std::move(pendingColliders_);
     pendingColliders_.clear();
     for (auto& r : colliders)
-        if (Collider* c = r.get(); c && c->objectPtr() && c->object().activeInHierarchy()) registerCollider(*c);
+        if (Collider* c = r.get(); c && c->objectPtr() && c->object().activeInHierarchy())
+            registerCollider(*c);
 }
 
 void PhysicsWorld::queue(ColliderEntry& e) {
@@ -302,8 +314,8 @@ void PhysicsWorld::flush() {
     if (!dyn_) createWorld();
     adoptPending();
     if (filtersDirty_) refilterAll();
-    // Colliders first (they decide which compounds change), then the bodies. Resolving a collider may register a
-    // body found above it, which queues the colliders below that body.
+    // Colliders first (they decide which compounds change), then the bodies. Resolving a collider may
+    // register a body found above it, which queues the colliders below that body.
     while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
         while (!dirtyColliders_.empty()) {
             auto batch = std::move(dirtyColliders_);

@@ -1,5 +1,5 @@
-// Where each collider lives in Bullet: in its body's compound, or as an object of its own (static or trigger);
-// and how a body's compound, centre of mass and inertia are built.
+// Where each collider lives in Bullet: in its body's compound, or as an object of its own (static or
+// trigger); and how a body's compound, centre of mass and inertia are built.
 #include <algorithm>
 
 #include "platform/log/log.hpp"
@@ -13,7 +13,9 @@
 namespace dive::physics_detail {
 namespace {
 
-bool IsConcave(ShapeKind k) { return k == ShapeKind::Terrain || k == ShapeKind::Mesh; }
+bool IsConcave(ShapeKind k) {
+    return k == ShapeKind::Terrain || k == ShapeKind::Mesh;
+}
 
 template <class T>
 void EraseValue(std::vector<T*>& v, T* p) {
@@ -24,7 +26,8 @@ void EraseValue(std::vector<T*>& v, T* p) {
 
 BodyEntry* PhysicsWorld::resolveBody(SceneObject& o) {
     for (SceneObject* p = &o; p; p = p->parent())
-        if (PhysicsBody* pb = p->getComponent<PhysicsBody>()) return pb->entry_ ? pb->entry_ : registerBody(*pb);
+        if (PhysicsBody* pb = p->getComponent<PhysicsBody>())
+            return pb->entry_ ? pb->entry_ : registerBody(*pb);
     return nullptr;
 }
 
@@ -103,7 +106,8 @@ void PhysicsWorld::attach(ColliderEntry& e, BodyEntry* body, bool asChild) {
 void PhysicsWorld::detach(ColliderEntry& e) {
     if (e.inCompound && e.body) {
         BodyEntry& b = *e.body;
-        // Out of the compound at once, so nothing can reach the shape after it is gone; the body is rebuilt later.
+        // Out of the compound at once, so nothing can reach the shape after it is gone; the body is rebuilt
+        // later.
         if (b.compound && e.shape) b.compound->removeChildShape(e.shape.get());
         EraseValue(b.children, &e);
         queue(b);
@@ -150,7 +154,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (!o.activeInHierarchy()) return;
     btTransform pose = PoseOf(o);
     if (!Finite(pose)) {
-        LogError(Describe(pb), " has a position or rotation that is not finite; it is left out of the simulation");
+        LogError(Describe(pb),
+                 " has a position or rotation that is not finite; it is left out of the simulation");
         return;
     }
     btTransform toObject = pose.inverse();
@@ -171,8 +176,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         com = centroid / volume;
     b.com = com;
 
-    // Mass is shared by volume; inertia is taken about the centre of mass along the object's axes (products of
-    // inertia are dropped, exact for shapes laid out symmetrically).
+    // Mass is shared by volume; inertia is taken about the centre of mass along the object's axes (products
+    // of inertia are dropped, exact for shapes laid out symmetrically).
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
     btTransform fromCom(btQuaternion::getIdentity(), -com);
     btScalar mass = pb.mass_;
@@ -187,13 +192,15 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         const btMatrix3x3& r = t.getBasis();
         const btVector3& d = t.getOrigin();
         for (int a = 0; a < 3; ++a) {
-            btScalar rotated = r[a][0] * r[a][0] * own[0] + r[a][1] * r[a][1] * own[1] + r[a][2] * r[a][2] * own[2];
+            btScalar rotated =
+                r[a][0] * r[a][0] * own[0] + r[a][1] * r[a][1] * own[1] + r[a][2] * r[a][2] * own[2];
             inertia[a] += rotated + m * (d.length2() - d[a] * d[a]);
         }
     }
     // A body without colliders still turns: give it the inertia of a unit cube.
     if (n == 0) inertia = btVector3(1, 1, 1) * (mass / btScalar(6));
-    for (int a = 0; a < 3; ++a) inertia[a] = std::max(inertia[a], btScalar(1e-6) * std::max(mass, btScalar(1e-3)));
+    for (int a = 0; a < 3; ++a)
+        inertia[a] = std::max(inertia[a], btScalar(1e-6) * std::max(mass, btScalar(1e-3)));
     b.inertia = inertia;
 
     if (!b.rigid) {
@@ -224,7 +231,8 @@ void PhysicsWorld::applyLiveSettings(BodyEntry& b) {
     PhysicsBody& pb = *b.body;
     btRigidBody& r = *b.rigid;
     bool kinematic = pb.isKinematic_;
-    int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = r.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) {
         r.setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -239,9 +247,11 @@ void PhysicsWorld::applyLiveSettings(BodyEntry& b) {
     float dt = dampingStep_ > 0.0f ? dampingStep_ : kFixedStep;
     r.setDamping(BulletDamping(pb.drag_, dt), BulletDamping(pb.angularDrag_, dt));
     uint32_t c = pb.constraints_;
-    btVector3 lin((c & BodyConstraints::FreezePositionX) ? 0 : 1, (c & BodyConstraints::FreezePositionY) ? 0 : 1,
+    btVector3 lin((c & BodyConstraints::FreezePositionX) ? 0 : 1,
+                  (c & BodyConstraints::FreezePositionY) ? 0 : 1,
                   (c & BodyConstraints::FreezePositionZ) ? 0 : 1);
-    btVector3 ang((c & BodyConstraints::FreezeRotationX) ? 0 : 1, (c & BodyConstraints::FreezeRotationY) ? 0 : 1,
+    btVector3 ang((c & BodyConstraints::FreezeRotationX) ? 0 : 1,
+                  (c & BodyConstraints::FreezeRotationY) ? 0 : 1,
                   (c & BodyConstraints::FreezeRotationZ) ? 0 : 1);
     r.setLinearFactor(lin);
     r.setAngularFactor(ang);

@@ -26,7 +26,9 @@ struct Found {
     int triangle = -1;
 };
 
-bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FiniteVec(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Casts need an end point: stop where the cast leaves the box around everything in the world (grown by the
 // sphere's radius); a cast that never meets the box finds nothing.
@@ -53,18 +55,19 @@ bool CastLength(const PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance,
 // Common checks of a query: direction, distance and numbers that make sense.
 bool ValidCast(const char* what, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unitDir) {
     if (!FiniteVec(origin) || !FiniteVec(direction) || std::isnan(maxDistance)) {
-        LogError("Physics::", what, ": origin, direction and distance must be numbers; got origin (", origin.x, ", ",
-                 origin.y, ", ", origin.z, "), direction (", direction.x, ", ", direction.y, ", ", direction.z,
-                 "), distance ", maxDistance);
+        LogError("Physics::", what, ": origin, direction and distance must be numbers; got origin (",
+                 origin.x, ", ", origin.y, ", ", origin.z, "), direction (", direction.x, ", ", direction.y,
+                 ", ", direction.z, "), distance ", maxDistance);
         return false;
     }
     unitDir = direction.normalized();
     return maxDistance > 0.0f && unitDir != Vec3{};
 }
 
-// Layers, triggers, and convex colliders the cast starts inside of (a cheap exact test here saves Bullet a full
-// cast that would only be thrown away: the coral field's rays all start inside the water volume).
-bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btVector3& from, btScalar inside) {
+// Layers, triggers, and convex colliders the cast starts inside of (a cheap exact test here saves Bullet a
+// full cast that would only be thrown away: the coral field's rays all start inside the water volume).
+bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btVector3& from,
+                  btScalar inside) {
     if (!(p->m_collisionFilterGroup & mask)) return false;
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
     if (o->getUserIndex() != kColliderObject) return true;
@@ -75,8 +78,8 @@ bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btV
 }
 
 // The collider behind a Bullet hit, or null when the query must not see it.
-ColliderEntry* Accept(const PhysicsWorld& w, const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
-                      int mask, int& triangle) {
+ColliderEntry* Accept(const PhysicsWorld& w, const btCollisionObject* o,
+                      const btCollisionWorld::LocalShapeInfo* info, int mask, int& triangle) {
     int part = info ? info->m_triangleIndex : -1;
     ColliderEntry* e = w.colliderOf(o, o->getUserIndex() == kBodyObject ? part : -1);
     if (!e || !(LayerBit(e->layer) & mask)) return nullptr;
@@ -90,20 +93,25 @@ public:
         : world_(w), from_(from), dir_(dir), mask_(mask), triggers_(triggers), all_(all) {
         // Triangles come with their own normals so the front can be told per collider; convex shapes use the
         // accurate cast.
-        m_flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        m_flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal |
+                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    bool needsCollision(btBroadphaseProxy* p) const override { return PassesFilter(p, mask_, triggers_, from_, 0); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return PassesFilter(p, mask_, triggers_, from_, 0);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int triangle = -1;
         ColliderEntry* e = Accept(world_, r.m_collisionObject, r.m_localShapeInfo, mask_, triangle);
         if (!e) return m_closestHitFraction;
-        // A ray that starts inside a convex collider does not see it (a probe from inside the diver's capsule).
-        // Colliders of their own were sorted out before the cast; children of bodies are checked here.
+        // A ray that starts inside a convex collider does not see it (a probe from inside the diver's
+        // capsule). Colliders of their own were sorted out before the cast; children of bodies are checked
+        // here.
         if (e->inCompound &&
             physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_) <= btScalar(0))
             return m_closestHitFraction;
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorld
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (e->concave) {
             // Meshes and terrain are one-sided: a ray from behind a triangle passes through.
             if (e->facesDown) n = -n;
@@ -158,8 +166,9 @@ public:
             return m_closestHitFraction;
         }
         if (r.m_hitFraction >= m_closestHitFraction && best.entry) return m_closestHitFraction;
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorld
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         best = Found{e, r.m_hitFraction, n.safeNormalize(), r.m_hitPointLocal, triangle};
         m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
@@ -218,9 +227,8 @@ std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistanc
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(w, from, ToBt(dir), layerMask, triggers == QueryTriggers::Collide, true);
     w.dyn().rayTest(from, to, cb);
-    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
-        return a.fraction < b.fraction;
-    });
+    std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                     [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     out.reserve(cb.hits.size());
     for (const Found& f : cb.hits) {
         float distance = float(f.fraction) * length;
@@ -229,8 +237,8 @@ std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistanc
     return out;
 }
 
-std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, int layerMask,
-                                     QueryTriggers triggers) {
+std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                     int layerMask, QueryTriggers triggers) {
     if (!(radius >= 0.0f) || !std::isfinite(radius)) {
         LogError("Physics::SphereCast: the radius must be a finite number of at least 0; got ", radius);
         return std::nullopt;

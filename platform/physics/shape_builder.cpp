@@ -1,4 +1,5 @@
-// Bullet shapes from collider descriptions. Scale is baked into the shape so that compounds and rays stay simple.
+// Bullet shapes from collider descriptions. Scale is baked into the shape so that compounds and rays stay
+// simple.
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +12,9 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 
-bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FiniteVec(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Negative sizes are a typo more often than a wish for a mirror: use the magnitude and say so.
 float NonNegative(const Collider& c, const char* field, float v) {
@@ -50,12 +53,14 @@ bool BuildTerrain(ColliderEntry& e, const Collider& c, const ShapeDesc& d, Vec3 
         hi = std::max(hi, h);
     }
     e.heights = *heights;
-    // Cells are cut from (x, z) to (x + 1, z + 1), as the seabed mesh is drawn. Bullet cuts the other way unless
-    // told to flip, and the flipped cells come out wound face-down (its winding switch does not reach ray casts),
-    // so the queries decide which side is the front themselves.
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(d.countX, d.countZ, e.heights.data(), lo, hi, 1, true);
+    // Cells are cut from (x, z) to (x + 1, z + 1), as the seabed mesh is drawn. Bullet cuts the other way
+    // unless told to flip, and the flipped cells come out wound face-down (its winding switch does not reach
+    // ray casts), so the queries decide which side is the front themselves.
+    auto shape =
+        std::make_unique<btHeightfieldTerrainShape>(d.countX, d.countZ, e.heights.data(), lo, hi, 1, true);
     e.facesDown = true;
-    shape->setLocalScaling(btVector3(d.size.x / float(d.countX - 1) * s.x, s.y, d.size.z / float(d.countZ - 1) * s.z));
+    shape->setLocalScaling(
+        btVector3(d.size.x / float(d.countX - 1) * s.x, s.y, d.size.z / float(d.countZ - 1) * s.z));
     // The coral field casts tens of thousands of rays at the seabed while a dive loads.
     shape->buildAccelerator();
     // Bullet centres the grid on its bounds; our grid starts at its origin corner.
@@ -74,7 +79,8 @@ bool BuildMesh(ColliderEntry& e, const Collider& c, const ShapeDesc& d, Vec3 sca
         return false;
     }
     if (idx->size() % 3 != 0) {
-        LogError(Describe(c), ": ", idx->size(), " indices do not make whole triangles (need a multiple of 3)");
+        LogError(Describe(c), ": ", idx->size(),
+                 " indices do not make whole triangles (need a multiple of 3)");
         return false;
     }
     for (size_t i = 0; i < idx->size(); ++i) {

@@ -1,4 +1,5 @@
-// Exact distances to the convex shapes we build; the queries use them to skip colliders a cast starts inside of.
+// Exact distances to the convex shapes we build; the queries use them to skip colliders a cast starts inside
+// of.
 #include <algorithm>
 
 #include "platform/physics/internal/physics_world.hpp"
@@ -10,7 +11,8 @@ float DistanceToConvex(const btCollisionShape& shape, const btTransform& shapeWo
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            btVector3 out(std::max(btFabs(q.x()) - h.x(), btScalar(0)), std::max(btFabs(q.y()) - h.y(), btScalar(0)),
+            btVector3 out(std::max(btFabs(q.x()) - h.x(), btScalar(0)),
+                          std::max(btFabs(q.y()) - h.y(), btScalar(0)),
                           std::max(btFabs(q.z()) - h.z(), btScalar(0)));
             return float(out.length());
         }

@@ -1,5 +1,5 @@
-// Keeping scene objects and Bullet in step: before a physics step, whatever game code changed on the objects goes
-// into Bullet; after it, the dynamic bodies' poses go back to their objects.
+// Keeping scene objects and Bullet in step: before a physics step, whatever game code changed on the objects
+// goes into Bullet; after it, the dynamic bodies' poses go back to their objects.
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/internal/physics_world.hpp"
@@ -49,7 +49,8 @@ void PhysicsWorld::followObjects() {
             btVector3 p = b.hasMovePosition ? b.movePosition : ToBt(o.position());
             btQuaternion q = b.hasMoveRotation ? b.moveRotation : ToBt(o.rotation());
             if (pb.isKinematic_) {
-                // Swept over the step (Bullet derives the velocity that pushes others); the object follows after.
+                // Swept over the step (Bullet derives the velocity that pushes others); the object follows
+                // after.
                 r.setWorldTransform(btTransform(q, p) * btTransform(btQuaternion::getIdentity(), b.com));
             } else {
                 if (b.hasMovePosition) o.setPosition(FromBt(p));
@@ -74,7 +75,8 @@ void PhysicsWorld::updateDamping(float dt) {
     if (dt == dampingStep_) return;
     dampingStep_ = dt;
     for (auto& b : bodies_)
-        if (b->rigid) b->rigid->setDamping(BulletDamping(b->body->drag_, dt), BulletDamping(b->body->angularDrag_, dt));
+        if (b->rigid)
+            b->rigid->setDamping(BulletDamping(b->body->drag_, dt), BulletDamping(b->body->angularDrag_, dt));
 }
 
 // The body's own move is no news to its compound's colliders.
@@ -100,7 +102,9 @@ void PhysicsWorld::writeBack() {
         if (r.getActivationState() == ISLAND_SLEEPING) continue;
         const btTransform& t = r.getWorldTransform();
         if (!Finite(t)) {
-            LogError(Describe(pb), " left the finite world (its speed or forces overflowed); it is stopped where its object is");
+            LogError(
+                Describe(pb),
+                " left the finite world (its speed or forces overflowed); it is stopped where its object is");
             r.setLinearVelocity(btVector3(0, 0, 0));
             r.setAngularVelocity(btVector3(0, 0, 0));
             r.clearForces();
@@ -109,7 +113,8 @@ void PhysicsWorld::writeBack() {
         }
         btQuaternion q = t.getRotation();
         Vec3 p = FromBt(t.getOrigin() - quatRotate(q, b.com));
-        // A body that does not turn keeps its object's rotation bit for bit (no drift through Bullet's matrices).
+        // A body that does not turn keeps its object's rotation bit for bit (no drift through Bullet's
+        // matrices).
         if (r.getAngularVelocity().isZero())
             o.setPosition(p);
         else
@@ -131,7 +136,8 @@ void PhysicsWorld::writeBack() {
 
 void PhysicsWorld::step(float dt) {
     if (!dyn_) {
-        if (colliders_.empty() && bodies_.empty() && pendingColliders_.empty() && pendingBodies_.empty()) return;
+        if (colliders_.empty() && bodies_.empty() && pendingColliders_.empty() && pendingBodies_.empty())
+            return;
         createWorld();
     }
     syncFromScene();

@@ -18,8 +18,8 @@ void TerrainCollider::setHeights(int countX, int countZ, std::vector<float> heig
 float TerrainCollider::heightAt(int x, int z) const {
     if (x < 0 || z < 0 || x >= countX_ || z >= countZ_ ||
         heights_.size() != static_cast<size_t>(countX_) * static_cast<size_t>(countZ_)) {
-        LogError("TerrainCollider on '", objectPtr() ? object().path() : std::string("?"), "': no height at (", x,
-                 ", ", z, ") in a ", countX_, " x ", countZ_, " grid");
+        LogError("TerrainCollider on '", objectPtr() ? object().path() : std::string("?"),
+                 "': no height at (", x, ", ", z, ") in a ", countX_, " x ", countZ_, " grid");
         return 0.0f;
     }
     return heights_[static_cast<size_t>(z) * static_cast<size_t>(countX_) + static_cast<size_t>(x)];
@@ -61,7 +61,8 @@ void TerrainCollider::visit(Fields& f) {
     f("sizeZ", sizeZ_);
     f("origin", origin_);
     f("heights", heights_);
-    if (cx != countX_ || cz != countZ_ || sx != sizeX_ || sz != sizeZ_ || !(o == origin_) || before != heights_)
+    if (cx != countX_ || cz != countZ_ || sx != sizeX_ || sz != sizeZ_ || !(o == origin_) ||
+        before != heights_)
         shapeChanged();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A heightfield: a grid of countX by countZ heights spread over sizeX by sizeZ units, its corner at `origin` in the
-// object's local space. Heights are local y values; index z * countX + x. Each cell is cut into two triangles
-// along its diagonal from (x, z) to (x + 1, z + 1). Rays hit it from above only.
+// A heightfield: a grid of countX by countZ heights spread over sizeX by sizeZ units, its corner at `origin`
+// in the object's local space. Heights are local y values; index z * countX + x. Each cell is cut into two
+// triangles along its diagonal from (x, z) to (x + 1, z + 1). Rays hit it from above only.
 #include <vector>
 
 #include "platform/physics/collider.hpp"

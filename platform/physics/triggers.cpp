@@ -34,7 +34,8 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* o = other->getCollisionObject();
         ColliderEntry* e = nullptr;
         if (o->getUserIndex() == kBodyObject)
-            e = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());  // the compound's child
+            e = static_cast<ColliderEntry*>(
+                other->getCollisionShape()->getUserPointer());  // the compound's child
         else
             e = static_cast<ColliderEntry*>(o->getUserPointer());
         if (e && std::find(hits.begin(), hits.end(), e) == hits.end()) hits.push_back(e);
@@ -48,10 +49,12 @@ bool GoingAway(const SceneObject& o) {
     return false;
 }
 
-bool Simulated(const Collider* c) { return c && c->objectPtr() && c->isActiveAndEnabled(); }
+bool Simulated(const Collider* c) {
+    return c && c->objectPtr() && c->isActiveAndEnabled();
+}
 
-// Everyone on the collider's object hears of it, and so does the body's object when the collider is part of a body
-// further up. Disabled components hear too: a component switched on later still knows what it is inside.
+// Everyone on the collider's object hears of it, and so does the body's object when the collider is part of a
+// body further up. Disabled components hear too: a component switched on later still knows what it is inside.
 void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other, ColliderEntry* selfEntry) {
     Collider* s = self.get();
     if (!s || !other) return;
@@ -68,9 +71,15 @@ void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other
         const SceneObject& where = comp->object();
         if (!where.activeInHierarchy() || GoingAway(where)) continue;
         switch (ev) {
-            case TriggerEvent::Enter: comp->triggerEnter(*o); break;
-            case TriggerEvent::Stay: comp->triggerStay(*o); break;
-            case TriggerEvent::Exit: comp->triggerExit(*o); break;
+            case TriggerEvent::Enter:
+                comp->triggerEnter(*o);
+                break;
+            case TriggerEvent::Stay:
+                comp->triggerStay(*o);
+                break;
+            case TriggerEvent::Exit:
+                comp->triggerExit(*o);
+                break;
         }
     }
 }
@@ -107,15 +116,17 @@ void PhysicsWorld::collectOverlaps(std::vector<Pair>& out) {
         if (t.body) {
             broadphase_->aabbTest(lo, hi, cand);
         } else {
-            // A static volume (the sea, a cave mouth) can only meet bodies and what rides on them: no need to walk
-            // the thousands of static things it covers.
+            // A static volume (the sea, a cave mouth) can only meet bodies and what rides on them: no need to
+            // walk the thousands of static things it covers.
             for (auto& b : bodies_) {
                 if (!b->active) continue;
                 const btBroadphaseProxy* p = b->rigid->getBroadphaseHandle();
-                if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) cand.found.push_back(b->rigid.get());
+                if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax))
+                    cand.found.push_back(b->rigid.get());
                 for (ColliderEntry* r : b->riders) {
                     const btBroadphaseProxy* rp = r->object ? r->object->getBroadphaseHandle() : nullptr;
-                    if (rp && TestAabbAgainstAabb2(lo, hi, rp->m_aabbMin, rp->m_aabbMax)) cand.found.push_back(r->object.get());
+                    if (rp && TestAabbAgainstAabb2(lo, hi, rp->m_aabbMin, rp->m_aabbMax))
+                        cand.found.push_back(r->object.get());
                 }
             }
         }
@@ -124,8 +135,9 @@ void PhysicsWorld::collectOverlaps(std::vector<Pair>& out) {
             if (o->getUserIndex() == kColliderObject) {
                 ColliderEntry& other = *static_cast<ColliderEntry*>(o->getUserPointer());
                 if (!other.active) continue;
-                if (other.trigger && other.serial < t.serial) continue;  // the other trigger's pass takes the pair
-                if (!t.body && !other.body) continue;                    // two things that never move by physics
+                if (other.trigger && other.serial < t.serial)
+                    continue;                          // the other trigger's pass takes the pair
+                if (!t.body && !other.body) continue;  // two things that never move by physics
                 if (t.body && t.body == other.body) continue;
                 if (!layersCollide(t.layer, other.layer)) continue;
                 Touching touch(t.object.get());
@@ -141,12 +153,10 @@ void PhysicsWorld::collectOverlaps(std::vector<Pair>& out) {
             }
         }
     }
-    std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
-        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    });
-    out.erase(std::unique(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
-                  return x.lo == y.lo && x.hi == y.hi;
-              }),
+    std::sort(out.begin(), out.end(),
+              [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
               out.end());
 }
 

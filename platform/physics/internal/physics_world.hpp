@@ -1,9 +1,9 @@
 #pragma once
 // Private to platform/physics: the one Bullet world of the process and the registry of colliders and bodies.
 //
-// Colliders and bodies register when created (or earlier, when a query runs while a scene is still being created).
-// Changes are queued and applied by flush() before every query and step; the per-step sync also notices enabled
-// flags, active flags, layers and transforms that game code changed directly on the objects.
+// Colliders and bodies register when created (or earlier, when a query runs while a scene is still being
+// created). Changes are queued and applied by flush() before every query and step; the per-step sync also
+// notices enabled flags, active flags, layers and transforms that game code changed directly on the objects.
 #include <map>
 #include <string>
 #include <utility>
@@ -45,7 +45,9 @@ public:
     // Applies queued changes; cheap when there are none.
     void flush();
     // Before a query.
-    void prepareQuery() { if (needsFlush()) flush(); }
+    void prepareQuery() {
+        if (needsFlush()) flush();
+    }
     void syncTransforms();
     void step(float dt);
     void sceneUnloaded();
@@ -143,8 +145,8 @@ private:
 std::string Describe(const Collider& c);
 std::string Describe(const PhysicsBody& b);
 
-// Builds e.shape from the collider's description at the given object scale; false (after logging why) when the
-// description is unusable (shape_builder.cpp).
+// Builds e.shape from the collider's description at the given object scale; false (after logging why) when
+// the description is unusable (shape_builder.cpp).
 bool BuildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
 // Distance from a world point to a convex collider's surface, 0 inside (shape_distance.cpp).
 float DistanceToConvex(const btCollisionShape& shape, const btTransform& shapeWorld, const btVector3& p);

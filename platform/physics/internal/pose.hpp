@@ -6,10 +6,14 @@
 
 namespace dive::physics_detail {
 
-inline btTransform PoseOf(const SceneObject& o) { return btTransform(ToBt(o.rotation()), ToBt(o.position())); }
+inline btTransform PoseOf(const SceneObject& o) {
+    return btTransform(ToBt(o.rotation()), ToBt(o.position()));
+}
 
 // Where a collider's shape sits in the world, from its object's pose.
-inline btTransform ColliderPose(const ColliderEntry& e, const SceneObject& o) { return PoseOf(o) * e.offset; }
+inline btTransform ColliderPose(const ColliderEntry& e, const SceneObject& o) {
+    return PoseOf(o) * e.offset;
+}
 
 inline bool Finite(const btTransform& t) {
     const btVector3& p = t.getOrigin();

@@ -7,7 +7,8 @@ namespace {
 using Capsule = PhysicsTest;
 
 float TopAt(Vec3 xz) {
-    auto hit = Physics::Raycast({xz.x, 10, xz.z}, {0, -1, 0}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
+    auto hit =
+        Physics::Raycast({xz.x, 10, xz.z}, {0, -1, 0}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
     return hit ? hit->point.y : -1000.0f;
 }
 

@@ -1,5 +1,6 @@
-// A dive in miniature: a diver drops off a height into a water volume over a terrain seabed, floats at the surface,
-// descends to the bottom and stands there, using the physics the way the swimmer and its float component do.
+// A dive in miniature: a diver drops off a height into a water volume over a terrain seabed, floats at the
+// surface, descends to the bottom and stands there, using the physics the way the swimmer and its float
+// component do.
 #include "physics_fixture.hpp"
 
 namespace dive::test {
@@ -107,9 +108,11 @@ TEST_F(DiveScene, JumpFloatDescendAndStand) {
     // Headroom: nothing above inside the water volume (the sphere starts inside it, and triggers are skipped
     // when asked); a ledge put over the diver is found.
     Vec3 head = diver->position() + Vec3{0, 0.2f, 0};
-    EXPECT_FALSE(Physics::SphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
+    EXPECT_FALSE(
+        Physics::SphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
     MakeBox("Ledge", diver->position() + Vec3{0, 1.5f, 0}, {3, 0.3f, 3});
-    EXPECT_TRUE(Physics::SphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(
+        Physics::SphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
 }
 
 }  // namespace

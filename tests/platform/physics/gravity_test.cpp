@@ -42,13 +42,13 @@ TEST_P(LandsOn, DiverComesToRestStandingOnTheSurface) {
     EXPECT_EQ(diver->rotation(), Quat::identity());
 }
 
-INSTANTIATE_TEST_SUITE_P(Grounds, LandsOn,
-                         ::testing::Values(GroundCase{"box", [] { return MakeSeabed(0.0f); }},
-                                           GroundCase{"heightfield", [] {
-                                                          return MakeTerrain(20.0f, 41, [](float, float) { return 0.0f; });
-                                                      }},
-                                           GroundCase{"mesh", [] { return MakeMeshFloor(20.0f, 0.0f); }}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, LandsOn,
+    ::testing::Values(GroundCase{"box", [] { return MakeSeabed(0.0f); }},
+                      GroundCase{"heightfield",
+                                 [] { return MakeTerrain(20.0f, 41, [](float, float) { return 0.0f; }); }},
+                      GroundCase{"mesh", [] { return MakeMeshFloor(20.0f, 0.0f); }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Gravity, GravitySwitchAndWorldGravity) {
     SceneObject* a = CreateObject("Floating");
@@ -93,7 +93,8 @@ TEST_F(Gravity, DragScalesVelocityByOneOverOnePlusDragTimesStep) {
         Step(3);
         float k = 1.0f / (1.0f + c.drag * kDt), ka = 1.0f / (1.0f + c.angularDrag * kDt);
         EXPECT_NEAR(body->velocity().x, 4.0f * k * k * k, 1e-4f) << "drag " << c.drag;
-        EXPECT_NEAR(body->angularVelocity().y, 2.0f * ka * ka * ka, 1e-4f) << "angular drag " << c.angularDrag;
+        EXPECT_NEAR(body->angularVelocity().y, 2.0f * ka * ka * ka, 1e-4f)
+            << "angular drag " << c.angularDrag;
     }
 }
 

@@ -1,4 +1,5 @@
-// Colliders and bodies coming and going: scene loads and unloads, changes made during passes, bad descriptions.
+// Colliders and bodies coming and going: scene loads and unloads, changes made during passes, bad
+// descriptions.
 #include "physics_fixture.hpp"
 
 namespace dive::test {
@@ -200,8 +201,8 @@ TEST_F(Lifecycle, BadShapesAreReportedByNameAndLeftOut) {
 }
 
 TEST_F(Lifecycle, ComponentsAreRegisteredForSceneFiles) {
-    for (const char* name : {"PhysicsBody", "BoxCollider", "SphereCollider", "CapsuleCollider", "TerrainCollider",
-                             "MeshCollider"}) {
+    for (const char* name : {"PhysicsBody", "BoxCollider", "SphereCollider", "CapsuleCollider",
+                             "TerrainCollider", "MeshCollider"}) {
         const ComponentType* type = ComponentRegistry::find(name);
         ASSERT_NE(type, nullptr) << name;
         // The scene loader builds them by name and fills their fields through visit().

@@ -112,8 +112,8 @@ inline SceneObject* MakeDiver(Vec3 feet, const std::string& name = "Diver") {
 
 inline ::testing::AssertionResult Near(Vec3 a, Vec3 b, float tol) {
     if ((a - b).length() <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tol
-                                         << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
+                                         << tol << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 }  // namespace dive::test

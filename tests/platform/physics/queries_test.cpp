@@ -57,7 +57,8 @@ TEST_F(Queries, LayerMasksChooseWhatARaySees) {
         EXPECT_EQ(hit->object->name(), c.first) << "mask " << c.mask;
     }
     std::vector<std::string> coral;
-    for (auto& h : Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, -11)) coral.push_back(h.object->name());
+    for (auto& h : Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, -11))
+        coral.push_back(h.object->name());
     EXPECT_EQ(coral, (std::vector<std::string>{"OnDefault", "OnIgnoreRays", "OnTen"}));
     // The default mask skips only the ignore-rays layer.
     auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
@@ -81,8 +82,8 @@ TEST_F(Queries, RaycastAllGivesOneHitPerColliderNearestFirst) {
     for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
     EXPECT_GE(hits.back().triangleIndex, 0);
 
-    auto solid = Physics::RaycastAll({0, 0, 0}, {0, -0.05f, 1}, Physics::kInfinity, kAllLayers,
-                                     QueryTriggers::Ignore);
+    auto solid =
+        Physics::RaycastAll({0, 0, 0}, {0, -0.05f, 1}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
     ASSERT_EQ(solid.size(), 4u);
     for (auto& h : solid) EXPECT_FALSE(h.collider->isTrigger());
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 5.0f).size(), 2u);
@@ -118,8 +119,8 @@ TEST_F(Queries, HeightfieldHitsFollowTheGridAndAreOneSided) {
 }
 
 TEST_F(Queries, TerrainCellsSplitLikeTheSeabedMesh) {
-    // Each cell is cut along its diagonal from (x, z) to (x + 1, z + 1), as the rendered seabed is, so corals planted
-    // at ray hits sit on the drawn surface.
+    // Each cell is cut along its diagonal from (x, z) to (x + 1, z + 1), as the rendered seabed is, so corals
+    // planted at ray hits sit on the drawn surface.
     SceneObject* o = CreateObject("Cell");
     auto* t = o->addComponent<TerrainCollider>();
     t->setHeights(2, 2, {0, 0, 0, 1});  // only the (x 1, z 1) corner is raised
@@ -191,8 +192,8 @@ TEST_F(Queries, SphereCastHitsWhereAThinRayMisses) {
     auto hit = Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name(), "Pole");
-    // First touch when the centre is 0.5 from the pole's near edge: dz = sqrt(0.25 - 0.09) = 0.4. Bullet rounds
-    // box edges by a few millimetres, so the touch comes a little later.
+    // First touch when the centre is 0.5 from the pole's near edge: dz = sqrt(0.25 - 0.09) = 0.4. Bullet
+    // rounds box edges by a few millimetres, so the touch comes a little later.
     EXPECT_NEAR(hit->distance, 4.5f, 1e-2f);
     EXPECT_TRUE(Near(hit->point, {0.3f, hit->point.y, 4.9f}, 1e-2f));
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}));

@@ -18,7 +18,9 @@ public:
     void triggerExit(Collider& other) override { note("exit", other); }
 
 private:
-    void note(const char* what, Collider& other) { log->push_back(label + " " + what + " " + other.object().name()); }
+    void note(const char* what, Collider& other) {
+        log->push_back(label + " " + what + " " + other.object().name());
+    }
 };
 
 class Triggers : public PhysicsTest {
@@ -56,7 +58,8 @@ TEST_F(Triggers, EnterStayExitReachBothSidesInOrder) {
     Step(1);
     EXPECT_EQ(take(), (Lines{"water enter Diver", "diver enter Water"}));
     Step(2);
-    EXPECT_EQ(take(), (Lines{"water stay Diver", "diver stay Water", "water stay Diver", "diver stay Water"}));
+    EXPECT_EQ(take(),
+              (Lines{"water stay Diver", "diver stay Water", "water stay Diver", "diver stay Water"}));
 
     body->setPosition({0, 30, 0});
     Step(1);
@@ -181,7 +184,8 @@ TEST_P(ExitWhenGone, OnlyTheSideThatStaysHearsTheExit) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ExitWhenGone,
     ::testing::Values(
-        GoneCase{"destroy_collider", [](SceneObject* d, SceneObject*) { Destroy(d->getComponent<CapsuleCollider>()); }},
+        GoneCase{"destroy_collider",
+                 [](SceneObject* d, SceneObject*) { Destroy(d->getComponent<CapsuleCollider>()); }},
         GoneCase{"destroy_object", [](SceneObject* d, SceneObject*) { Destroy(d); }},
         GoneCase{"disable_collider",
                  [](SceneObject* d, SceneObject*) { d->getComponent<CapsuleCollider>()->setEnabled(false); }},
