@@ -16,16 +16,26 @@ enum class Layout { Spread, Dense, Clumps, Spawn, MixedReach, Line, Wide, FarFro
 
 const char* Name(Layout l) {
     switch (l) {
-        case Layout::Spread: return "spread";
-        case Layout::Dense: return "dense";
-        case Layout::Clumps: return "clumps";
-        case Layout::Spawn: return "spawn";
-        case Layout::MixedReach: return "mixed reach";
-        case Layout::Line: return "line";
-        case Layout::Wide: return "wide";
-        case Layout::FarFromOrigin: return "far from origin";
-        case Layout::Tiny: return "tiny";
-        case Layout::NonFinite: return "non-finite";
+        case Layout::Spread:
+            return "spread";
+        case Layout::Dense:
+            return "dense";
+        case Layout::Clumps:
+            return "clumps";
+        case Layout::Spawn:
+            return "spawn";
+        case Layout::MixedReach:
+            return "mixed reach";
+        case Layout::Line:
+            return "line";
+        case Layout::Wide:
+            return "wide";
+        case Layout::FarFromOrigin:
+            return "far from origin";
+        case Layout::Tiny:
+            return "tiny";
+        case Layout::NonFinite:
+            return "non-finite";
     }
     return "?";
 }
@@ -48,31 +58,44 @@ std::vector<FishBehaviour> School(Layout layout, int n, uint64_t seed) {
         b.distFromNeighbour = 2.2f;
         b.seek = rng.range(0, 3) == 0;
         b.outOfBounds = rng.range(0, 4) == 0;
-        b.destination = anchor + Vec3(rng.range(-10.0f, 10.0f), rng.range(-10.0f, 10.0f), rng.range(-10.0f, 10.0f));
+        b.destination =
+            anchor + Vec3(rng.range(-10.0f, 10.0f), rng.range(-10.0f, 10.0f), rng.range(-10.0f, 10.0f));
         auto box = [&](float a) { return Vec3(rng.range(0.0f, a), rng.range(0.0f, a), rng.range(0.0f, a)); };
         switch (layout) {
-            case Layout::Spread: b.currentPos = anchor + box(spread); break;
-            case Layout::Dense: b.currentPos = anchor + box(dense); break;
+            case Layout::Spread:
+                b.currentPos = anchor + box(spread);
+                break;
+            case Layout::Dense:
+                b.currentPos = anchor + box(dense);
+                break;
             case Layout::Clumps:
                 // Fish share a handful of points (random offsets for every coincident pair), the rest spread.
                 b.currentPos = rng.range(0, 2) == 0 ? anchor + Vec3(static_cast<float>(rng.range(0, 6)), 0, 0)
                                                     : anchor + box(spread);
                 break;
-            case Layout::Spawn: b.currentPos = anchor; break;
+            case Layout::Spawn:
+                b.currentPos = anchor;
+                break;
             case Layout::MixedReach:
                 b.currentPos = anchor + box(spread);
                 b.radius = rng.range(-1.0f, 5.0f);
                 b.distFromNeighbour = rng.range(0.0f, 3.0f);
                 if (i % 97 == 5) b.distFromNeighbour = 1000.0f;
                 if (i % 211 == 7) b.radius = std::numeric_limits<float>::infinity();
-                if (i % 13 == 3) b.currentPos = s[static_cast<size_t>(i / 2 * 2 - (i > 1 ? 2 : 0))].currentPos;
+                if (i % 13 == 3)
+                    b.currentPos = s[static_cast<size_t>(i / 2 * 2 - (i > 1 ? 2 : 0))].currentPos;
                 break;
-            case Layout::Line: b.currentPos = anchor + Vec3(rng.range(0.0f, R * static_cast<float>(n) / 4.0f), 0, 0); break;
+            case Layout::Line:
+                b.currentPos = anchor + Vec3(rng.range(0.0f, R * static_cast<float>(n) / 4.0f), 0, 0);
+                break;
             case Layout::Wide:
-                // A few tight groups very far apart: the grid must coarsen its cells, never allocate the empty space.
+                // A few tight groups very far apart: the grid must coarsen its cells, never allocate the
+                // empty space.
                 b.currentPos = Vec3(static_cast<float>(rng.range(0, 4)) * 1e6f, -10, 0) + box(10.0f);
                 break;
-            case Layout::FarFromOrigin: b.currentPos = Vec3(3e5f, -20, -7e5f) + box(spread); break;
+            case Layout::FarFromOrigin:
+                b.currentPos = Vec3(3e5f, -20, -7e5f) + box(spread);
+                break;
             case Layout::Tiny:
                 b.currentPos = anchor + box(0.01f * spread);
                 b.radius = 0.02f;
@@ -99,11 +122,11 @@ TEST(FlockGridEquivalence, RandomSchoolsMatchThePlainLoopBitForBit) {
     const std::vector<int> all = {1, 2, 3, 7, 23, 24, 25, 40, 100, 257, 1000, 2000, 5000};
     const std::vector<int> small = {1, 2, 5, 24, 25, 64, 300, 1000};
     const Case cases[] = {
-        {Layout::Spread, all},       {Layout::Dense, {24, 100, 1000, 5000}},
-        {Layout::Clumps, all},       {Layout::Spawn, small},
-        {Layout::MixedReach, all},   {Layout::Line, {24, 100, 1000}},
+        {Layout::Spread, all},           {Layout::Dense, {24, 100, 1000, 5000}},
+        {Layout::Clumps, all},           {Layout::Spawn, small},
+        {Layout::MixedReach, all},       {Layout::Line, {24, 100, 1000}},
         {Layout::Wide, {24, 500, 3000}}, {Layout::FarFromOrigin, {24, 1000}},
-        {Layout::Tiny, {24, 1000}},  {Layout::NonFinite, {24, 100, 1000}},
+        {Layout::Tiny, {24, 1000}},      {Layout::NonFinite, {24, 100, 1000}},
     };
     FlockWorkspace ws;  // reused, as the worker reuses its own
     uint64_t seed = 1000;
@@ -133,8 +156,8 @@ TEST(FlockGridEquivalence, RandomSchoolsMatchThePlainLoopBitForBit) {
     }
 }
 
-// Neighbours placed just inside R (the last float distance the plain loop still counts) and just outside: the grid's
-// search must not lose a single one to rounding.
+// Neighbours placed just inside R (the last float distance the plain loop still counts) and just outside: the
+// grid's search must not lose a single one to rounding.
 TEST(FlockGridEquivalence, NeighboursRightAtTheSeparationDistance) {
     Rng rng(31337);
     std::vector<FishBehaviour> school;
@@ -170,7 +193,7 @@ TEST(FlockGridEquivalence, CoarseGridForAThinlySpreadSchoolStaysSmall) {
     FlockNeighbourGrid grid;
     grid.Build(school, 4.4f);
     EXPECT_EQ(grid.PointCount(), 1000);
-    EXPECT_GT(grid.CellSize(), 4.4);
+    EXPECT_GT(grid.CellSize(), 300.0) << "about 3e6 units of x spread over at most 8 x 1000 + 512 cells";
 }
 
 }  // namespace

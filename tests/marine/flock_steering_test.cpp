@@ -15,17 +15,18 @@ using test::Seeking;
 
 enum class Path { Reference, Grid };
 
-// Runs one calculation on a copy of the list; the grid path is padded with far-away records (at odd positions and
-// out of everybody's reach) so that the school is large enough for the grid to be used.
+// Runs one calculation on a copy of the list; the grid path is padded with far-away records (at odd positions
+// and out of everybody's reach) so that the school is large enough for the grid to be used.
 std::vector<FishBehaviour> Calc(std::vector<FishBehaviour> school, Path path, float separationScale = 1.0f,
-                               bool force = false, uint64_t seed = 1) {
+                                bool force = false, uint64_t seed = 1) {
     const size_t n = school.size();
     Rng rng(seed);
     if (path == Path::Reference) {
         FlockMain::CalculateReference(school, separationScale, force, rng);
         return school;
     }
-    while (school.size() < 64) school.push_back(Fish({1000.0f + 50.0f * static_cast<float>(school.size()), -500, 0}));
+    while (school.size() < 64)
+        school.push_back(Fish({1000.0f + 50.0f * static_cast<float>(school.size()), -500, 0}));
     FlockMain::Calculate(school, separationScale, force, rng);
     school.resize(n);
     return school;
@@ -75,7 +76,8 @@ TEST_P(Steering, CoincidentAgentsArePushedApartOnlyWhenROfAtLeastTwo) {
         float distFromNeighbour;  // with radius 1: R = distFromNeighbour
         bool pushes;
     };
-    const Case cases[] = {{0.5f, false}, {1.0f, false}, {1.99f, false}, {2.0f, true}, {4.4f, true}, {9.0f, true}};
+    const Case cases[] = {{0.5f, false}, {1.0f, false}, {1.99f, false},
+                          {2.0f, true},  {4.4f, true},  {9.0f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distFromNeighbour);
         int pushed = 0;
@@ -83,7 +85,8 @@ TEST_P(Steering, CoincidentAgentsArePushedApartOnlyWhenROfAtLeastTwo) {
             std::vector<FishBehaviour> school = {Fish({3, -7, 2}, 1.0f, 1.0f, c.distFromNeighbour),
                                                  Fish({3, -7, 2}, 1.0f, 1.0f, c.distFromNeighbour)};
             std::vector<FishBehaviour> out = Calc(school, GetParam(), 1.0f, false, seed);
-            // Agent 0's only neighbour is odd: nothing. Agent 1 draws an offset from agent 0 (x, then y, then z).
+            // Agent 0's only neighbour is odd: nothing. Agent 1 draws an offset from agent 0 (x, then y, then
+            // z).
             ExpectNoHeading(out[0]);
             Rng replay(seed);
             const int hi = static_cast<int>(std::trunc(c.distFromNeighbour / 2.0f));
@@ -114,7 +117,8 @@ TEST_P(Steering, AnEmptyOffsetRangeDrawsNothing) {
     if (GetParam() == Path::Reference) {
         FlockMain::CalculateReference(school, 1.0f, false, rng);
     } else {
-        while (school.size() < 64) school.push_back(Fish({500.0f + 30.0f * static_cast<float>(school.size()), -9, 0}));
+        while (school.size() < 64)
+            school.push_back(Fish({500.0f + 30.0f * static_cast<float>(school.size()), -9, 0}));
         FlockMain::Calculate(school, 1.0f, false, rng);
     }
     EXPECT_EQ(rng.next(), untouched.next());
@@ -123,7 +127,8 @@ TEST_P(Steering, AnEmptyOffsetRangeDrawsNothing) {
 
 TEST_P(Steering, OddIndexedAgentsNeverPushAnyone) {
     // 0 and 2 are even, 1 and 3 odd; all within R of each other.
-    const std::vector<FishBehaviour> a = {Fish({0, -10, 0}), Fish({1, -10, 0}), Fish({2, -10, 0}), Fish({0, -10, 1})};
+    const std::vector<FishBehaviour> a = {Fish({0, -10, 0}), Fish({1, -10, 0}), Fish({2, -10, 0}),
+                                          Fish({0, -10, 1})};
     std::vector<FishBehaviour> b = a;
     b[1].currentPos = {0.5f, -10, 0.5f};
     b[3].currentPos = {1.5f, -10, -0.5f};
@@ -147,11 +152,8 @@ TEST_P(Steering, DestinationAboveMinusFiveIsSoughtAsIfAtMinusFive) {
         Vec3 destination, as;
     };
     const Case cases[] = {
-        {{10, 3, 0}, {10, -5, 0}},
-        {{10, -4.999f, 0}, {10, -5, 0}},
-        {{0, 50, 10}, {0, -5, 10}},
-        {{10, -5, 0}, {10, -5, 0}},
-        {{10, -20, 0}, {10, -20, 0}},
+        {{10, 3, 0}, {10, -5, 0}},  {{10, -4.999f, 0}, {10, -5, 0}}, {{0, 50, 10}, {0, -5, 10}},
+        {{10, -5, 0}, {10, -5, 0}}, {{10, -20, 0}, {10, -20, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destination.y);
@@ -179,11 +181,11 @@ TEST_P(Steering, ForceGroupAreaTriplesSeekAndWeighsSeparationAtOneHalf) {
         {true, false, 2.0f, 1.0f, 2.0f},  {true, true, 2.0f, 3.0f, 0.5f},  {true, true, 0.0f, 3.0f, 0.5f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "force " << c.force << " out " << c.outOfBounds << " scale "
-                                          << c.separationScale);
+        SCOPED_TRACE(::testing::Message()
+                     << "force " << c.force << " out " << c.outOfBounds << " scale " << c.separationScale);
         // Seek alone: |seek| = 0.5 x factor.
-        FishBehaviour seekOnly =
-            Calc({Seeking(Fish({0, -10, 0}), {0, -10, 20}, c.outOfBounds)}, GetParam(), c.separationScale, c.force)[0];
+        FishBehaviour seekOnly = Calc({Seeking(Fish({0, -10, 0}), {0, -10, 20}, c.outOfBounds)}, GetParam(),
+                                      c.separationScale, c.force)[0];
         EXPECT_NEAR(seekOnly.velocity.length(), 0.5f * c.seekFactor, 1e-6f);
         EXPECT_NEAR(seekOnly.velocity.z, 0.5f * c.seekFactor, 1e-6f);
         // Separation alone (agent 1 pushed by agent 0 along +x): |sep| = 0.5 x weight.

@@ -1,7 +1,7 @@
-// A main-thread driver that requests, signals, resets and stops the worker thousands of times in random order, as
-// controllers and scene changes would. Run it under the tsan preset: the checks below catch wrong results and
-// late callbacks, ThreadSanitizer catches a broken hand-over (the callback's plain writes are read by the main thread
-// only after it saw can_request set).
+// A main-thread driver that requests, signals, resets and stops the worker thousands of times in random
+// order, as controllers and scene changes would. Run it under the tsan preset: the checks below catch wrong
+// results and late callbacks, ThreadSanitizer catches a broken hand-over (the callback's plain writes are
+// read by the main thread only after it saw can_request set).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,8 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Written by the callback on the worker thread, read by the main thread once it sees can_request set. Plain fields:
-// the hand-over must order them.
+// Written by the callback on the worker thread, read by the main thread once it sees can_request set. Plain
+// fields: the hand-over must order them.
 struct Delivery {
     uint64_t request = 0;
     size_t size = 0;
@@ -30,10 +30,13 @@ std::vector<FishBehaviour> RandomSchool(Rng& dice, int n) {
     s.reserve(static_cast<size_t>(n));
     float side = 4.4f * std::cbrt(static_cast<float>(n) + 1.0f);
     for (int i = 0; i < n; ++i) {
-        FishBehaviour b = test::Fish({dice.range(0.0f, side), dice.range(-30.0f, -10.0f), dice.range(0.0f, side)},
-                                     dice.range(0.1f, 1.0f));
-        if (dice.range(0, 3) == 0) b = test::Seeking(b, {dice.range(-5.0f, 5.0f), 0, dice.range(-5.0f, 5.0f)});
-        if (dice.range(0, 8) == 0 && i > 1) b.currentPos = s[static_cast<size_t>(dice.range(0, i))].currentPos;
+        FishBehaviour b =
+            test::Fish({dice.range(0.0f, side), dice.range(-30.0f, -10.0f), dice.range(0.0f, side)},
+                       dice.range(0.1f, 1.0f));
+        if (dice.range(0, 3) == 0)
+            b = test::Seeking(b, {dice.range(-5.0f, 5.0f), 0, dice.range(-5.0f, 5.0f)});
+        if (dice.range(0, 8) == 0 && i > 1)
+            b.currentPos = s[static_cast<size_t>(dice.range(0, i))].currentPos;
         s.push_back(b);
     }
     return s;
@@ -43,8 +46,8 @@ TEST(FlockWorkerStress, ThousandsOfRequestsSignalsResetsAndStops) {
     FlockMain::Reset();
     Rng dice(20240611);
     Delivery delivery;
-    std::atomic<bool> stopped{true};           // no thread: no callback may run
-    std::atomic<uint64_t> closedEpoch{0};      // callbacks of requests from epochs up to this one are forbidden
+    std::atomic<bool> stopped{true};       // no thread: no callback may run
+    std::atomic<uint64_t> closedEpoch{0};  // callbacks of requests from epochs up to this one are forbidden
     std::atomic<int> violations{0};
     uint64_t epoch = 1, requestId = 0;
     bool outstanding = false;
@@ -88,7 +91,8 @@ TEST(FlockWorkerStress, ThousandsOfRequestsSignalsResetsAndStops) {
     };
 
     const auto began = std::chrono::steady_clock::now();
-    // At least 40,000 frames and 2,000 completed requests (a sanitizer build needs more frames for those), within a cap.
+    // At least 40,000 frames and 2,000 completed requests (a sanitizer build needs more frames for those),
+    // within a cap.
     for (int frame = 0; frame < 40000 || (completed < 2000 && std::chrono::steady_clock::now() - began < 60s);
          ++frame) {
         const int roll = dice.range(0, 1000);
@@ -114,7 +118,8 @@ TEST(FlockWorkerStress, ThousandsOfRequestsSignalsResetsAndStops) {
         if (outstanding) {
             for (int k = dice.range(1, 4); k > 0; --k) FlockMain::Signal();
             // The rest of the frame: a short while in which the worker may or may not finish.
-            const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(dice.range(0, 30));
+            const auto frameEnd =
+                std::chrono::steady_clock::now() + std::chrono::microseconds(dice.range(0, 30));
             while (!FlockMain::can_request.load(std::memory_order_acquire) &&
                    std::chrono::steady_clock::now() < frameEnd) {
             }
@@ -135,7 +140,8 @@ TEST(FlockWorkerStress, ThousandsOfRequestsSignalsResetsAndStops) {
     }
     for (int round = 0; round < 2; ++round) {
         auto until = std::chrono::steady_clock::now() + 20s;
-        while (!FlockMain::can_request.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+        while (!FlockMain::can_request.load(std::memory_order_acquire) &&
+               std::chrono::steady_clock::now() < until) {
             FlockMain::Signal();
             std::this_thread::sleep_for(50us);
         }
@@ -151,8 +157,8 @@ TEST(FlockWorkerStress, ThousandsOfRequestsSignalsResetsAndStops) {
     EXPECT_GT(resets, 100);
     EXPECT_GT(stops, 100);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("stress: %d requests, %d completed, %d starts, %d resets, %d stops in %.2f s\n", requests, completed,
-                starts, resets, stops, seconds);
+    std::printf("stress: %d requests, %d completed, %d starts, %d resets, %d stops in %.2f s\n", requests,
+                completed, starts, resets, stops, seconds);
 }
 
 }  // namespace

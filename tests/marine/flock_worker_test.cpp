@@ -35,7 +35,8 @@ protected:
 };
 
 std::vector<FishBehaviour> SmallSchool() {
-    return {test::Fish({0, -10, 0}), test::Fish({1, -10, 0}), test::Seeking(test::Fish({3, -12, 1}), {0, 0, 9})};
+    return {test::Fish({0, -10, 0}), test::Fish({1, -10, 0}),
+            test::Seeking(test::Fish({3, -12, 1}), {0, 0, 9})};
 }
 
 TEST_F(FlockWorker, BeforeAnyControllerThereIsNoThreadAndTheWorkerIsFree) {

@@ -1,0 +1,146 @@
+// Part 5.2: the worker thread, its event and its hand-over flags.
+#include "marine/flock_main.hpp"
+
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "marine/auto_reset_event.hpp"
+
+namespace dive {
+
+namespace {
+
+constexpr uint64_t kDefaultWorkerSeed = 0x5EED'F15Bull;
+
+// The class-wide state that only this file touches. Main-thread fields: eventLock, flockThreadCalc, seed. The
+// event is created before the thread starts and dropped only after it has ended, so the worker may read the
+// pointer freely. the_request is published to the worker by has_request and handed back by can_request (see
+// the header).
+struct WorkerState {
+    std::unique_ptr<AutoResetEvent> eventLock;
+    std::thread flockThreadCalc;
+    FlockCalculationRequest the_request;
+    uint64_t seed = kDefaultWorkerSeed;
+    // Worker only: its own generator (the engine's is main-thread only) and its scratch buffers.
+    Rng rng{kDefaultWorkerSeed};
+    FlockWorkspace workspace;
+    std::atomic<uint64_t> calculations{0};
+    std::atomic<uint64_t> emptyPasses{0};
+
+    // A process that ends without Stop must not destroy a joinable thread (that would terminate it).
+    ~WorkerState() { StopThread(); }
+
+    void StopThread() {
+        FlockMain::running.store(false, std::memory_order_release);
+        if (eventLock) eventLock->Signal();
+        if (flockThreadCalc.joinable()) flockThreadCalc.join();
+        flockThreadCalc = std::thread();
+    }
+};
+
+WorkerState& State() {
+    static WorkerState state;
+    return state;
+}
+
+}  // namespace
+
+void FlockMain::Start() {
+    WorkerState& s = State();
+    if (!s.eventLock) s.eventLock = std::make_unique<AutoResetEvent>();
+    running.store(true, std::memory_order_release);
+    if (!s.flockThreadCalc.joinable()) {
+        // Seeded here, before the thread exists: from then on only the worker touches it.
+        s.rng = Rng(s.seed);
+        s.flockThreadCalc = std::thread(&FlockMain::CalculationLoop);
+    }
+}
+
+void FlockMain::Signal() {
+    WorkerState& s = State();
+    if (s.eventLock) s.eventLock->Signal();
+}
+
+void FlockMain::Request(FlockCalculationRequest request) {
+    WorkerState& s = State();
+    s.the_request = std::move(request);
+    // can_request is cleared before has_request is published. The other order leaves a window in which a
+    // worker woken by a left-over signal takes the request, calls back and sets can_request, and only then
+    // the main thread clears it: no request would ever be handed over again.
+    can_request.store(false, std::memory_order_release);
+    has_request.store(true, std::memory_order_release);
+}
+
+void FlockMain::Reset() {
+    WorkerState& s = State();
+    has_request.store(false, std::memory_order_release);
+    can_request.store(true, std::memory_order_release);
+    s.StopThread();
+    s.eventLock.reset();
+    // The thread has ended: drop the last request, whose callback names a controller that is going away.
+    s.the_request = FlockCalculationRequest{};
+}
+
+void FlockMain::Stop() {
+    State().StopThread();
+}
+
+void FlockMain::SetRandomSeed(uint64_t seed) {
+    State().seed = seed;
+}
+
+bool FlockMain::HasThread() {
+    return State().flockThreadCalc.joinable();
+}
+
+bool FlockMain::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    WorkerState& s = State();
+    if (!s.flockThreadCalc.joinable() || !s.eventLock) return true;
+    return s.eventLock->WaitUntilIdle(timeout);
+}
+
+uint64_t FlockMain::CalculationCount() {
+    return State().calculations.load(std::memory_order_acquire);
+}
+
+uint64_t FlockMain::EmptyPassCount() {
+    return State().emptyPasses.load(std::memory_order_acquire);
+}
+
+void FlockMain::CalculationLoop() {
+    AutoResetEvent& event = *State().eventLock;
+    while (running.load(std::memory_order_acquire)) {
+        event.Wait();
+        // Woken by a stop: begin no new calculation (one under way has already run to its end).
+        if (!running.load(std::memory_order_acquire)) break;
+        CalculateBehaviours();
+    }
+}
+
+void FlockMain::CalculateBehaviours() {
+    WorkerState& s = State();
+    // Signalled again while the previous calculation ran, or signalled with nothing handed over: nothing to
+    // do.
+    if (!has_request.load(std::memory_order_acquire)) {
+        s.emptyPasses.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    FlockCalculationRequest& r = s.the_request;
+    // The Part keeps a place for flight from predators whose evade term never reaches the velocity: it is
+    // left out, which changes no result and keeps this thread off the predators' positions, which the main
+    // thread writes.
+    Calculate(r.behaviours, r.separationScale, r.forceGroupAreaDestination, s.rng, s.workspace);
+    has_request.store(false, std::memory_order_release);
+    if (r.callback) r.callback(r.behaviours);
+    s.calculations.fetch_add(1, std::memory_order_release);
+    // Last: a controller that sees the worker free sees the callback's write-back complete.
+    can_request.store(true, std::memory_order_release);
+}
+
+Vec3 FlockMain::Separate(const FishBehaviour& agent, std::span<const FishBehaviour> agents, int count,
+                         int index) {
+    return Separate(agent, agents, count, index, State().rng);
+}
+
+}  // namespace dive
