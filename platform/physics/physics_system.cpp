@@ -1,5 +1,7 @@
 #include "platform/physics/physics_system.hpp"
 
+#include <memory>
+
 #include "platform/physics/internal/physics_world.hpp"
 
 namespace dive {
@@ -12,6 +14,13 @@ void PhysicsSystem::sceneUnloaded() {
 }
 void PhysicsSystem::shutdown() {
     physics_detail::PhysicsWorld::get().shutdown();
+}
+
+PhysicsSystem& InstallPhysicsSystem() {
+    if (auto* existing = Engine::get().system<PhysicsSystem>()) return *existing;
+    auto system = std::make_shared<PhysicsSystem>();
+    Engine::get().addSystem(system);
+    return *system;
 }
 
 }  // namespace dive

@@ -14,4 +14,6 @@ public:
     void shutdown() override;
 };
 
+PhysicsSystem& InstallPhysicsSystem();
+
 }  // namespace dive

@@ -36,8 +36,7 @@ TEST_F(Forces, EachModeChangesVelocityAsDocumented) {
         {ForceMode::VelocityChange, 5.0f, 10.0f, 10.0f, 10.0f},
     };
     for (const ModeCase& c : cases) {
-        Engine::get().reset();
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+        Restart();
         PhysicsBody* body = FreeCube({0, 0, 0}, c.mass);
         body->AddForce({c.push, 0, 0}, c.mode);
         EXPECT_NEAR(body->velocity().x, c.atOnce, 1e-5f) << "mode " << int(c.mode) << " mass " << c.mass;
@@ -91,8 +90,7 @@ TEST_F(Forces, TorqueModes) {
     // Inertia 1/6 (unit cube, 1 kg), torque 1 about y.
     for (Case c : {Case{ForceMode::Force, 6.0f * kDt}, Case{ForceMode::Acceleration, kDt},
                    Case{ForceMode::Impulse, 6.0f}, Case{ForceMode::VelocityChange, 1.0f}}) {
-        Engine::get().reset();
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+        Restart();
         PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
         body->AddTorque({0, 1, 0}, c.mode);
         Step(1);

@@ -80,8 +80,7 @@ TEST_F(Gravity, DragScalesVelocityByOneOverOnePlusDragTimesStep) {
         float angularDrag;
     };
     for (Case c : {Case{0.0f, 0.0f}, Case{1.0f, 0.5f}, Case{10.0f, 3.0f}}) {
-        Engine::get().reset();
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+        Restart();
         SceneObject* o = CreateObject("Drifting");
         o->addComponent<SphereCollider>();
         auto* body = o->addComponent<PhysicsBody>();

@@ -27,7 +27,8 @@ class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+        InstallPhysicsSystem();
+        InstallPhysicsSystem();  // a second install is harmless (gravity tests would see a double step)
         previousSink_ = SetLogSink([this](LogLevel level, std::string_view text) {
             if (level != LogLevel::Plain) problems.emplace_back(text);
         });
@@ -37,6 +38,11 @@ protected:
         Engine::get().reset();
         SetLogSink(previousSink_);
         SetLogQuiet(false);
+    }
+    // A fresh world in the middle of a table of cases.
+    static void Restart() {
+        Engine::get().reset();
+        InstallPhysicsSystem();
     }
     // Frames of one fixed step each.
     static void Step(int frames = 1) {
