@@ -2,9 +2,10 @@
 // World queries and settings of the physics runtime.
 //
 // Queries see the colliders where the last physics step (or SyncTransforms) left them; colliders added since
-// are included at once. Rays and sphere casts ignore colliders they start inside of (so a diver's ground
-// probe from inside its own capsule sees only the ground). Triggers are reported unless QueryTriggers::Ignore
-// is given. An infinite maxDistance is allowed. A zero direction finds nothing.
+// are included at once, and colliders switched off (or on inactive objects) are left out at once; a collider
+// switched back on returns with the next step. Rays and sphere casts ignore colliders they start inside of
+// (so a diver's ground probe from inside its own capsule sees only the ground). Triggers are reported unless
+// QueryTriggers::Ignore is given. An infinite maxDistance is allowed. A zero direction finds nothing.
 #include <limits>
 #include <optional>
 #include <vector>

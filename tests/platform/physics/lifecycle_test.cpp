@@ -76,9 +76,25 @@ TEST_F(Lifecycle, InactiveObjectsAndDisabledCollidersAreNotThere) {
     rock->setActive(true);
     Step(1);
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    // Switched off: queries stop seeing it at once, before any step.
     rock->getComponent<BoxCollider>()->setEnabled(false);
-    Physics::SyncTransforms();
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    EXPECT_FALSE(Physics::SphereCast({0, 5, 0}, 0.3f, {0, -1, 0}));
+    // Switched on again: back after the next step (or an explicit sync).
+    rock->getComponent<BoxCollider>()->setEnabled(true);
+    Physics::SyncTransforms();
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    rock->setActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    // A body's child collider likewise.
+    SceneObject* raft = CreateObject("Raft");
+    raft->setPosition({-10, 0, 0});
+    raft->addComponent<PhysicsBody>()->setKinematic(true);
+    SceneObject* plank = MakeBox("Plank", {-10, 0, 0}, {1, 1, 1});
+    plank->setParent(raft);
+    EXPECT_TRUE(Physics::Raycast({-10, 5, 0}, {0, -1, 0}));
+    plank->getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({-10, 5, 0}, {0, -1, 0}));
     // Colliders made on an inactive object join when it first becomes active.
     SceneObject* hidden = CreateObject("Hidden");
     hidden->setActive(false);
