@@ -1,5 +1,5 @@
 #pragma once
-// Part 5.6: the agent record, one per fish. A plain value: assigning it copies every field, so the copies
+// The agent record, one per fish. A plain value: assigning it copies every field, so the copies
 // handed to the worker or to a hook never alias the controller's own record.
 #include "marine/fish_refs.hpp"
 #include "platform/math/vec.hpp"

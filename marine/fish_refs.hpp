@@ -1,7 +1,7 @@
 #pragma once
 // The references the fish records carry. The flock worker copies them with the records and never follows
-// them, so marine's records and worker do not depend on the scene graph. The controller (Part 5.1) is the one
-// that follows them.
+// them, so marine's records and worker do not depend on the scene graph. The fish controller is the one that
+// follows them.
 //
 // Hand-over note for the controller: these are deliberately the only two lines to change when the records
 // should carry the runtime's generation-checked handles (Ref<SceneObject>, Ref<Predator> from

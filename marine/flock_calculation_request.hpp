@@ -1,5 +1,5 @@
 #pragma once
-// Part 5.6: the record a controller hands to the flock worker, one per hand-over of a whole school.
+// The record a fish controller hands to the flock worker, one per hand-over of a whole school.
 #include <functional>
 #include <vector>
 

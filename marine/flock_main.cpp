@@ -1,4 +1,4 @@
-// Part 5.2: the worker thread, its event and its hand-over flags.
+// The flock worker's thread, its event and its hand-over flags.
 #include "marine/flock_main.hpp"
 
 #include <memory>
@@ -127,7 +127,7 @@ void FlockMain::CalculateBehaviours() {
         return;
     }
     FlockCalculationRequest& r = s.the_request;
-    // The Part keeps a place for flight from predators whose evade term never reaches the velocity: it is
+    // Fish do not flee: an evade term against the predators would never reach the velocity, so it is
     // left out, which changes no result and keeps this thread off the predators' positions, which the main
     // thread writes.
     Calculate(r.behaviours, r.separationScale, r.forceGroupAreaDestination, s.rng, s.workspace);

@@ -1,6 +1,6 @@
 #pragma once
-// Part 5.2: the flock calculation worker. One background thread for the process, class-wide state only (no
-// instances). Controllers (Part 5.1) start it, hand it one school at a time through Request, signal it once
+// The flock calculation worker. One background thread for the process, class-wide state only (no
+// instances). The fish controllers start it, hand it one school at a time through Request, signal it once
 // per frame while their request is out, and reset or stop it; it computes the school's headings on its own
 // thread and gives the list to the request's callback there.
 //

@@ -1,5 +1,5 @@
-// The steering arithmetic of the flock worker (Part 5.2): seek, separation, the heading, and the two ways of
-// running them over a school. The plain loop (CalculateReference) is the Part's algorithm as written;
+// The steering arithmetic of the flock worker: seek, separation, the heading, and the two ways of running
+// them over a school. The plain loop (CalculateReference) is the algorithm written out directly;
 // Calculate finds the neighbours through a grid and then runs the very same per-record code on them, in the
 // same order, so its results and its random draws are bit for bit those of the plain loop.
 #include <algorithm>
@@ -105,7 +105,7 @@ Vec3 FlockMain::Steer(Vec3 desiredVelocity, Vec3 velocity) {
 }
 
 Vec3 FlockMain::ClampMagnitude(Vec3 v, float maxLength) {
-    // The Part's form, unit(v) * maxLength (Vec3::ClampMagnitude scales by maxLength / |v| instead, which
+    // Our form, unit(v) * maxLength (Vec3::ClampMagnitude scales by maxLength / |v| instead, which
     // rounds differently in the last bit).
     if (v.x * v.x + v.y * v.y + v.z * v.z > maxLength * maxLength) return unit(v) * maxLength;
     return v;

@@ -1,4 +1,4 @@
-// Part 5.6: the agent and request records are plain values.
+// The fish agent and flock request records are plain values.
 #include <gtest/gtest.h>
 
 #include <type_traits>

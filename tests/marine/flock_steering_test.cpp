@@ -1,4 +1,4 @@
-// Part 5.2: the results of one calculation, on the plain loop and on the grid path alike.
+// The flock worker: the results of one calculation, on the plain loop and on the grid path alike.
 #include <gtest/gtest.h>
 
 #include <cmath>

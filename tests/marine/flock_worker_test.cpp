@@ -1,4 +1,4 @@
-// Part 5.2: the worker thread, its event and the hand-over between the main thread and the worker.
+// The flock worker's thread, its event and the hand-over between the main thread and the worker.
 #include <gtest/gtest.h>
 
 #include <atomic>
