@@ -149,9 +149,6 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
 ColliderEntry* PhysicsWorld::entryOf(const Collider& c) {
     return c.entry_;
 }
-BodyEntry* PhysicsWorld::entryOf(const PhysicsBody& b) {
-    return b.entry_;
-}
 
 void PhysicsWorld::noteConstructed(Collider* c) {
     pendingColliders_.emplace_back(c);

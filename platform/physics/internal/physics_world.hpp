@@ -63,7 +63,6 @@ public:
     void resetSettings();
 
     btDiscreteDynamicsWorld& dyn();
-    bool hasWorld() const { return dyn_ != nullptr; }
     // A box around everything in the world; false when the world is empty.
     bool worldBounds(btVector3& lo, btVector3& hi) const;
 
@@ -72,10 +71,6 @@ public:
     btTransform shapeWorldTransform(const ColliderEntry& e) const;
 
     static ColliderEntry* entryOf(const Collider& c);
-    static BodyEntry* entryOf(const PhysicsBody& b);
-
-    size_t colliderCount() const { return colliders_.size(); }
-    size_t bodyCount() const { return bodies_.size(); }
 
 private:
     PhysicsWorld();
