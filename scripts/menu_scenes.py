@@ -1,5 +1,6 @@
 # Writes the menu scene and the dive-site placeholder scenes: python3 scripts/menu_scenes.py assets/scenes
-# (the dive sites replace their placeholder with a hand-made scene once they get one).
+# (the dive sites replace their placeholder with a hand-made scene once they get one; level1 has its own,
+# scripts/level1_scene.py).
 import json, copy
 
 def rect(**kw):
@@ -157,6 +158,9 @@ if __name__ == "__main__":
     import sys
     out = sys.argv[1]
     json.dump(menu(), open(out + "/menu.json", "w"), indent=1)
-    for n, seed, depth, fog, key in [("level1", 1, -32, "#0d5272", "level_1"), ("level2", 2, -30, "#0f5d63", "level_2"),
+    # The first site is a real dive site with a generator of its own.
+    import level1_scene
+    json.dump(level1_scene.level1(), open(out + "/level1.json", "w"), indent=1, ensure_ascii=False)
+    for n, seed, depth, fog, key in [("level2", 2, -30, "#0f5d63", "level_2"),
                                      ("level4", 4, -28, "#19557a", "level_4"), ("level5", 5, -26, "#0a6a80", "level_3")]:
         json.dump(stub_site(n, seed, depth, fog, key), open(out + "/%s.json" % n, "w"), indent=1)

@@ -1,0 +1,56 @@
+#include "content/boat/boat_model.hpp"
+
+#include "content/boat/boat_shape.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/world.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(BoatModel);
+
+namespace {
+SceneObject* Part(SceneObject& boat, const char* name) {
+    SceneObject* o = CreateObject(name, &boat);
+    o->setLayer(boat.layer());
+    o->setLocalPosition({});
+    return o;
+}
+
+void AddBox(SceneObject& boat, const char* name, Vec3 center, Vec3 size) {
+    auto* box = Part(boat, name)->addComponent<BoxCollider>();
+    box->setCenter(center);
+    box->setSize(size);
+}
+}  // namespace
+
+void BoatModel::visit(Fields& f) {
+    f("hullColor", hullColor);
+    f("stripeColor", stripeColor);
+    f("bottomColor", bottomColor);
+    f("deckColor", deckColor);
+}
+
+void BoatModel::created() {
+    BoatColors colors;
+    colors.hull = hullColor;
+    colors.stripe = stripeColor;
+    colors.bottom = bottomColor;
+    colors.deck = deckColor;
+    auto material = std::make_shared<Material>("Lit");
+    material->name = "boat";
+    for (auto [name, mesh] : {std::pair{"Hull", BuildBoatHull(colors)}, std::pair{"Fittings", BuildBoatFittings(colors)}}) {
+        auto* r = Part(object(), name)->addComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->material = material;
+    }
+    using namespace boat;
+    // The hull up to the deck (the walking surface), and the cabin standing on it.
+    const float keel = Keel(0.0f);
+    AddBox(object(), "Deck", {0, (kDeckHeight + keel) * 0.5f, -0.3f},
+           {2.0f * (kHalfBeam - kBulwark), kDeckHeight - keel, kBowZ - kSternZ - 1.0f});
+    AddBox(object(), "Cabin", {0, 1.55f, 1.4f}, {1.9f, 1.6f, 2.4f});
+}
+
+}  // namespace dive

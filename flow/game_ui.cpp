@@ -1,0 +1,103 @@
+#include "flow/game_ui.hpp"
+
+#include "core/fader.hpp"
+#include "core/localized_string.hpp"
+#include "core/message_box.hpp"
+#include "diver/camera_manager.hpp"
+#include "flow/scene_change.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/quality_settings.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(GameUI);
+
+namespace {
+// The fader is opaque after this long, so the quality switch happens behind a covered screen.
+constexpr float kCoverSeconds = 1.0f;
+
+bool Fading() { return Fader::instance && Fader::instance->fade; }
+}  // namespace
+
+void GameUI::visit(Fields& f) {
+    f("menu", menu);
+    f.op("ShowMenu", [this] { ShowMenu(); });
+    f.op("SwitchView", [this] { SwitchView(); });
+    f.op("Sound", [this] { Sound(); });
+    f.op("Exit", [this] { Exit(); });
+    f.op("SelectQuality", [this] { SelectQuality(); });
+}
+
+void GameUI::start() { HidePanel(); }
+
+void GameUI::update() {
+    // Keys do what the panel's buttons do; nothing while the screen is being covered for a change.
+    if (Fading()) return;
+    if (Input::GetKeyDown(Key::Escape) || Input::PadButtonDown(PadButton::Start)) ShowMenu();
+    if (Input::GetKeyDown(Key::V) || Input::PadButtonDown(PadButton::North))
+        if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
+}
+
+void GameUI::HidePanel() {
+    if (SceneObject* p = menu.get()) p->setActive(false);
+}
+
+void GameUI::ShowMenu() {
+    const bool old = showMenu;
+    showMenu = !old;
+    if (SceneObject* p = menu.get()) p->setActive(!old);
+}
+
+void GameUI::SwitchView() {
+    HidePanel();
+    if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
+}
+
+void GameUI::Sound() {
+    LocalizedString* state = LocalizedString::instance.get();
+    if (!state) return;
+    state->soundoff = 1 - state->soundoff;
+    state->Save();
+}
+
+void GameUI::Exit() {
+    HidePanel();
+    MessageBox* box = MessageBox::instance.get();
+    if (!box) return;
+    Ref<GameUI> self(this);
+    box->Show("enddiveyes", "enddiveno", "enddive",
+              [self] {
+                  if (self) ChangeSceneAfterFade(*self, "menu");
+              },
+              [] {}, [] {});
+}
+
+void GameUI::SelectQuality() {
+    HidePanel();
+    MessageBox* box = MessageBox::instance.get();
+    if (!box) return;
+    Ref<GameUI> self(this);
+    box->Show("qualitylow", "qualityhigh", "choosequality",
+              [self] {
+                  if (self) self->ChangeQuality(0);
+              },
+              [self] {
+                  if (self) self->ChangeQuality(QualitySettings::count() - 1);
+              },
+              [self] {
+                  if (self) self->ShowMenu();
+              });
+}
+
+void GameUI::ChangeQuality(int level) {
+    if (Fader* f = Fader::instance.get()) f->fade = true;
+    waitThenCallback(kCoverSeconds, [this, level] {
+        QualitySettings::SetQualityLevel(level, true);
+        if (Fader* f = Fader::instance.get()) f->fade = false;
+        ShowMenu();
+    });
+}
+
+}  // namespace dive
