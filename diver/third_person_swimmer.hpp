@@ -47,6 +47,10 @@ public:
     // How fast the diver rises under water below the float level, and swims at full forward input.
     static constexpr float kAscentSpeed = 2.0f;
     static constexpr float kSwimSpeed = 5.0f;
+    // The ground probe starts this far above the feet.
+    static constexpr float kProbeLift = 0.1f;
+    // While rising through air the probe reaches only this far below the feet.
+    static constexpr float kRisingProbeReach = 0.01f;
 
     // One move per physics step: a world-space direction (longer than 1 is shortened to 1), the descend value
     // (0 for none) and the ascend request. Third person steers toward the move direction; first person turns by

@@ -10,7 +10,7 @@
 namespace dive {
 
 void ThirdPersonSwimmer::CheckGroundStatus() {
-    const Vec3 origin = object().position() + Vec3{0.0f, 0.1f, 0.0f};
+    const Vec3 origin = object().position() + Vec3{0.0f, kProbeLift, 0.0f};
     // Trigger volumes are not ground, whatever their tag; a solid collider tagged "Water" is not either.
     const auto hits = Physics::RaycastAll(origin, Vec3::down(), m_GroundCheckDistance, kDefaultRaycastLayers,
                                           QueryTriggers::Ignore);
@@ -66,7 +66,11 @@ void ThirdPersonSwimmer::HandleAirborneMovement() {
     // Gravity already pulls once; this adds the rest, as an acceleration so the diver's mass does not matter.
     const Vec3 g = Physics::gravity();
     m_Rigidbody->AddForce(g * m_GravityMultiplier - g, ForceMode::Acceleration);
-    m_GroundCheckDistance = m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : 0.01f;
+    // Rising, a short probe keeps the diver from standing again right after take-off; it still reaches past the
+    // feet, or a diver that comes to rest without falling (pushed out of the ground after a hard landing) would
+    // never stand again.
+    m_GroundCheckDistance =
+        m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : kProbeLift + kRisingProbeReach;
 }
 
 void ThirdPersonSwimmer::rootMotion() {
