@@ -18,7 +18,8 @@ void SwimmerAutopilot::visit(Fields& f) {
 
 void SwimmerAutopilot::start() {
     if (!swimmer) swimmer = getComponent<ThirdPersonSwimmer>();
-    if (!swimmer) LogWarning("SwimmerAutopilot on '", object().path(), "' has no ThirdPersonSwimmer to drive");
+    if (!swimmer)
+        LogWarning("SwimmerAutopilot on '", object().path(), "' has no ThirdPersonSwimmer to drive");
 }
 
 void SwimmerAutopilot::physicsStep() {

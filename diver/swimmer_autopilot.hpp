@@ -1,7 +1,7 @@
 #pragma once
 // Swims the diver without a player: a slow circle at a set depth, descending to it, hovering there and rising
-// back when pushed below it. It feeds the motor the same kind of input the dive controller does, for test scenes,
-// screenshots and whole-scene benchmarks.
+// back when pushed below it. It feeds the motor the same kind of input the dive controller does, for test
+// scenes, screenshots and whole-scene benchmarks.
 #include "diver/third_person_swimmer.hpp"
 #include "platform/scene/component.hpp"
 

@@ -1,5 +1,5 @@
-// The motor's set-up and the shape of one move; the modes, the capsule, the animation and the water volumes have
-// files of their own.
+// The motor's set-up and the shape of one move; the modes, the capsule, the animation and the water volumes
+// have files of their own.
 #include "diver/third_person_swimmer.hpp"
 
 #include <cmath>
@@ -64,9 +64,13 @@ bool ThirdPersonSwimmer::ready() const {
     return wasStarted() && m_Rigidbody && m_Animator && m_Capsule && floaterBuoy;
 }
 
-void ThirdPersonSwimmer::MoveThirdPerson(Vec3 move, float crouch, bool jump) { Move(move, crouch, jump, false); }
+void ThirdPersonSwimmer::MoveThirdPerson(Vec3 move, float crouch, bool jump) {
+    Move(move, crouch, jump, false);
+}
 
-void ThirdPersonSwimmer::MoveFirstPerson(Vec3 move, float crouch, bool jump) { Move(move, crouch, jump, true); }
+void ThirdPersonSwimmer::MoveFirstPerson(Vec3 move, float crouch, bool jump) {
+    Move(move, crouch, jump, true);
+}
 
 void ThirdPersonSwimmer::Move(Vec3 move, float crouch, bool jump, bool firstPerson) {
     if (!ready()) {

@@ -1,11 +1,11 @@
 #pragma once
-// The swimmer motor: moves the diver's body and drives its animation controller. The dive controller hands it one
-// move per physics step; the motor decides whether the diver stands on something, swims in water or falls through
-// air, and sets the body's velocity, gravity, the float component, the collision capsule and the animation
-// parameters to match.
+// The swimmer motor: moves the diver's body and drives its animation controller. The dive controller hands it
+// one move per physics step; the motor decides whether the diver stands on something, swims in water or falls
+// through air, and sets the body's velocity, gravity, the float component, the collision capsule and the
+// animation parameters to match.
 //
-// It sits disabled on the diver while the diver is on the boat; it still hears of the water volumes it touches
-// then, so it knows it is in the water when it is switched on.
+// It sits disabled on the diver while the diver is on the boat; it still hears of the water volumes it
+// touches then, so it knows it is in the water when it is switched on.
 #include "diver/floater.hpp"
 #include "diver/water_volumes.hpp"
 #include "platform/animation/animation_controller.hpp"
@@ -53,8 +53,8 @@ public:
     static constexpr float kRisingProbeReach = 0.01f;
 
     // One move per physics step: a world-space direction (longer than 1 is shortened to 1), the descend value
-    // (0 for none) and the ascend request. Third person steers toward the move direction; first person turns by
-    // its side part.
+    // (0 for none) and the ascend request. Third person steers toward the move direction; first person turns
+    // by its side part.
     void MoveThirdPerson(Vec3 move, float crouch, bool jump);
     void MoveFirstPerson(Vec3 move, float crouch, bool jump);
 

@@ -1,4 +1,5 @@
-// Crouching: the capsule halves while the diver crouches on the ground, and stays crouched under low headroom.
+// Crouching: the capsule halves while the diver crouches on the ground, and stays crouched under low
+// headroom.
 #include "diver/third_person_swimmer.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -9,8 +10,8 @@ bool ThirdPersonSwimmer::HeadroomBlocked() const {
     const float r = m_Capsule->radius() * k_Half;
     const Vec3 up = object().up();
     // Triggers leave room to stand; only solid things overhead keep the diver down.
-    return Physics::SphereCast(m_Rigidbody->position() + up * r, r, up, m_CapsuleHeight - r, kDefaultRaycastLayers,
-                               QueryTriggers::Ignore)
+    return Physics::SphereCast(m_Rigidbody->position() + up * r, r, up, m_CapsuleHeight - r,
+                               kDefaultRaycastLayers, QueryTriggers::Ignore)
         .has_value();
 }
 

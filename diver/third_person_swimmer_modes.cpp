@@ -59,16 +59,17 @@ void ThirdPersonSwimmer::HandleSwimmingMovement(float crouch, bool jump) {
     m_GroundCheckDistance = m_OrigGroundCheckDistance;
 
     const float vertical = m_Rigidbody->velocity().y;
-    m_Rigidbody->setVelocity(object().forward() * (m_ForwardAmount * kSwimSpeed) + Vec3{0.0f, vertical, 0.0f});
+    m_Rigidbody->setVelocity(object().forward() * (m_ForwardAmount * kSwimSpeed) +
+                             Vec3{0.0f, vertical, 0.0f});
 }
 
 void ThirdPersonSwimmer::HandleAirborneMovement() {
     // Gravity already pulls once; this adds the rest, as an acceleration so the diver's mass does not matter.
     const Vec3 g = Physics::gravity();
     m_Rigidbody->AddForce(g * m_GravityMultiplier - g, ForceMode::Acceleration);
-    // Rising, a short probe keeps the diver from standing again right after take-off; it still reaches past the
-    // feet, or a diver that comes to rest without falling (pushed out of the ground after a hard landing) would
-    // never stand again.
+    // Rising, a short probe keeps the diver from standing again right after take-off; it still reaches past
+    // the feet, or a diver that comes to rest without falling (pushed out of the ground after a hard landing)
+    // would never stand again.
     m_GroundCheckDistance =
         m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : kProbeLift + kRisingProbeReach;
 }

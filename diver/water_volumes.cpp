@@ -6,7 +6,9 @@
 
 namespace dive {
 
-float WaterVolumes::LevelOf(const Collider& c) { return c.object().position().y; }
+float WaterVolumes::LevelOf(const Collider& c) {
+    return c.object().position().y;
+}
 
 void WaterVolumes::prune() const {
     // A volume removed from the scene reads empty; it no longer holds anyone.

@@ -1,6 +1,6 @@
 #pragma once
-// The water volumes a swimmer is inside. Volumes may overlap (a lagoon opening into the sea), so leaving one does
-// not mean leaving the water, and the float level comes from a volume the swimmer is still in.
+// The water volumes a swimmer is inside. Volumes may overlap (a lagoon opening into the sea), so leaving one
+// does not mean leaving the water, and the float level comes from a volume the swimmer is still in.
 #include <optional>
 #include <vector>
 

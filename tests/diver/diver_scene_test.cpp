@@ -1,8 +1,8 @@
 // The diver test scene from its file: the autopilot takes the diver down to its cruising depth and round in a
 // circle, the camera trails it.
+#include "content/diver/diver_model.hpp"
 #include "diver/smooth_follow.hpp"
 #include "diver/swimmer_autopilot.hpp"
-#include "content/diver/diver_model.hpp"
 #include "swimmer_fixture.hpp"
 
 namespace dive::test {

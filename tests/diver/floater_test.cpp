@@ -22,16 +22,16 @@ protected:
         Load({{{"name", "Diver"},
                {"position", V(s.at)},
                {"rotation", V(s.euler)},
-               {"components",
-                json::array({{{"type", "PhysicsBody"}, {"fields", {{"mass", s.mass}, {"isKinematic", s.kinematic}}}},
-                             {{"type", "CapsuleCollider"}},
-                             {{"type", "Floater"},
-                              {"fields",
-                               {{"waterLevel", s.waterLevel},
-                                {"floatHeight", s.floatHeight},
-                                {"buoyancyCentreOffset", V(s.offset)},
-                                {"bounceDamp", s.bounceDamp},
-                                {"buoyUp", s.buoyUp}}}}})}}});
+               {"components", json::array({{{"type", "PhysicsBody"},
+                                            {"fields", {{"mass", s.mass}, {"isKinematic", s.kinematic}}}},
+                                           {{"type", "CapsuleCollider"}},
+                                           {{"type", "Floater"},
+                                            {"fields",
+                                             {{"waterLevel", s.waterLevel},
+                                              {"floatHeight", s.floatHeight},
+                                              {"buoyancyCentreOffset", V(s.offset)},
+                                              {"bounceDamp", s.bounceDamp},
+                                              {"buoyUp", s.buoyUp}}}}})}}});
     }
 };
 

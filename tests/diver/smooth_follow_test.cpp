@@ -1,5 +1,5 @@
-// The follow camera: easing toward the point above and behind the target, snapping when the step is long enough,
-// turning with a rolling target, looking at it smoothly or at once; Escape quits.
+// The follow camera: easing toward the point above and behind the target, snapping when the step is long
+// enough, turning with a rolling target, looking at it smoothly or at once; Escape quits.
 #include "diver/smooth_follow.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/scripted_input.hpp"
@@ -21,17 +21,21 @@ struct FollowSpec {
 class Following : public SwimmerTest {
 protected:
     void LoadFollow(const FollowSpec& s) {
-        json fields = {{"distance", 3.0}, {"height", 3.0}, {"damping", s.damping},
-                       {"smoothRotation", s.smoothRotation}, {"rotationDamping", s.rotationDamping}};
+        json fields = {{"distance", 3.0},
+                       {"height", 3.0},
+                       {"damping", s.damping},
+                       {"smoothRotation", s.smoothRotation},
+                       {"rotationDamping", s.rotationDamping}};
         if (s.withTarget) fields["target"] = "Target";
         SceneLoader::LoadSceneFromText(
             json{{"objects",
-                  json::array({{{"name", "Target"},
-                                {"position", V(s.targetAt)},
-                                {"rotation", V(s.targetEuler)},
-                                {"scale", V(s.targetScale)}},
-                               {{"name", "Cam"},
-                                {"components", json::array({{{"type", "SmoothFollow"}, {"fields", fields}}})}}})}}
+                  json::array(
+                      {{{"name", "Target"},
+                        {"position", V(s.targetAt)},
+                        {"rotation", V(s.targetEuler)},
+                        {"scale", V(s.targetScale)}},
+                       {{"name", "Cam"},
+                        {"components", json::array({{{"type", "SmoothFollow"}, {"fields", fields}}})}}})}}
                 .dump(),
             "follow_test.json", "follow_test");
         target = FindObject("Target");
@@ -69,8 +73,10 @@ INSTANTIATE_TEST_SUITE_P(SmoothFollow, Easing,
                                            EaseCase{500.0f, 1.0f}, EaseCase{0.0f, 0.0f}));
 
 TEST_F(Following, TheWantedPointAndTheUpDirectionTurnAndScaleWithTheTarget) {
-    // Rolled onto its side and pitched down, twice the size: snap and look at once to see the geometry plainly.
-    LoadFollow({.targetEuler = {30, 0, 90}, .targetScale = {2, 2, 2}, .damping = 100.0f, .smoothRotation = false});
+    // Rolled onto its side and pitched down, twice the size: snap and look at once to see the geometry
+    // plainly.
+    LoadFollow(
+        {.targetEuler = {30, 0, 90}, .targetScale = {2, 2, 2}, .damping = 100.0f, .smoothRotation = false});
     Step(1);
     const Vec3 expected = target->position() + target->rotation() * Vec3{0, 6, -6};
     EXPECT_TRUE(Near(cam->position(), expected, 1e-4f));

@@ -105,7 +105,8 @@ TEST_P(ThirdPersonSteering, TheDiverTurnsToFaceTheMoveAndSwimsThatWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Swimmer, ThirdPersonSteering,
-                         ::testing::Values(Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, -1}, Vec3{0.6f, 0, -0.8f}));
+                         ::testing::Values(Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, -1},
+                                           Vec3{0.6f, 0, -0.8f}));
 
 }  // namespace
 }  // namespace dive::test

@@ -18,7 +18,10 @@ protected:
     // crouched capsule (0.9) and below the standing one (1.8).
     void LoadUnderCeiling(bool triggerCeiling = false) {
         Load({Floor(0.0f),
-              BoxObject({.name = "Ceiling", .at = {0, 1.7f, 0}, .size = {4, 1, 4}, .trigger = triggerCeiling,
+              BoxObject({.name = "Ceiling",
+                         .at = {0, 1.7f, 0},
+                         .size = {4, 1, 4},
+                         .trigger = triggerCeiling,
                          .active = false}),
               DiverObject({.at = {0, 0, 0}, .waterLevel = kDryLevel, .groundCheck = 0.3f})});
         Step(10);
@@ -77,7 +80,8 @@ TEST_P(Ceilings, ASolidCeilingKeepsTheDiverCrouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Swimmer, Ceilings,
-                         ::testing::Values(CeilingCase{"Rock", false, true}, CeilingCase{"Trigger", true, false}),
+                         ::testing::Values(CeilingCase{"Rock", false, true},
+                                           CeilingCase{"Trigger", true, false}),
                          ByName());
 
 TEST_F(Crouching, SwimmingUnderAnOverhangCountsAsCrouchedWithoutShrinking) {

@@ -1,6 +1,7 @@
 #pragma once
-// Diver scenes for the motor tests: built as scene-file JSON and loaded through the real loader, run with the real
-// physics and animation systems at one physics step per frame, the motor fed by a scripted move each step.
+// Diver scenes for the motor tests: built as scene-file JSON and loaded through the real loader, run with the
+// real physics and animation systems at one physics step per frame, the motor fed by a scripted move each
+// step.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,14 +37,16 @@ struct ByName {
     }
 };
 
-inline json V(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+inline json V(Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 // The move the dive controller would hand over this step, replayed every physics step while `on`.
 class MoveScript final : public Component {
 public:
     Ref<ThirdPersonSwimmer> motor;
     bool on = true;
-    Vec3 move;                  // world space, or the diver's own frame when `relative`
+    Vec3 move;  // world space, or the diver's own frame when `relative`
     bool relative = false;
     float crouch = 0.0f;
     bool jump = false;
@@ -78,24 +81,25 @@ struct DiverSpec {
 inline json DiverObject(const DiverSpec& s) {
     json swimmer = {{"floaterBuoy", "Diver"}, {"m_GroundCheckDistance", s.groundCheck}};
     swimmer.update(s.swimmer);
-    json diver = {{"name", "Diver"},
-            {"position", V(s.at)},
-            {"components",
-             json::array({
-                 {{"type", "PhysicsBody"}, {"fields", {{"mass", s.mass}}}},
-                 {{"type", "CapsuleCollider"},
-                  {"fields", {{"radius", 0.35}, {"height", 1.8}, {"center", V({0, 0.9f, 0})}}}},
-                 {{"type", "AnimationController"}, {"fields", {{"controller", "diver"}}}},
-                 {{"type", "Floater"},
-                  {"fields",
-                   {{"waterLevel", s.waterLevel},
-                    {"floatHeight", s.floatHeight},
-                    {"buoyancyCentreOffset", V(s.liftOffset)},
-                    {"bounceDamp", s.bounceDamp},
-                    {"buoyUp", s.buoyUp}}}},
-             })}};
+    json diver = {
+        {"name", "Diver"},
+        {"position", V(s.at)},
+        {"components", json::array({
+                           {{"type", "PhysicsBody"}, {"fields", {{"mass", s.mass}}}},
+                           {{"type", "CapsuleCollider"},
+                            {"fields", {{"radius", 0.35}, {"height", 1.8}, {"center", V({0, 0.9f, 0})}}}},
+                           {{"type", "AnimationController"}, {"fields", {{"controller", "diver"}}}},
+                           {{"type", "Floater"},
+                            {"fields",
+                             {{"waterLevel", s.waterLevel},
+                              {"floatHeight", s.floatHeight},
+                              {"buoyancyCentreOffset", V(s.liftOffset)},
+                              {"bounceDamp", s.bounceDamp},
+                              {"buoyUp", s.buoyUp}}}},
+                       })}};
     if (s.withMotor)
-        diver["components"].push_back({{"type", "ThirdPersonSwimmer"}, {"enabled", s.motorEnabled}, {"fields", swimmer}});
+        diver["components"].push_back(
+            {{"type", "ThirdPersonSwimmer"}, {"enabled", s.motorEnabled}, {"fields", swimmer}});
     return diver;
 }
 
@@ -115,8 +119,8 @@ inline json BoxObject(const BoxSpec& b) {
             {"active", b.active},
             {"position", V(b.at)},
             {"rotation", V(b.euler)},
-            {"components",
-             json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", b.trigger}, {"size", V(b.size)}}}}})}};
+            {"components", json::array({{{"type", "BoxCollider"},
+                                         {"fields", {{"isTrigger", b.trigger}, {"size", V(b.size)}}}}})}};
 }
 
 // A flat solid floor whose top is at `top`.
@@ -124,17 +128,17 @@ inline json Floor(float top, const std::string& name = "Floor") {
     return BoxObject({.name = name, .at = {0, top - 1.0f, 0}, .size = {200, 2, 200}});
 }
 
-// A water volume tagged "Water": its origin (the float level it gives) at `level`, the box reaching down below it.
+// A water volume tagged "Water": its origin (the float level it gives) at `level`, the box reaching down
+// below it.
 inline json Water(float level, const std::string& name = "Water", float depth = 60.0f) {
     return {{"name", name},
             {"tag", "Water"},
             {"position", V({0, level, 0})},
-            {"components",
-             json::array({{{"type", "BoxCollider"},
-                           {"fields",
-                            {{"isTrigger", true},
-                             {"center", V({0, -depth * 0.5f, 0})},
-                             {"size", V({200, depth, 200})}}}}})}};
+            {"components", json::array({{{"type", "BoxCollider"},
+                                         {"fields",
+                                          {{"isTrigger", true},
+                                           {"center", V({0, -depth * 0.5f, 0})},
+                                           {"size", V({200, depth, 200})}}}}})}};
 }
 
 class SwimmerTest : public ::testing::Test {
@@ -213,8 +217,8 @@ private:
 
 inline ::testing::AssertionResult Near(Vec3 a, Vec3 b, float tol) {
     if ((a - b).length() <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tol
-                                         << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
+                                         << tol << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 }  // namespace dive::test

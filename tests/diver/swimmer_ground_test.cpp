@@ -1,4 +1,5 @@
-// Standing, jumping and falling: the ground check, the jump rules, air time and the animation's ground movement.
+// Standing, jumping and falling: the ground check, the jump rules, air time and the animation's ground
+// movement.
 #include "swimmer_fixture.hpp"
 
 namespace dive::test {
@@ -19,7 +20,8 @@ class FloorKinds : public SwimmerTest, public ::testing::WithParamInterface<Floo
 TEST_P(FloorKinds, OnlySolidFloorsNotTaggedWaterCountAsGround) {
     const FloorCase& c = GetParam();
     // The diver's feet just above the floor, well inside the probe's reach.
-    Load({BoxObject({.name = "Floor", .at = {0, -1, 0}, .size = {50, 2, 50}, .tag = c.tag, .trigger = c.trigger}),
+    Load({BoxObject(
+              {.name = "Floor", .at = {0, -1, 0}, .size = {50, 2, 50}, .tag = c.tag, .trigger = c.trigger}),
           DiverObject({.at = {0, 0.05f, 0}, .waterLevel = kDryLevel, .groundCheck = 0.3f})});
     Step(1);
     EXPECT_EQ(motor->m_IsGrounded, c.ground);
@@ -186,8 +188,8 @@ TEST_P(Walking, OnTheGroundTheAnimationMovesTheDiver) {
     const ControllerAsset& asset = *animator->asset();
     std::vector<float> params(asset.parameters.size(), 0.0f);
     params[static_cast<size_t>(asset.findParameter("Forward"))] = 0.5f;
-    const float walk = asset.states[static_cast<size_t>(asset.findState("Grounded"))]
-                           .rootMotion.velocity.evaluate(params).z;
+    const float walk =
+        asset.states[static_cast<size_t>(asset.findState("Grounded"))].rootMotion.velocity.evaluate(params).z;
     ASSERT_GT(walk, 0.1f);
     const Vec3 v = body->velocity();
     EXPECT_TRUE(Near({v.x, 0, v.z}, {0, 0, walk * c.moveSpeed * c.animSpeed}, 0.02f));
@@ -204,7 +206,8 @@ TEST_P(Walking, OnTheGroundTheAnimationMovesTheDiver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Swimmer, Walking,
-                         ::testing::Values(WalkCase{"AsAnimated", 1.0f, 1.0f}, WalkCase{"FasterMove", 2.0f, 1.0f},
+                         ::testing::Values(WalkCase{"AsAnimated", 1.0f, 1.0f},
+                                           WalkCase{"FasterMove", 2.0f, 1.0f},
                                            WalkCase{"FasterPlayback", 1.0f, 1.5f}),
                          ByName());
 

@@ -1,5 +1,6 @@
-// Water volumes: entering sets the float level to the volume's surface, leaving puts the configured level back,
-// also across overlapping volumes and for a motor switched on (or added) while the diver is already in the water.
+// Water volumes: entering sets the float level to the volume's surface, leaving puts the configured level
+// back, also across overlapping volumes and for a motor switched on (or added) while the diver is already in
+// the water.
 #include "swimmer_fixture.hpp"
 
 namespace dive::test {
@@ -15,7 +16,8 @@ json Lagoon(float level) {
             {"position", V({20, level, 0})},
             {"components",
              json::array({{{"type", "BoxCollider"},
-                           {"fields", {{"isTrigger", true}, {"center", V({0, -5, 0})}, {"size", V({10, 10, 10})}}}}})}};
+                           {"fields",
+                            {{"isTrigger", true}, {"center", V({0, -5, 0})}, {"size", V({10, 10, 10})}}}}})}};
 }
 
 using Volumes = SwimmerTest;
@@ -46,7 +48,8 @@ TEST_F(Volumes, EnteringTakesTheVolumesLevelAndLeavingRestoresTheConfiguredOne) 
 }
 
 TEST_F(Volumes, LeavingOneOfTwoOverlappingVolumesKeepsTheDiverSwimmingInTheOther) {
-    Load({Water(0.0f), Lagoon(-2.0f), DiverObject({.at = {20, -6, 0}, .waterLevel = kConfigured, .buoyUp = false})});
+    Load({Water(0.0f), Lagoon(-2.0f),
+          DiverObject({.at = {20, -6, 0}, .waterLevel = kConfigured, .buoyUp = false})});
     Step(2);
     ASSERT_TRUE(motor->m_IsSwimming);
     Destroy(FindObject("Water"));
@@ -64,7 +67,8 @@ TEST_F(Volumes, LeavingOneOfTwoOverlappingVolumesKeepsTheDiverSwimmingInTheOther
 TEST_F(Volumes, AMotorSwitchedOnInTheWaterKnowsItAndKeepsTheConfiguredLevel) {
     // As on the boat: the motor waits switched off while the diver jumps in.
     Load({Water(0.0f), Floor(-50.0f),
-          DiverObject({.at = {0, -10, 0}, .waterLevel = kConfigured, .motorEnabled = false, .buoyUp = false})});
+          DiverObject(
+              {.at = {0, -10, 0}, .waterLevel = kConfigured, .motorEnabled = false, .buoyUp = false})});
     script->on = false;
     Step(10);
     motor->setEnabled(true);

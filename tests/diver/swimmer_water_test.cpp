@@ -4,8 +4,8 @@
 namespace dive::test {
 namespace {
 
-// A deep sea whose float level is 0, the diver 10 m down, the lift 1 m above its feet: the float level for the
-// diver's origin is at -1.
+// A deep sea whose float level is 0, the diver 10 m down, the lift 1 m above its feet: the float level for
+// the diver's origin is at -1.
 class UnderWater : public SwimmerTest {
 protected:
     void SetUp() override {
@@ -94,7 +94,7 @@ TEST_F(UnderWater, AscendRisesAtTwoUnitsPerSecondUntilTheFloatTakesOver) {
 
 struct AscendCase {
     const char* name;
-    float offset;       // from the float level
+    float offset;  // from the float level
     bool risesAtTwo;
 };
 
@@ -120,14 +120,15 @@ TEST_P(AscendAtTheEdge, BelowTheLevelItRisesAtOrAboveItTheVelocityIsLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Swimmer, AscendAtTheEdge,
-                         ::testing::Values(AscendCase{"JustBelow", -0.01f, true}, AscendCase{"JustAbove", 0.001f, false},
+                         ::testing::Values(AscendCase{"JustBelow", -0.01f, true},
+                                           AscendCase{"JustAbove", 0.001f, false},
                                            AscendCase{"WellAbove", 0.4f, false}),
                          ByName());
 
 struct MoveCase {
     const char* name;
-    Vec3 move;          // in the diver's frame, first person
-    float forward;      // the motor's forward amount
+    Vec3 move;      // in the diver's frame, first person
+    float forward;  // the motor's forward amount
 };
 
 class SwimSpeeds : public UnderWater, public ::testing::WithParamInterface<MoveCase> {};
