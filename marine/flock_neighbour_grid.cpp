@@ -130,9 +130,11 @@ void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cell
     // floor((v - min) * inv), clamped, is monotone in v; points and search bounds both go through it
     // (AxisCell), so a point inside a search interval always lands in a cell inside the interval's cell
     // range.
+    inv2_ = 2.0 / h;
     for (int a = 0; a < 3; ++a) {
         dims_[a] = static_cast<int>(count[a]);
         top_[a] = dims_[a] - 1;
+        top2_[a] = 2.0 * dims_[a] - 1;
     }
     const size_t cells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
 
@@ -144,12 +146,11 @@ void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cell
         cellOf_[k] = c;
         ++starts_[c + 1];
     }
-    double shared = 0;
-    for (size_t c = 0; c < cells; ++c) {
-        shared += static_cast<double>(starts_[c + 1]) * starts_[c + 1];
-        starts_[c + 1] += starts_[c];
-    }
-    crowding_ = m > 0 ? shared / static_cast<double>(m) : 0;
+    for (size_t c = 0; c < cells; ++c) starts_[c + 1] += starts_[c];
+    // Summed over the records rather than the cells, which outnumber them in a spread school.
+    int64_t shared = 0;
+    for (size_t k = 0; k < m; ++k) shared += starts_[cellOf_[k] + 1] - starts_[cellOf_[k]];
+    crowding_ = m > 0 ? static_cast<double>(shared) / static_cast<double>(m) : 0;
     // kPad records past the end that pass no test, for the four-wide scan.
     xs_.assign(m + kPad, NAN);
     ys_.assign(m + kPad, NAN);
@@ -222,16 +223,13 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
         const bool half = reach <= nearReach2_;
         const float v[3] = {p.x, p.y, p.z};
         for (int a = 0; a < 3; ++a) {
-            const int c = AxisCell(v[a], a);
-            int lo = c - 1, hi = c + 1;
-            if (half) {
-                const double t = (v[a] - min_[a]) * inv_;
-                if (t - c < 0.5) {
-                    hi = c;
-                } else {
-                    lo = c;
-                }
-            }
+            // AxisCell at half-cell resolution: u = 2c for the lower half of cell c, 2c + 1 for the upper one
+            // (doubling is exact, and t - c < 0.5 is exactly u even), clamped to the grid's half cells.
+            const double t2 = std::min(std::max((v[a] - min_[a]) * inv2_, 0.0), top2_[a]);
+            const int u = static_cast<int>(t2);
+            const int c = u >> 1;
+            const int lo = half ? (u - 1) >> 1 : c - 1;
+            const int hi = half ? (u + 1) >> 1 : c + 1;
             c0[a] = lo > 0 ? lo : 0;
             c1[a] = hi < dims_[a] ? hi : dims_[a] - 1;
         }
@@ -245,17 +243,150 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
     const float* ys = ys_.data();
     const float* zs = zs_.data();
     const int* ids = ids_.data();
+    const int* starts = starts_.data();
+    const int rowStep = dims_[0], slabStep = dims_[0] * dims_[1];
+    const int width = c1[0] + 1 - c0[0];
+    const int* first = starts + c0[2] * slabStep + c0[1] * rowStep + c0[0];
     int n = 0;
-    for (int z = c0[2]; z <= c1[2]; ++z) {
-        for (int y = c0[1]; y <= c1[1]; ++y) {
-            const int* row = starts_.data() + (z * dims_[1] + y) * dims_[0];
-            n = Scan4(xs, ys, zs, ids, row[c0[0]], row[c1[0] + 1], px, py, pz, lim, self, out, n);
-            // Checked per row: a row adds at most its own records and three more, which the room for the
-            // output allows for.
-            if (n > limit) return -1;
+    // One row: the slots of cells c0.x..c1.x, contiguous. A row of a spread school is mostly empty: it is
+    // skipped before a single slot is loaded. Checked per row: a row adds at most its own records and three
+    // more, which the room for the output allows for.
+    auto scanRow = [&](const int* row) {
+        const int k0 = row[0], k1 = row[width];
+        if (k0 == k1) return true;
+        n = Scan4(xs, ys, zs, ids, k0, k1, px, py, pz, lim, self, out, n);
+        return n <= limit;
+    };
+    if (c1[1] - c0[1] <= 1 && c1[2] - c0[2] <= 1) {
+        // At most two rows along y and two along z, the half-edge search: unrolled.
+        const int oy = (c1[1] - c0[1]) * rowStep, oz = (c1[2] - c0[2]) * slabStep;
+        if (!scanRow(first)) return -1;
+        if (oy != 0 && !scanRow(first + oy)) return -1;
+        if (oz != 0) {
+            if (!scanRow(first + oz)) return -1;
+            if (oy != 0 && !scanRow(first + oz + oy)) return -1;
+        }
+    } else {
+        for (int z = c0[2]; z <= c1[2]; ++z, first += slabStep) {
+            const int* row = first;
+            for (int y = c0[1]; y <= c1[1]; ++y, row += rowStep)
+                if (!scanRow(row)) return -1;
         }
     }
-    return Finish(out, n, index);
+    // The agent itself never passes the scan, so a single candidate needs no sorting.
+    return n <= 1 ? n : Finish(out, n, index);
+}
+
+int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const float* pzs, const float* Rs,
+                                     int firstIndex, int count, int limit, Candidate* out, int capacity,
+                                     int* counts) const {
+    const int room = CandidateRoom(limit);
+    const float* xs = xs_.data();
+    const float* ys = ys_.data();
+    const float* zs = zs_.data();
+    const int* ids = ids_.data();
+    const int* starts = starts_.data();
+    const int rowStep = dims_[0], slabStep = dims_[0] * dims_[1];
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 inf = _mm_set1_ps(INFINITY);
+    const int spare = capacity - room;
+    int used = 0;
+    for (int g = 0; g < count; g += 4) {
+        // Four agents' search boxes at once, each lane the near case of Collect: the same doubles, the same
+        // half-cell coordinate, the same clamps. Lanes that are not near go through Collect itself.
+        const __m128 R = _mm_loadu_ps(Rs + g);
+        const __m128 r = _mm_and_ps(_mm_cmpgt_ps(R, _mm_setzero_ps()), R);
+        const __m128d slack = _mm_set1_pd(1 + kRelativeSlack), tiny = _mm_set1_pd(kAbsoluteSlack);
+        const __m128d reachLo = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(r), slack), tiny);
+        const __m128d reachHi = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(r, r)), slack), tiny);
+        auto both = [](__m128d lo, __m128d hi) {
+            return _mm_shuffle_ps(_mm_castpd_ps(lo), _mm_castpd_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
+        };
+        const __m128 reach2 =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(reachLo, reachLo)), _mm_cvtpd_ps(_mm_mul_pd(reachHi, reachHi)));
+        const __m128d near3 = _mm_set1_pd(nearReach3_), near2 = _mm_set1_pd(nearReach2_);
+        const __m128 half = both(_mm_cmple_pd(reachLo, near2), _mm_cmple_pd(reachHi, near2));
+        __m128 nearMask = both(_mm_cmple_pd(reachLo, near3), _mm_cmple_pd(reachHi, near3));
+        const float* axes[3] = {pxs + g, pys + g, pzs + g};
+        __m128i lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            const __m128 v = _mm_loadu_ps(axes[a]);
+            nearMask = _mm_and_ps(nearMask, _mm_cmplt_ps(_mm_and_ps(v, absMask), inf));
+            const __m128d mn = _mm_set1_pd(min_[a]), inv2 = _mm_set1_pd(inv2_), top = _mm_set1_pd(top2_[a]);
+            const __m128d z = _mm_setzero_pd();
+            const __m128d t0 = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(v), mn), inv2), z), top);
+            const __m128d t1 = _mm_min_pd(
+                _mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), mn), inv2), z), top);
+            const __m128i u = _mm_unpacklo_epi64(_mm_cvttpd_epi32(t0), _mm_cvttpd_epi32(t1));
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i c = _mm_srai_epi32(u, 1);
+            const __m128i h = _mm_castps_si128(half);
+            const __m128i l = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_sub_epi32(u, one), 1)),
+                                           _mm_andnot_si128(h, _mm_sub_epi32(c, one)));
+            const __m128i e = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_add_epi32(u, one), 1)),
+                                           _mm_andnot_si128(h, _mm_add_epi32(c, one)));
+            const __m128i last = _mm_set1_epi32(dims_[a] - 1);
+            lo[a] = _mm_and_si128(l, _mm_cmpgt_epi32(l, _mm_setzero_si128()));
+            const __m128i over = _mm_cmpgt_epi32(e, last);
+            hi[a] = _mm_or_si128(_mm_andnot_si128(over, e), _mm_and_si128(over, last));
+        }
+        alignas(16) int lo3[3][4], hi3[3][4], nearLane[4];
+        alignas(16) float lim4[4];
+        for (int a = 0; a < 3; ++a) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(lo3[a]), lo[a]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(hi3[a]), hi[a]);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(nearLane), _mm_castps_si128(nearMask));
+        _mm_store_ps(lim4, reach2);
+        const int lanes = std::min(4, count - g);
+        for (int l = 0; l < lanes; ++l) {
+            const int k = g + l;
+            // Room for this agent's worst case, or the caller takes what is done so far.
+            if (used > spare) return k;
+            const int index = firstIndex + k;
+            const Vec3 p{pxs[k], pys[k], pzs[k]};
+            Candidate* o = out + used;
+            int n;
+            if (!nearLane[l] || points_ == 0) {
+                n = Collect(p, Rs[k], index, limit, o);
+            } else {
+                const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z), lim = Splat(lim4[l]);
+                const I4 self = {index, index, index, index};
+                const int c0x = lo3[0][l], c0y = lo3[1][l], c0z = lo3[2][l];
+                const int width = hi3[0][l] + 1 - c0x, dy = hi3[1][l] - c0y, dz = hi3[2][l] - c0z;
+                const int* first = starts + c0z * slabStep + c0y * rowStep + c0x;
+                // The rows are distinct, so the scans write every slot at most once plus three lanes past
+                // each row: at most the points and 27 more, well within the room. The limit is checked once.
+                n = 0;
+                if (dy <= 1 && dz <= 1) {
+                    // The half-edge search: at most two rows along y and two along z, unrolled; a row of a
+                    // spread school is mostly empty and is skipped before a single slot is loaded.
+                    const int* r1 = first + dy * rowStep;
+                    const int* r2 = first + dz * slabStep;
+                    const int* r3 = r2 + dy * rowStep;
+                    const int a0 = first[0], e0 = first[width];
+                    const int a1 = r1[0], e1 = dy ? r1[width] : a1;
+                    const int a2 = r2[0], e2 = dz ? r2[width] : a2;
+                    const int a3 = r3[0], e3 = dy && dz ? r3[width] : a3;
+                    if (a0 != e0) n = Scan4(xs, ys, zs, ids, a0, e0, px, py, pz, lim, self, o, n);
+                    if (a1 != e1) n = Scan4(xs, ys, zs, ids, a1, e1, px, py, pz, lim, self, o, n);
+                    if (a2 != e2) n = Scan4(xs, ys, zs, ids, a2, e2, px, py, pz, lim, self, o, n);
+                    if (a3 != e3) n = Scan4(xs, ys, zs, ids, a3, e3, px, py, pz, lim, self, o, n);
+                } else {
+                    for (int zi = 0; zi <= dz; ++zi) {
+                        const int* row = first + zi * slabStep;
+                        for (int yi = 0; yi <= dy; ++yi, row += rowStep)
+                            if (row[0] != row[width])
+                                n = Scan4(xs, ys, zs, ids, row[0], row[width], px, py, pz, lim, self, o, n);
+                    }
+                }
+                n = n > limit ? -1 : (n <= 1 ? n : Finish(o, n, index));
+            }
+            counts[k] = n;
+            used += n > 0 ? n : 0;
+        }
+    }
+    return count;
 }
 
 }  // namespace dive

@@ -30,6 +30,13 @@ public:
     // more).
     int Collect(Vec3 p, float R, int index, int limit, Candidate* out) const;
 
+    // Collect for `count` agents of a block at once (their positions and separation distances as arrays
+    // with room for three more entries, list indices firstIndex on), their candidates back to back in `out`
+    // and each one's count, or -1, in counts. Returns how many agents it did: fewer when `capacity`, at least
+    // CandidateRoom(limit), might not hold the next one's.
+    int CollectBlock(const float* xs, const float* ys, const float* zs, const float* R, int firstIndex, int count,
+                     int limit, Candidate* out, int capacity, int* counts) const;
+
     int PointCount() const { return points_; }
     int CandidateRoom(int limit) const { return points_ + limit + 8; }
     double CellSize() const { return cell_; }
@@ -58,7 +65,9 @@ private:
     double crowding_ = 0;
     double nearReach3_ = 0, nearReach2_ = 0;  // reaches up to these search 3 or 2 cells along each axis
     int dims_[3] = {0, 0, 0};
-    double top_[3] = {0, 0, 0};  // dims - 1, as a double
+    double top_[3] = {0, 0, 0};   // dims - 1, as a double
+    double inv2_ = 2;               // 2 / cell edge: half cells per unit
+    double top2_[3] = {1, 1, 1};  // 2 dims - 1: the last half cell
     std::vector<int> starts_;    // per cell (x fastest, then y, then z) + 1: first slot of the cell
     std::vector<float> xs_, ys_, zs_;
     std::vector<int> ids_;                      // record index per slot

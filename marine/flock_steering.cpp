@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "marine/flock_main.hpp"
 
@@ -61,14 +66,18 @@ inline void VisitRecord(Vec3 self, Vec3 other, float R, Rng& rng, SeparationSum&
     }
 }
 
-inline Vec3 FinishSeparation(const FishBehaviour& agent, const SeparationSum& acc) {
+inline Vec3 FinishSeparation(float speed, Vec3 velocity, const SeparationSum& acc) {
     // Only the direction of the average push counts; "differs from zero" is a squared length of at least
     // 1e-10.
     if (acc.n >= 1 && (acc.sum - FlockMain::vzero).sqrLength() >= 1e-10f) {
         Vec3 avg = acc.sum / static_cast<float>(acc.n);
-        return FlockMain::Steer(unit(avg) * agent.speed, agent.velocity);
+        return FlockMain::Steer(unit(avg) * speed, velocity);
     }
     return FlockMain::vzero;
+}
+
+inline Vec3 FinishSeparation(const FishBehaviour& agent, const SeparationSum& acc) {
+    return FinishSeparation(agent.speed, agent.velocity, acc);
 }
 
 // Steps 3.1-3.6 of one calculation for one agent, with the separation term supplied by the caller.
@@ -135,6 +144,125 @@ void FlockMain::CalculateReference(std::vector<FishBehaviour>& behaviours, float
     }
 }
 
+namespace {
+
+#if defined(__FAST_MATH__)
+#error "the flock steering must round like the plain loop: build it without -ffast-math"
+#endif
+
+// Four agents at once, lane by lane the plain loop's own operations in its own order (SSE2, which every
+// x86-64 has; ISO C++ mode keeps the compiler from fusing multiplies into adds). Each lane therefore rounds
+// exactly like the scalar code.
+struct Lanes {
+    __m128 x, y, z;
+};
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+inline __m128 Dot(const Lanes& v) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
+}
+inline Lanes Scale(const Lanes& v, __m128 s) {
+    return {_mm_mul_ps(v.x, s), _mm_mul_ps(v.y, s), _mm_mul_ps(v.z, s)};
+}
+inline Lanes Add(const Lanes& a, const Lanes& b) {
+    return {_mm_add_ps(a.x, b.x), _mm_add_ps(a.y, b.y), _mm_add_ps(a.z, b.z)};
+}
+inline Lanes Sub(const Lanes& a, const Lanes& b) {
+    return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
+}
+// unit(v), given |v|.
+inline Lanes Unit(const Lanes& v, __m128 length) {
+    const __m128 has = _mm_cmpgt_ps(length, _mm_set1_ps(kEpsilon));
+    return {_mm_and_ps(has, _mm_div_ps(v.x, length)), _mm_and_ps(has, _mm_div_ps(v.y, length)),
+            _mm_and_ps(has, _mm_div_ps(v.z, length))};
+}
+// FlockMain::Steer(desired, 0).
+inline Lanes SteerFromRest(const Lanes& desired) {
+    const __m128 zero = _mm_setzero_ps();
+    const Lanes s = {_mm_sub_ps(desired.x, zero), _mm_sub_ps(desired.y, zero), _mm_sub_ps(desired.z, zero)};
+    const __m128 sq = Dot(s);
+    const __m128 length = _mm_sqrt_ps(sq);
+    const __m128 cut = _mm_and_ps(_mm_cmpge_ps(length, _mm_set1_ps(0.5f)), _mm_cmpgt_ps(sq, _mm_set1_ps(0.25f)));
+    const Lanes clamped = Scale(Unit(s, length), _mm_set1_ps(0.5f));
+    return {Select(cut, clamped.x, s.x), Select(cut, clamped.y, s.y), Select(cut, clamped.z, s.z)};
+}
+
+// How many agents go through the three passes together: their records and the block's lanes stay in the
+// first-level cache between the passes.
+constexpr int kBlock = 64;
+
+// One block's agents as structure-of-arrays copies, padded to whole lanes (and three lanes more for the
+// neighbour search, which may start a group at any agent).
+struct Block {
+    static constexpr int kRoom = kBlock + 4;
+    alignas(16) float px[kRoom], py[kRoom], pz[kRoom], reach[kRoom];
+    alignas(16) float dx[kRoom], dy[kRoom], dz[kRoom];
+    alignas(16) float speed[kRoom];
+    alignas(16) uint32_t seek[kRoom], out[kRoom];  // all ones or zero, as lane masks
+    alignas(16) float vx[kRoom], vy[kRoom], vz[kRoom];  // the seek term
+    alignas(16) float sx[kRoom], sy[kRoom], sz[kRoom];  // the separation term
+    int found[kRoom];                                   // candidates per agent, or -1 for the plain loop
+};
+
+inline __m128 Load(const float* p) {
+    return _mm_load_ps(p);
+}
+inline __m128 LoadMask(const uint32_t* p) {
+    return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Steps 3.1-3.2 for four agents: the velocity after the seek term.
+inline void SeekLanes(Block& b, int k, bool forceGroupArea) {
+    const __m128 ty = _mm_load_ps(b.dy + k);
+    const __m128 top = _mm_set1_ps(-5.0f);
+    // std::min(y, -5) keeps y unless -5 < y, so a NaN y stays.
+    const Lanes target = {Load(b.dx + k), Select(_mm_cmplt_ps(top, ty), top, ty), Load(b.dz + k)};
+    const Lanes d = Sub(target, {Load(b.px + k), Load(b.py + k), Load(b.pz + k)});
+    Lanes s = SteerFromRest(Scale(Unit(d, _mm_sqrt_ps(Dot(d))), Load(b.speed + k)));
+    const __m128 outMask = LoadMask(b.out + k);
+    if (forceGroupArea) s = Scale(s, Select(outMask, _mm_set1_ps(3.0f), _mm_set1_ps(1.0f)));
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 seekMask = LoadMask(b.seek + k);
+    _mm_store_ps(b.vx + k, _mm_and_ps(seekMask, _mm_add_ps(zero, s.x)));
+    _mm_store_ps(b.vy + k, _mm_and_ps(seekMask, _mm_add_ps(zero, s.y)));
+    _mm_store_ps(b.vz + k, _mm_and_ps(seekMask, _mm_add_ps(zero, s.z)));
+}
+
+// Steps 3.4-3.7 for `lanes` agents from `first` on: the weighted separation, the heading, the write-back.
+inline void FinishLanes(const Block& b, int k, int lanes, bool forceGroupArea, float separationScale,
+                        FishBehaviour* first) {
+    const __m128 outMask = forceGroupArea ? LoadMask(b.out + k) : _mm_setzero_ps();
+    const __m128 w = Select(outMask, _mm_set1_ps(0.5f), _mm_set1_ps(separationScale));
+    const Lanes pos = {Load(b.px + k), Load(b.py + k), Load(b.pz + k)};
+    const Lanes v = Add({Load(b.vx + k), Load(b.vy + k), Load(b.vz + k)},
+                        Scale({Load(b.sx + k), Load(b.sy + k), Load(b.sz + k)}, w));
+    const Lanes q = Sub(Add(pos, Scale(v, _mm_set1_ps(1.4f))), pos);
+    const Lanes t = Unit(q, _mm_sqrt_ps(Dot(q)));
+    const __m128 mag = _mm_sqrt_ps(Dot(t));
+    // The three results lie side by side in the record (velocity, targetDirection, targetDirectionMagnitude):
+    // turned into one row of seven floats per agent, written with a four- and a three-float store.
+    __m128 r0 = v.x, r1 = v.y, r2 = v.z, r3 = t.x;
+    __m128 r4 = t.y, r5 = t.z, r6 = mag, r7 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _MM_TRANSPOSE4_PS(r4, r5, r6, r7);
+    const __m128 head[4] = {r0, r1, r2, r3}, tail[4] = {r4, r5, r6, r7};
+    for (int l = 0; l < lanes; ++l) {
+        float* dst = &first[l].velocity.x;
+        _mm_storeu_ps(dst, head[l]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(dst + 4), tail[l]);
+        _mm_store_ss(dst + 6, _mm_movehl_ps(tail[l], tail[l]));
+    }
+}
+
+static_assert(offsetof(FishBehaviour, targetDirection) == offsetof(FishBehaviour, velocity) + 3 * sizeof(float));
+static_assert(offsetof(FishBehaviour, targetDirectionMagnitude) ==
+              offsetof(FishBehaviour, velocity) + 6 * sizeof(float));
+static_assert(sizeof(Vec3) == 3 * sizeof(float));
+
+}  // namespace
+
 void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
                           bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& ws) {
     const size_t n = behaviours.size();
@@ -144,14 +272,23 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
     }
     // Cells sized after the school's typical separation distance (the median, so one odd record cannot
     // coarsen the grid for everybody; records with a larger R search more cells, or fall back to the plain
-    // loop).
-    ws.distances.clear();
-    for (const FishBehaviour& b : behaviours) {
-        float R = b.radius * b.distFromNeighbour;
-        if (R > 0 && std::isfinite(R)) ws.distances.push_back(R);
-    }
+    // loop). A school whose fish all share one R, the usual case, needs no selection.
     float typical = 0;
-    if (!ws.distances.empty()) {
+    bool oneReach = true, any = false;
+    for (const FishBehaviour& b : behaviours) {
+        const float R = b.radius * b.distFromNeighbour;
+        if (R > 0 && std::isfinite(R)) {
+            oneReach = oneReach && (!any || R == typical);
+            typical = any ? typical : R;
+            any = true;
+        }
+    }
+    if (!oneReach) {
+        ws.distances.clear();
+        for (const FishBehaviour& b : behaviours) {
+            const float R = b.radius * b.distFromNeighbour;
+            if (R > 0 && std::isfinite(R)) ws.distances.push_back(R);
+        }
         auto mid = ws.distances.begin() + static_cast<std::ptrdiff_t>(ws.distances.size() / 2);
         std::nth_element(ws.distances.begin(), mid, ws.distances.end());
         typical = *mid;
@@ -162,27 +299,66 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
     // Past this many candidates the plain loop over all even records costs about the same as sorting them.
     const int limit = std::max(64, grid.PointCount() / 4);
     const int count = static_cast<int>(n);
-    const size_t room = static_cast<size_t>(grid.CandidateRoom(limit));
+    // Room for the worst single agent twice over: a spread school's whole block fits at once.
+    const size_t room = 2 * static_cast<size_t>(grid.CandidateRoom(limit));
     if (ws.candidates.size() < room) ws.candidates.resize(room);
     FlockNeighbourGrid::Candidate* candidates = ws.candidates.data();
-    // The agents go in list order, as in the plain loop: the random draws of coincident pairs are one
-    // sequence. Working in place is the same as the plain loop's copy-out/copy-back: the separation of agent
-    // i reads only the positions of the other records, which no step changes.
-    for (int i = 0; i < count; ++i) {
-        FishBehaviour& a = behaviours[static_cast<size_t>(i)];
-        const int found = grid.Collect(a.currentPos, a.radius * a.distFromNeighbour, i, limit, candidates);
-        if (found < 0) {
-            SteerAgent(a, separationScale, forceGroupAreaDestination, [&](const FishBehaviour& agent) {
-                return Separate(agent, behaviours, count, i, rng);
-            });
-        } else {
-            SteerAgent(a, separationScale, forceGroupAreaDestination, [&](const FishBehaviour& agent) {
-                const float R = agent.radius * agent.distFromNeighbour;
-                SeparationSum acc;
-                for (int k = 0; k < found; ++k) VisitRecord(agent.currentPos, candidates[k].pos, R, rng, acc);
-                return FinishSeparation(agent, acc);
-            });
+    // The agents go in list order, block by block, as in the plain loop: the random draws of coincident pairs
+    // are one sequence, drawn only in the separation pass, which visits the block's agents in order. Working
+    // in place is the same as the plain loop's copy-out/copy-back: the separation of agent i reads only the
+    // positions of the other records, which no step changes.
+    Block b;
+    for (int b0 = 0; b0 < count; b0 += kBlock) {
+        const int m = std::min(kBlock, count - b0);
+        FishBehaviour* first = behaviours.data() + b0;
+        const int padded = (m + 3) & ~3;
+        for (int k = 0; k < Block::kRoom; ++k) {
+            // Lanes past the end compute on copies of the last agent and are never written back.
+            const FishBehaviour& a = first[k < m ? k : m - 1];
+            b.px[k] = a.currentPos.x;
+            b.py[k] = a.currentPos.y;
+            b.pz[k] = a.currentPos.z;
+            b.reach[k] = a.radius * a.distFromNeighbour;
+            if (k >= padded) continue;
+            b.dx[k] = a.destination.x;
+            b.dy[k] = a.destination.y;
+            b.dz[k] = a.destination.z;
+            b.speed[k] = a.speed;
+            b.seek[k] = a.seek ? ~0u : 0u;
+            b.out[k] = a.outOfBounds ? ~0u : 0u;
         }
+        for (int k = 0; k < padded; k += 4) SeekLanes(b, k, forceGroupAreaDestination);
+        for (int done = 0; done < m;) {
+            const int got = grid.CollectBlock(b.px + done, b.py + done, b.pz + done, b.reach + done, b0 + done,
+                                              m - done, limit, candidates, static_cast<int>(room),
+                                              b.found + done);
+            const FlockNeighbourGrid::Candidate* c = candidates;
+            for (int k = done; k < done + got; ++k) {
+                const int i = b0 + k;
+                const Vec3 p{b.px[k], b.py[k], b.pz[k]};
+                const float R = b.reach[k];
+                const int found = b.found[k];
+                SeparationSum acc;
+                if (found < 0) {
+                    for (int j = 0; j < count; j += 2) {
+                        if (j == i) continue;
+                        VisitRecord(p, behaviours[static_cast<size_t>(j)].currentPos, R, rng, acc);
+                    }
+                } else {
+                    for (int e = 0; e < found; ++e) VisitRecord(p, c[e].pos, R, rng, acc);
+                    c += found;
+                }
+                Vec3 sep = vzero;
+                if (acc.n > 0) sep = FinishSeparation(first[k].speed, Vec3(b.vx[k], b.vy[k], b.vz[k]), acc);
+                b.sx[k] = sep.x;
+                b.sy[k] = sep.y;
+                b.sz[k] = sep.z;
+            }
+            done += got;
+        }
+        for (int k = m; k < padded; ++k) b.sx[k] = b.sy[k] = b.sz[k] = 0.0f;
+        for (int k = 0; k < padded; k += 4)
+            FinishLanes(b, k, std::min(4, m - k), forceGroupAreaDestination, separationScale, first + k);
     }
 }
 
