@@ -30,7 +30,7 @@ void GameUI::visit(Fields& f) {
     f.op("SelectQuality", [this] { SelectQuality(); });
 }
 
-void GameUI::start() { HidePanel(); }
+void GameUI::start() { CloseMenu(); }
 
 void GameUI::update() {
     // Keys do what the panel's buttons do; nothing while the screen is being covered for a change.
@@ -40,7 +40,10 @@ void GameUI::update() {
         if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
 }
 
-void GameUI::HidePanel() {
+// The actions close the menu outright rather than only hiding the panel: a toggle left open behind a hidden
+// panel would make the player's next tap on the menu button do nothing.
+void GameUI::CloseMenu() {
+    showMenu = false;
     if (SceneObject* p = menu.get()) p->setActive(false);
 }
 
@@ -51,7 +54,7 @@ void GameUI::ShowMenu() {
 }
 
 void GameUI::SwitchView() {
-    HidePanel();
+    CloseMenu();
     if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
 }
 
@@ -63,7 +66,7 @@ void GameUI::Sound() {
 }
 
 void GameUI::Exit() {
-    HidePanel();
+    CloseMenu();
     MessageBox* box = MessageBox::instance.get();
     if (!box) return;
     Ref<GameUI> self(this);
@@ -75,7 +78,7 @@ void GameUI::Exit() {
 }
 
 void GameUI::SelectQuality() {
-    HidePanel();
+    CloseMenu();
     MessageBox* box = MessageBox::instance.get();
     if (!box) return;
     Ref<GameUI> self(this);
@@ -87,7 +90,7 @@ void GameUI::SelectQuality() {
                   if (self) self->ChangeQuality(QualitySettings::count() - 1);
               },
               [self] {
-                  if (self) self->ShowMenu();
+                  if (self) self->CloseMenu();
               });
 }
 
@@ -96,7 +99,7 @@ void GameUI::ChangeQuality(int level) {
     waitThenCallback(kCoverSeconds, [this, level] {
         QualitySettings::SetQualityLevel(level, true);
         if (Fader* f = Fader::instance.get()) f->fade = false;
-        ShowMenu();
+        CloseMenu();
     });
 }
 

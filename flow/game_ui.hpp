@@ -17,13 +17,15 @@ public:
 
     // The menu toggle: opens the panel when it was closed, closes it when it was open.
     void ShowMenu();
+    // These close the menu first.
     void SwitchView();
     void Sound();
     void Exit();
     void SelectQuality();
 
 private:
-    void HidePanel();
+    // Hides the panel and leaves the toggle closed, so the next menu tap opens it again.
+    void CloseMenu();
     void ChangeQuality(int level);
 };
 
