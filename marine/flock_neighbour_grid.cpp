@@ -82,20 +82,31 @@ inline int Scan4(const float* xs, const float* ys, const float* zs, const int* i
 }  // namespace
 
 void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cellSize) {
-    pending_.clear();
+    std::vector<float> x(agents.size()), y(agents.size()), z(agents.size());
+    for (size_t j = 0; j < agents.size(); ++j) {
+        x[j] = agents[j].currentPos.x;
+        y[j] = agents[j].currentPos.y;
+        z[j] = agents[j].currentPos.z;
+    }
+    Build(x.data(), y.data(), z.data(), agents.size(), cellSize);
+}
+
+void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz, size_t records,
+                               float cellSize) {
+    pending_.resize(records / 2 + 1);
+    size_t m = 0;
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (size_t j = 0; j < agents.size(); j += 2) {
-        Vec3 p = agents[j].currentPos;
+    for (size_t j = 0; j < records; j += 2) {
+        const Vec3 p{px[j], py[j], pz[j]};
         // A record at an infinite or undefined position yields no finite distance: the plain loop never acts
         // on it.
         if (!Finite(p)) continue;
-        pending_.push_back(static_cast<int>(j));
+        pending_[m++] = static_cast<int>(j);
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], p[a]);
             hi[a] = std::max(hi[a], p[a]);
         }
     }
-    const size_t m = pending_.size();
     points_ = static_cast<int>(m);
     if (m == 0) lo[0] = lo[1] = lo[2] = hi[0] = hi[1] = hi[2] = 0;  // one empty cell
 
@@ -141,7 +152,8 @@ void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cell
     starts_.assign(cells + 1, 0);
     cellOf_.resize(m);
     for (size_t k = 0; k < m; ++k) {
-        Vec3 p = agents[pending_[k]].currentPos;
+        const int j = pending_[k];
+        const Vec3 p{px[j], py[j], pz[j]};
         int c = (AxisCell(p.z, 2) * dims_[1] + AxisCell(p.y, 1)) * dims_[0] + AxisCell(p.x, 0);
         cellOf_[k] = c;
         ++starts_[c + 1];
@@ -160,7 +172,8 @@ void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cell
     next_.assign(starts_.begin(), starts_.end() - 1);
     for (size_t k = 0; k < m; ++k) {
         int slot = next_[cellOf_[k]]++;
-        Vec3 p = agents[pending_[k]].currentPos;
+        const int j = pending_[k];
+        const Vec3 p{px[j], py[j], pz[j]};
         xs_[slot] = p.x;
         ys_[slot] = p.y;
         zs_[slot] = p.z;
@@ -291,56 +304,71 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
     const __m128 inf = _mm_set1_ps(INFINITY);
     const int spare = capacity - room;
     int used = 0;
-    for (int g = 0; g < count; g += 4) {
-        // Four agents' search boxes at once, each lane the near case of Collect: the same doubles, the same
-        // half-cell coordinate, the same clamps. Lanes that are not near go through Collect itself.
-        const __m128 R = _mm_loadu_ps(Rs + g);
-        const __m128 r = _mm_and_ps(_mm_cmpgt_ps(R, _mm_setzero_ps()), R);
-        const __m128d slack = _mm_set1_pd(1 + kRelativeSlack), tiny = _mm_set1_pd(kAbsoluteSlack);
-        const __m128d reachLo = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(r), slack), tiny);
-        const __m128d reachHi = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(r, r)), slack), tiny);
-        auto both = [](__m128d lo, __m128d hi) {
-            return _mm_shuffle_ps(_mm_castpd_ps(lo), _mm_castpd_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
-        };
-        const __m128 reach2 =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(reachLo, reachLo)), _mm_cvtpd_ps(_mm_mul_pd(reachHi, reachHi)));
-        const __m128d near3 = _mm_set1_pd(nearReach3_), near2 = _mm_set1_pd(nearReach2_);
-        const __m128 half = both(_mm_cmple_pd(reachLo, near2), _mm_cmple_pd(reachHi, near2));
-        __m128 nearMask = both(_mm_cmple_pd(reachLo, near3), _mm_cmple_pd(reachHi, near3));
-        const float* axes[3] = {pxs + g, pys + g, pzs + g};
-        __m128i lo[3], hi[3];
-        for (int a = 0; a < 3; ++a) {
-            const __m128 v = _mm_loadu_ps(axes[a]);
-            nearMask = _mm_and_ps(nearMask, _mm_cmplt_ps(_mm_and_ps(v, absMask), inf));
-            const __m128d mn = _mm_set1_pd(min_[a]), inv2 = _mm_set1_pd(inv2_), top = _mm_set1_pd(top2_[a]);
-            const __m128d z = _mm_setzero_pd();
-            const __m128d t0 = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(v), mn), inv2), z), top);
-            const __m128d t1 = _mm_min_pd(
-                _mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), mn), inv2), z), top);
-            const __m128i u = _mm_unpacklo_epi64(_mm_cvttpd_epi32(t0), _mm_cvttpd_epi32(t1));
-            const __m128i one = _mm_set1_epi32(1);
-            const __m128i c = _mm_srai_epi32(u, 1);
-            const __m128i h = _mm_castps_si128(half);
-            const __m128i l = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_sub_epi32(u, one), 1)),
-                                           _mm_andnot_si128(h, _mm_sub_epi32(c, one)));
-            const __m128i e = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_add_epi32(u, one), 1)),
-                                           _mm_andnot_si128(h, _mm_add_epi32(c, one)));
-            const __m128i last = _mm_set1_epi32(dims_[a] - 1);
-            lo[a] = _mm_and_si128(l, _mm_cmpgt_epi32(l, _mm_setzero_si128()));
-            const __m128i over = _mm_cmpgt_epi32(e, last);
-            hi[a] = _mm_or_si128(_mm_andnot_si128(over, e), _mm_and_si128(over, last));
+    constexpr int kChunk = 64;
+    alignas(16) int lo3[3][kChunk], hi3[3][kChunk], nearLane[kChunk];
+    alignas(16) float lim4[kChunk];
+    for (int c0 = 0; c0 < count; c0 += kChunk) {
+        const int chunk = std::min(kChunk, count - c0);
+        for (int g = 0; g < chunk; g += 4) {
+            // Four agents' search boxes at once, each lane the near case of Collect: the same doubles, the
+            // same half-cell coordinate, the same clamps. Lanes that are not near go through Collect itself.
+            const __m128 R = _mm_loadu_ps(Rs + c0 + g);
+            const __m128 r = _mm_and_ps(_mm_cmpgt_ps(R, _mm_setzero_ps()), R);
+            const __m128d slack = _mm_set1_pd(1 + kRelativeSlack), tiny = _mm_set1_pd(kAbsoluteSlack);
+            const __m128d reachLo = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(r), slack), tiny);
+            const __m128d reachHi = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(r, r)), slack), tiny);
+            auto both = [](__m128d lo, __m128d hi) {
+                return _mm_shuffle_ps(_mm_castpd_ps(lo), _mm_castpd_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
+            };
+            const __m128 reach2 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(reachLo, reachLo)),
+                                                _mm_cvtpd_ps(_mm_mul_pd(reachHi, reachHi)));
+            const __m128d near3 = _mm_set1_pd(nearReach3_), near2 = _mm_set1_pd(nearReach2_);
+            const __m128 half = both(_mm_cmple_pd(reachLo, near2), _mm_cmple_pd(reachHi, near2));
+            __m128 nearMask = both(_mm_cmple_pd(reachLo, near3), _mm_cmple_pd(reachHi, near3));
+            const float* axes[3] = {pxs + c0 + g, pys + c0 + g, pzs + c0 + g};
+            __m128i lo[3], hi[3];
+            for (int a = 0; a < 3; ++a) {
+                const __m128 v = _mm_loadu_ps(axes[a]);
+                nearMask = _mm_and_ps(nearMask, _mm_cmplt_ps(_mm_and_ps(v, absMask), inf));
+                const __m128d mn = _mm_set1_pd(min_[a]), inv2 = _mm_set1_pd(inv2_),
+                              top = _mm_set1_pd(top2_[a]);
+                const __m128d z = _mm_setzero_pd();
+                const __m128d t0 =
+                    _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(v), mn), inv2), z), top);
+                const __m128d t1 = _mm_min_pd(
+                    _mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), mn), inv2), z), top);
+                const __m128i u = _mm_unpacklo_epi64(_mm_cvttpd_epi32(t0), _mm_cvttpd_epi32(t1));
+                const __m128i one = _mm_set1_epi32(1);
+                const __m128i c = _mm_srai_epi32(u, 1);
+                const __m128i h = _mm_castps_si128(half);
+                const __m128i l = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_sub_epi32(u, one), 1)),
+                                               _mm_andnot_si128(h, _mm_sub_epi32(c, one)));
+                const __m128i e = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_add_epi32(u, one), 1)),
+                                               _mm_andnot_si128(h, _mm_add_epi32(c, one)));
+                const __m128i last = _mm_set1_epi32(dims_[a] - 1);
+                lo[a] = _mm_and_si128(l, _mm_cmpgt_epi32(l, _mm_setzero_si128()));
+                const __m128i over = _mm_cmpgt_epi32(e, last);
+                hi[a] = _mm_or_si128(_mm_andnot_si128(over, e), _mm_and_si128(over, last));
+            }
+            for (int a = 0; a < 3; ++a) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(lo3[a] + g), lo[a]);
+                _mm_store_si128(reinterpret_cast<__m128i*>(hi3[a] + g), hi[a]);
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(nearLane + g), _mm_castps_si128(nearMask));
+            _mm_store_ps(lim4 + g, reach2);
+            // The rows' first cells, fetched for the whole chunk before any is read: the cell table of a
+            // large school is bigger than the cache closest to the core.
+            for (int l = 0; l < 4; ++l) {
+                if (!nearLane[g + l]) continue;
+                const int* at = starts + lo3[2][g + l] * slabStep + lo3[1][g + l] * rowStep + lo3[0][g + l];
+                _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(at + rowStep), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(at + slabStep), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(at + slabStep + rowStep), _MM_HINT_T0);
+            }
         }
-        alignas(16) int lo3[3][4], hi3[3][4], nearLane[4];
-        alignas(16) float lim4[4];
-        for (int a = 0; a < 3; ++a) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(lo3[a]), lo[a]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(hi3[a]), hi[a]);
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(nearLane), _mm_castps_si128(nearMask));
-        _mm_store_ps(lim4, reach2);
-        const int lanes = std::min(4, count - g);
-        for (int l = 0; l < lanes; ++l) {
-            const int k = g + l;
+        for (int l = 0; l < chunk; ++l) {
+            const int k = c0 + l;
             // Room for this agent's worst case, or the caller takes what is done so far.
             if (used > spare) return k;
             const int index = firstIndex + k;
@@ -355,23 +383,22 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
                 const int c0x = lo3[0][l], c0y = lo3[1][l], c0z = lo3[2][l];
                 const int width = hi3[0][l] + 1 - c0x, dy = hi3[1][l] - c0y, dz = hi3[2][l] - c0z;
                 const int* first = starts + c0z * slabStep + c0y * rowStep + c0x;
-                // The rows are distinct, so the scans write every slot at most once plus three lanes past
-                // each row: at most the points and 27 more, well within the room. The limit is checked once.
+                // The rows are distinct, so the scans write every slot at most once plus four lanes past
+                // each row: at most the points and 36 more, well within the room (limit >= 64). The limit is
+                // checked once; Finish drops the records that two rows' lanes both saw.
                 n = 0;
                 if (dy <= 1 && dz <= 1) {
-                    // The half-edge search: at most two rows along y and two along z, unrolled; a row of a
-                    // spread school is mostly empty and is skipped before a single slot is loaded.
+                    // The half-edge search: at most two rows along y and two along z, unrolled. Every row
+                    // gets its one group of four even when empty (its lanes then hold the next cells'
+                    // records, right ones if they pass): cheaper than a branch that a spread school cannot
+                    // predict.
                     const int* r1 = first + dy * rowStep;
                     const int* r2 = first + dz * slabStep;
                     const int* r3 = r2 + dy * rowStep;
-                    const int a0 = first[0], e0 = first[width];
-                    const int a1 = r1[0], e1 = dy ? r1[width] : a1;
-                    const int a2 = r2[0], e2 = dz ? r2[width] : a2;
-                    const int a3 = r3[0], e3 = dy && dz ? r3[width] : a3;
-                    if (a0 != e0) n = Scan4(xs, ys, zs, ids, a0, e0, px, py, pz, lim, self, o, n);
-                    if (a1 != e1) n = Scan4(xs, ys, zs, ids, a1, e1, px, py, pz, lim, self, o, n);
-                    if (a2 != e2) n = Scan4(xs, ys, zs, ids, a2, e2, px, py, pz, lim, self, o, n);
-                    if (a3 != e3) n = Scan4(xs, ys, zs, ids, a3, e3, px, py, pz, lim, self, o, n);
+                    n = Scan4(xs, ys, zs, ids, first[0], first[width], px, py, pz, lim, self, o, n);
+                    if (dy) n = Scan4(xs, ys, zs, ids, r1[0], r1[width], px, py, pz, lim, self, o, n);
+                    if (dz) n = Scan4(xs, ys, zs, ids, r2[0], r2[width], px, py, pz, lim, self, o, n);
+                    if (dy && dz) n = Scan4(xs, ys, zs, ids, r3[0], r3[width], px, py, pz, lim, self, o, n);
                 } else {
                     for (int zi = 0; zi <= dz; ++zi) {
                         const int* row = first + zi * slabStep;

@@ -3,6 +3,7 @@
 // anybody's neighbour (even positions of the list, finite positions). It only narrows down which records the
 // separation loop visits; the visit itself stays the plain loop's own code, in the plain loop's order, so
 // every result is unchanged.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     // Files every even-indexed record with a finite position. `cellSize` is the wanted cell edge; the grid
     // takes larger cells when the school is spread so thin that the wanted size would need too many of them.
     void Build(std::span<const FishBehaviour> agents, float cellSize);
+    // The same from positions as arrays, one entry per record of the list.
+    void Build(const float* xs, const float* ys, const float* zs, size_t count, float cellSize);
 
     // The records j != index, j even, that the plain loop might act on for an agent at p with separation
     // distance R: every j with |p - pos_j| < R (counted neighbours) or |p - pos_j| <= 0 (coincident: a random
@@ -34,8 +37,8 @@ public:
     // with room for three more entries, list indices firstIndex on), their candidates back to back in `out`
     // and each one's count, or -1, in counts. Returns how many agents it did: fewer when `capacity`, at least
     // CandidateRoom(limit), might not hold the next one's.
-    int CollectBlock(const float* xs, const float* ys, const float* zs, const float* R, int firstIndex, int count,
-                     int limit, Candidate* out, int capacity, int* counts) const;
+    int CollectBlock(const float* xs, const float* ys, const float* zs, const float* R, int firstIndex,
+                     int count, int limit, Candidate* out, int capacity, int* counts) const;
 
     int PointCount() const { return points_; }
     int CandidateRoom(int limit) const { return points_ + limit + 8; }
@@ -66,9 +69,9 @@ private:
     double nearReach3_ = 0, nearReach2_ = 0;  // reaches up to these search 3 or 2 cells along each axis
     int dims_[3] = {0, 0, 0};
     double top_[3] = {0, 0, 0};   // dims - 1, as a double
-    double inv2_ = 2;               // 2 / cell edge: half cells per unit
+    double inv2_ = 2;             // 2 / cell edge: half cells per unit
     double top2_[3] = {1, 1, 1};  // 2 dims - 1: the last half cell
-    std::vector<int> starts_;    // per cell (x fastest, then y, then z) + 1: first slot of the cell
+    std::vector<int> starts_;     // per cell (x fastest, then y, then z) + 1: first slot of the cell
     std::vector<float> xs_, ys_, zs_;
     std::vector<int> ids_;                      // record index per slot
     std::vector<int> cellOf_, pending_, next_;  // build scratch

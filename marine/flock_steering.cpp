@@ -184,7 +184,8 @@ inline Lanes SteerFromRest(const Lanes& desired) {
     const Lanes s = {_mm_sub_ps(desired.x, zero), _mm_sub_ps(desired.y, zero), _mm_sub_ps(desired.z, zero)};
     const __m128 sq = Dot(s);
     const __m128 length = _mm_sqrt_ps(sq);
-    const __m128 cut = _mm_and_ps(_mm_cmpge_ps(length, _mm_set1_ps(0.5f)), _mm_cmpgt_ps(sq, _mm_set1_ps(0.25f)));
+    const __m128 cut =
+        _mm_and_ps(_mm_cmpge_ps(length, _mm_set1_ps(0.5f)), _mm_cmpgt_ps(sq, _mm_set1_ps(0.25f)));
     const Lanes clamped = Scale(Unit(s, length), _mm_set1_ps(0.5f));
     return {Select(cut, clamped.x, s.x), Select(cut, clamped.y, s.y), Select(cut, clamped.z, s.z)};
 }
@@ -200,7 +201,7 @@ struct Block {
     alignas(16) float px[kRoom], py[kRoom], pz[kRoom], reach[kRoom];
     alignas(16) float dx[kRoom], dy[kRoom], dz[kRoom];
     alignas(16) float speed[kRoom];
-    alignas(16) uint32_t seek[kRoom], out[kRoom];  // all ones or zero, as lane masks
+    alignas(16) uint32_t seek[kRoom], out[kRoom];       // all ones or zero, as lane masks
     alignas(16) float vx[kRoom], vy[kRoom], vz[kRoom];  // the seek term
     alignas(16) float sx[kRoom], sy[kRoom], sz[kRoom];  // the separation term
     int found[kRoom];                                   // candidates per agent, or -1 for the plain loop
@@ -256,7 +257,8 @@ inline void FinishLanes(const Block& b, int k, int lanes, bool forceGroupArea, f
     }
 }
 
-static_assert(offsetof(FishBehaviour, targetDirection) == offsetof(FishBehaviour, velocity) + 3 * sizeof(float));
+static_assert(offsetof(FishBehaviour, targetDirection) ==
+              offsetof(FishBehaviour, velocity) + 3 * sizeof(float));
 static_assert(offsetof(FishBehaviour, targetDirectionMagnitude) ==
               offsetof(FishBehaviour, velocity) + 6 * sizeof(float));
 static_assert(sizeof(Vec3) == 3 * sizeof(float));
@@ -273,9 +275,18 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
     // Cells sized after the school's typical separation distance (the median, so one odd record cannot
     // coarsen the grid for everybody; records with a larger R search more cells, or fall back to the plain
     // loop). A school whose fish all share one R, the usual case, needs no selection.
+    // The positions go to the grid as arrays, read from the records in the same pass: the records of a large
+    // school do not fit in the cache, and the grid reads the positions three times.
+    ws.xs.resize(n);
+    ws.ys.resize(n);
+    ws.zs.resize(n);
     float typical = 0;
     bool oneReach = true, any = false;
-    for (const FishBehaviour& b : behaviours) {
+    for (size_t i = 0; i < n; ++i) {
+        const FishBehaviour& b = behaviours[i];
+        ws.xs[i] = b.currentPos.x;
+        ws.ys[i] = b.currentPos.y;
+        ws.zs[i] = b.currentPos.z;
         const float R = b.radius * b.distFromNeighbour;
         if (R > 0 && std::isfinite(R)) {
             oneReach = oneReach && (!any || R == typical);
@@ -294,8 +305,9 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
         typical = *mid;
     }
     FlockNeighbourGrid& grid = ws.grid;
-    grid.Build(behaviours, typical * kLooseCellPerReach);
-    if (grid.RecordsPerCell() > kCrowd) grid.Build(behaviours, typical * kCrowdCellPerReach);
+    grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * kLooseCellPerReach);
+    if (grid.RecordsPerCell() > kCrowd)
+        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * kCrowdCellPerReach);
     // Past this many candidates the plain loop over all even records costs about the same as sorting them.
     const int limit = std::max(64, grid.PointCount() / 4);
     const int count = static_cast<int>(n);
@@ -329,9 +341,9 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
         }
         for (int k = 0; k < padded; k += 4) SeekLanes(b, k, forceGroupAreaDestination);
         for (int done = 0; done < m;) {
-            const int got = grid.CollectBlock(b.px + done, b.py + done, b.pz + done, b.reach + done, b0 + done,
-                                              m - done, limit, candidates, static_cast<int>(room),
-                                              b.found + done);
+            const int got =
+                grid.CollectBlock(b.px + done, b.py + done, b.pz + done, b.reach + done, b0 + done, m - done,
+                                  limit, candidates, static_cast<int>(room), b.found + done);
             const FlockNeighbourGrid::Candidate* c = candidates;
             for (int k = done; k < done + got; ++k) {
                 const int i = b0 + k;
