@@ -12,7 +12,19 @@
 namespace dive {
 namespace {
 
-enum class Layout { Spread, Dense, Clumps, Spawn, MixedReach, Line, Wide, FarFromOrigin, Tiny, NonFinite };
+enum class Layout {
+    Spread,
+    Dense,
+    Clumps,
+    Spawn,
+    MixedReach,
+    Line,
+    Wide,
+    FarFromOrigin,
+    Tiny,
+    NonFinite,
+    OddValues
+};
 
 const char* Name(Layout l) {
     switch (l) {
@@ -36,6 +48,8 @@ const char* Name(Layout l) {
             return "tiny";
         case Layout::NonFinite:
             return "non-finite";
+        case Layout::OddValues:
+            return "odd values";
     }
     return "?";
 }
@@ -108,6 +122,35 @@ std::vector<FishBehaviour> School(Layout layout, int n, uint64_t seed) {
                 if (i % 23 == 6) b.currentPos.z = -std::numeric_limits<float>::infinity();
                 if (i % 29 == 8) b.currentPos = {3e38f, -3e38f, 3e38f};
                 break;
+            case Layout::OddValues: {
+                // Speeds and destinations that every lane of the steering must round, or fail to, exactly as
+                // the scalar code: zero, negative, tiny, huge and non-finite speeds; destinations on the
+                // fish, a hair off it, above the depth limit or undefined; seek lengths right at the cut.
+                const float inf = std::numeric_limits<float>::infinity();
+                const float nan = std::numeric_limits<float>::quiet_NaN();
+                const float speeds[] = {0.0f, -0.0f, -1.0f, 1e-30f, 1e30f, inf, -inf, nan, 0.5f, 0.3f};
+                b.speed = speeds[rng.range(0, 10)];
+                b.seek = rng.range(0, 2) == 0;
+                b.currentPos = anchor + box(spread);
+                if (i % 5 == 1) b.currentPos = s[static_cast<size_t>(i - 1)].currentPos;  // coincident pairs
+                switch (rng.range(0, 6)) {
+                    case 0:
+                        b.destination = b.currentPos;
+                        break;
+                    case 1:
+                        b.destination = b.currentPos + Vec3(1e-6f, 0, 0);
+                        break;
+                    case 2:
+                        b.destination = Vec3(b.currentPos.x, rng.range(-5.0f, 40.0f), b.currentPos.z);
+                        break;
+                    case 3:
+                        b.destination = Vec3(nan, b.currentPos.y, inf);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            }
         }
     }
     return s;
@@ -122,11 +165,17 @@ TEST(FlockGridEquivalence, RandomSchoolsMatchThePlainLoopBitForBit) {
     const std::vector<int> all = {1, 2, 3, 7, 23, 24, 25, 40, 100, 257, 1000, 2000, 5000};
     const std::vector<int> small = {1, 2, 5, 24, 25, 64, 300, 1000};
     const Case cases[] = {
-        {Layout::Spread, all},           {Layout::Dense, {24, 100, 1000, 5000}},
-        {Layout::Clumps, all},           {Layout::Spawn, small},
-        {Layout::MixedReach, all},       {Layout::Line, {24, 100, 1000}},
-        {Layout::Wide, {24, 500, 3000}}, {Layout::FarFromOrigin, {24, 1000}},
-        {Layout::Tiny, {24, 1000}},      {Layout::NonFinite, {24, 100, 1000}},
+        {Layout::Spread, all},
+        {Layout::Dense, {24, 100, 1000, 5000}},
+        {Layout::Clumps, all},
+        {Layout::Spawn, small},
+        {Layout::MixedReach, all},
+        {Layout::Line, {24, 100, 1000}},
+        {Layout::Wide, {24, 500, 3000}},
+        {Layout::FarFromOrigin, {24, 1000}},
+        {Layout::Tiny, {24, 1000}},
+        {Layout::NonFinite, {24, 100, 1000}},
+        {Layout::OddValues, {24, 25, 26, 27, 63, 64, 65, 67, 129, 1000}},
     };
     FlockWorkspace ws;  // reused, as the worker reuses its own
     uint64_t seed = 1000;
@@ -151,6 +200,66 @@ TEST(FlockGridEquivalence, RandomSchoolsMatchThePlainLoopBitForBit) {
                 }
             }
             // Same draws, in the same order: both generators are in the same state.
+            EXPECT_EQ(fastRng.next(), refRng.next());
+        }
+    }
+}
+
+// Every float bit for bit, except that two NaNs count as the same: which NaN an operation on two NaNs keeps
+// depends on the compiler's operand order, in the plain loop as much as anywhere.
+bool SameUpToNaN(float a, float b) {
+    return test::Bits(a) == test::Bits(b) || (std::isnan(a) && std::isnan(b));
+}
+
+::testing::AssertionResult SameSteering(const FishBehaviour& a, const FishBehaviour& b) {
+    const float fa[] = {a.velocity.x,
+                        a.velocity.y,
+                        a.velocity.z,
+                        a.targetDirection.x,
+                        a.targetDirection.y,
+                        a.targetDirection.z,
+                        a.targetDirectionMagnitude};
+    const float fb[] = {b.velocity.x,
+                        b.velocity.y,
+                        b.velocity.z,
+                        b.targetDirection.x,
+                        b.targetDirection.y,
+                        b.targetDirection.z,
+                        b.targetDirectionMagnitude};
+    for (int k = 0; k < 7; ++k)
+        if (!SameUpToNaN(fa[k], fb[k]))
+            return ::testing::AssertionFailure() << "field " << k << ": " << fa[k] << " vs " << fb[k];
+    return ::testing::AssertionSuccess();
+}
+
+// Separation weights that turn a zero separation term into -0 or NaN, on schools whose speeds and
+// destinations are just as odd: the lanes must give the scalar code's bits for every one of them.
+TEST(FlockGridEquivalence, OddWeightsMatchThePlainLoopBitForBit) {
+    const float weights[] = {0.0f, -2.0f, 1e-30f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    FlockWorkspace ws;
+    uint64_t seed = 77;
+    for (float w : weights) {
+        for (bool force : {false, true}) {
+            ++seed;
+            SCOPED_TRACE(::testing::Message() << "weight " << w << ", force " << force << ", seed " << seed);
+            const std::vector<FishBehaviour> school = School(Layout::OddValues, 301, seed);
+            std::vector<FishBehaviour> reference = school, fast = school;
+            Rng refRng(seed), fastRng(seed);
+            FlockMain::CalculateReference(reference, w, force, refRng);
+            FlockMain::Calculate(fast, w, force, fastRng, ws);
+            int pushed = 0;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                ASSERT_TRUE(SameSteering(fast[i], reference[i])) << "record " << i;
+                // The fields the calculation does not write stay as they were.
+                FishBehaviour unwritten = fast[i];
+                unwritten.velocity = school[i].velocity;
+                unwritten.targetDirection = school[i].targetDirection;
+                unwritten.targetDirectionMagnitude = school[i].targetDirectionMagnitude;
+                ASSERT_TRUE(test::SameRecord(unwritten, school[i])) << "record " << i;
+                pushed += !(reference[i].velocity == Vec3::zero());
+            }
+            EXPECT_GT(pushed, 50) << "the school must exercise the steering, not only zero velocities";
             EXPECT_EQ(fastRng.next(), refRng.next());
         }
     }
