@@ -54,7 +54,7 @@ def boat():
             obj("ThirdPersonCamera", [comp("Camera", fieldOfView=60.0, nearClip=0.2, farClip=10000.0,
                                            clearMode="Color", backgroundColor=WATER_BLUE, lensFlare=True),
                                       comp("CameraDistanceSwitch")],
-                tag="MainCamera", position=[0, 0, -8]),
+                tag="MainCamera", position=[0, 0, -11]),
         ], position=[0, 1.7, 0], rotation=[12, 0, 0]),
     ], position=[1.0, 0.75, -2.0], rotation=[0, 90, 0])
     return obj("Boat", [comp("PhysicsBody", mass=1500.0, useGravity=False, isKinematic=True), comp("BoatModel")],
@@ -129,10 +129,10 @@ def dive_ui():
         obj("Close", [rect(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-58, -58], sizeDelta=[76, 76]),
                       comp("UiImage", sprite="close", color="#d0d8e0"),
                       comp("Button", onClick=[{"target": "GameUI", "component": "GameUI", "op": "ShowMenu"}])]),
-        menu_button("View", 150, "SwitchView", "Switch view", "Сменить вид", "marker"),
+        menu_button("View", 150, "SwitchView", "Switch view", "Сменить вид", "ring"),
         # The sound button's icon shows the switch.
         menu_button("Sound", 20, "Sound", "Sound", "Звук", "speaker", [comp("SoundIcon")]),
-        menu_button("Quality", -110, "SelectQuality", "Graphics", "Графика", "compass"),
+        menu_button("Quality", -110, "SelectQuality", "Graphics", "Графика", "menu"),
         menu_button("End", -240, "Exit", "End dive", "Завершить погружение", "arrow"),
     ])
     return obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5)], [
