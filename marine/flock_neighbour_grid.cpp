@@ -310,8 +310,10 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
     for (int c0 = 0; c0 < count; c0 += kChunk) {
         const int chunk = std::min(kChunk, count - c0);
         for (int g = 0; g < chunk; g += 4) {
-            // Four agents' search boxes at once, each lane the near case of Collect: the same doubles, the
-            // same half-cell coordinate, the same clamps. Lanes that are not near go through Collect itself.
+            // Four agents' search boxes at once, each lane SearchBox's own doubles: the cells of p - reach
+            // through p + reach along each axis, clamped to the grid (AxisCell is monotone, so every record
+            // within reach lies in them). Reaches up to a cell edge span at most three cells; longer ones,
+            // and non-finite positions, go through Collect itself.
             const __m128 R = _mm_loadu_ps(Rs + c0 + g);
             const __m128 r = _mm_and_ps(_mm_cmpgt_ps(R, _mm_setzero_ps()), R);
             const __m128d slack = _mm_set1_pd(1 + kRelativeSlack), tiny = _mm_set1_pd(kAbsoluteSlack);
@@ -322,33 +324,22 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
             };
             const __m128 reach2 = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(reachLo, reachLo)),
                                                 _mm_cvtpd_ps(_mm_mul_pd(reachHi, reachHi)));
-            const __m128d near3 = _mm_set1_pd(nearReach3_), near2 = _mm_set1_pd(nearReach2_);
-            const __m128 half = both(_mm_cmple_pd(reachLo, near2), _mm_cmple_pd(reachHi, near2));
+            const __m128d near3 = _mm_set1_pd(nearReach3_);
             __m128 nearMask = both(_mm_cmple_pd(reachLo, near3), _mm_cmple_pd(reachHi, near3));
             const float* axes[3] = {pxs + c0 + g, pys + c0 + g, pzs + c0 + g};
             __m128i lo[3], hi[3];
             for (int a = 0; a < 3; ++a) {
                 const __m128 v = _mm_loadu_ps(axes[a]);
                 nearMask = _mm_and_ps(nearMask, _mm_cmplt_ps(_mm_and_ps(v, absMask), inf));
-                const __m128d mn = _mm_set1_pd(min_[a]), inv2 = _mm_set1_pd(inv2_),
-                              top = _mm_set1_pd(top2_[a]);
+                const __m128d mn = _mm_set1_pd(min_[a]), inv = _mm_set1_pd(inv_), top = _mm_set1_pd(top_[a]);
                 const __m128d z = _mm_setzero_pd();
-                const __m128d t0 =
-                    _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(v), mn), inv2), z), top);
-                const __m128d t1 = _mm_min_pd(
-                    _mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), mn), inv2), z), top);
-                const __m128i u = _mm_unpacklo_epi64(_mm_cvttpd_epi32(t0), _mm_cvttpd_epi32(t1));
-                const __m128i one = _mm_set1_epi32(1);
-                const __m128i c = _mm_srai_epi32(u, 1);
-                const __m128i h = _mm_castps_si128(half);
-                const __m128i l = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_sub_epi32(u, one), 1)),
-                                               _mm_andnot_si128(h, _mm_sub_epi32(c, one)));
-                const __m128i e = _mm_or_si128(_mm_and_si128(h, _mm_srai_epi32(_mm_add_epi32(u, one), 1)),
-                                               _mm_andnot_si128(h, _mm_add_epi32(c, one)));
-                const __m128i last = _mm_set1_epi32(dims_[a] - 1);
-                lo[a] = _mm_and_si128(l, _mm_cmpgt_epi32(l, _mm_setzero_si128()));
-                const __m128i over = _mm_cmpgt_epi32(e, last);
-                hi[a] = _mm_or_si128(_mm_andnot_si128(over, e), _mm_and_si128(over, last));
+                const __m128d v0 = _mm_cvtps_pd(v), v1 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+                auto cell = [&](__m128d x) {
+                    return _mm_cvttpd_epi32(
+                        _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(x, mn), inv), z), top));
+                };
+                lo[a] = _mm_unpacklo_epi64(cell(_mm_sub_pd(v0, reachLo)), cell(_mm_sub_pd(v1, reachHi)));
+                hi[a] = _mm_unpacklo_epi64(cell(_mm_add_pd(v0, reachLo)), cell(_mm_add_pd(v1, reachHi)));
             }
             for (int a = 0; a < 3; ++a) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(lo3[a] + g), lo[a]);

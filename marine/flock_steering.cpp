@@ -17,12 +17,11 @@ namespace dive {
 
 namespace {
 
-// Cell edge of the neighbour grid against the school's typical separation distance R. A hair over 2R, so that
-// an agent with the typical R searches 2 x 2 x 2 cells, four rows of two: few rows for the usual, loose
-// school. In a crowd (more than kCrowd records per such cell) a hair over R, and 3 x 3 x 3 cells, which hold
-// fewer records.
-constexpr float kLooseCellPerReach = 2.0002f;
-constexpr float kCrowdCellPerReach = 1.0001f;
+// Cell edge of the neighbour grid against the school's typical separation distance R, the coarsest first: a
+// hair over 4R, where an agent's search [p - R, p + R] mostly stays within one cell along an axis, so a loose
+// school scans few rows. Where cells get crowded (more than kCrowd records per such cell) a hair over 2R,
+// then a hair over R: smaller cells that hold fewer records.
+constexpr float kCellPerReach[] = {4.0002f, 2.0002f, 1.0001f};
 constexpr double kCrowd = 6;
 // Below this many records the grid does not pay for itself.
 constexpr size_t kGridMinRecords = 24;
@@ -272,17 +271,18 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
         CalculateReference(behaviours, separationScale, forceGroupAreaDestination, rng);
         return;
     }
-    // Cells sized after the school's typical separation distance (the median, so one odd record cannot
-    // coarsen the grid for everybody; records with a larger R search more cells, or fall back to the plain
-    // loop). A school whose fish all share one R, the usual case, needs no selection.
-    // The positions go to the grid as arrays, read from the records in the same pass: the records of a large
-    // school do not fit in the cache, and the grid reads the positions three times.
+    // Cells sized after the typical separation distance of the records that can be neighbours (the median, so
+    // one odd record cannot coarsen the grid for everybody; records with a larger R search more cells, or
+    // fall back to the plain loop). The cell size only decides how fast the search is, never what it finds. A
+    // school whose fish all share one R, the usual case, needs no selection. The same pass copies those
+    // records' positions into arrays for the grid, which reads them three times: the records of a large
+    // school do not fit in the cache, and only the even ones are read here.
     ws.xs.resize(n);
     ws.ys.resize(n);
     ws.zs.resize(n);
     float typical = 0;
     bool oneReach = true, any = false;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; i += 2) {
         const FishBehaviour& b = behaviours[i];
         ws.xs[i] = b.currentPos.x;
         ws.ys[i] = b.currentPos.y;
@@ -296,8 +296,8 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
     }
     if (!oneReach) {
         ws.distances.clear();
-        for (const FishBehaviour& b : behaviours) {
-            const float R = b.radius * b.distFromNeighbour;
+        for (size_t i = 0; i < n; i += 2) {
+            const float R = behaviours[i].radius * behaviours[i].distFromNeighbour;
             if (R > 0 && std::isfinite(R)) ws.distances.push_back(R);
         }
         auto mid = ws.distances.begin() + static_cast<std::ptrdiff_t>(ws.distances.size() / 2);
@@ -305,9 +305,11 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
         typical = *mid;
     }
     FlockNeighbourGrid& grid = ws.grid;
-    grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * kLooseCellPerReach);
-    if (grid.RecordsPerCell() > kCrowd)
-        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * kCrowdCellPerReach);
+    for (float perReach : kCellPerReach) {
+        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * perReach);
+        if (grid.RecordsPerCell() <= kCrowd) break;
+    }
+
     // Past this many candidates the plain loop over all even records costs about the same as sorting them.
     const int limit = std::max(64, grid.PointCount() / 4);
     const int count = static_cast<int>(n);
