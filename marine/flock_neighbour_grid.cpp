@@ -37,16 +37,6 @@ typedef int I4 __attribute__((vector_size(16)));
 inline F4 Splat(float v) {
     return F4{v, v, v, v};
 }
-inline F4 Load(const float* p) {
-    F4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline I4 LoadI(const int* p) {
-    I4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 inline bool AnyLane(I4 m) {
 #if defined(__SSE2__)
     return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) != 0;
@@ -59,18 +49,24 @@ inline bool AnyLane(I4 m) {
 // squared reach to out; returns the new count. Lanes past k1 belong to the next cells or to the padding
 // (which passes no test): they are extra candidates, never wrong ones, and Finish drops the repeats. A row of
 // a spread school holds a record or two, so one group per row is the rule and the loop stays predictable.
-inline int Scan4(const float* xs, const float* ys, const float* zs, const int* ids, int k0, int k1, F4 px,
-                 F4 py, F4 pz, F4 lim, I4 self, FlockNeighbourGrid::Candidate* out, int n) {
+inline int Scan4(const FlockNeighbourGrid::Slot* slots, int k0, int k1, F4 px, F4 py, F4 pz, F4 lim, I4 self,
+                 FlockNeighbourGrid::Candidate* out, int n) {
     int k = k0;
     do {
-        const F4 x = Load(xs + k), y = Load(ys + k), z = Load(zs + k);
+        // Four slots are one or two cache lines: turned into lanes of x, y, z and index.
+        __m128 x4 = _mm_load_ps(&slots[k].x), y4 = _mm_load_ps(&slots[k + 1].x);
+        __m128 z4 = _mm_load_ps(&slots[k + 2].x), i4 = _mm_load_ps(&slots[k + 3].x);
+        _MM_TRANSPOSE4_PS(x4, y4, z4, i4);
+        const F4 x = x4, y = y4, z = z4;
+        I4 ids;
+        std::memcpy(&ids, &i4, sizeof ids);
         const F4 dx = px - x, dy = py - y, dz = pz - z;
         const F4 d2 = dx * dx + dy * dy + dz * dz;
         // The agent itself is masked here already: for an even agent it would otherwise hit in every query.
-        const I4 pass = (d2 <= lim) & (LoadI(ids + k) != self);
+        const I4 pass = (d2 <= lim) & (ids != self);
         if (AnyLane(pass)) {
             for (int l = 0; l < 4; ++l) {
-                out[n] = {ids[k + l], Vec3(x[l], y[l], z[l])};
+                out[n] = {ids[l], Vec3(x[l], y[l], z[l])};
                 n += pass[l] & 1;
             }
         }
@@ -164,20 +160,14 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     for (size_t k = 0; k < m; ++k) shared += starts_[cellOf_[k] + 1] - starts_[cellOf_[k]];
     crowding_ = m > 0 ? static_cast<double>(shared) / static_cast<double>(m) : 0;
     // kPad records past the end that pass no test, for the four-wide scan.
-    xs_.assign(m + kPad, NAN);
-    ys_.assign(m + kPad, NAN);
-    zs_.assign(m + kPad, NAN);
-    ids_.assign(m + kPad, -1);
+    slots_.assign(m + kPad, Slot{NAN, NAN, NAN, -1});
     // Fill in list order through a moving cursor per cell, so starts_ keeps the cells' first slots.
     next_.assign(starts_.begin(), starts_.end() - 1);
     for (size_t k = 0; k < m; ++k) {
         int slot = next_[cellOf_[k]]++;
         const int j = pending_[k];
         const Vec3 p{px[j], py[j], pz[j]};
-        xs_[slot] = p.x;
-        ys_[slot] = p.y;
-        zs_[slot] = p.z;
-        ids_[slot] = pending_[k];
+        slots_[slot] = Slot{p.x, p.y, p.z, j};
     }
 }
 
@@ -252,10 +242,7 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
     }
     const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z), lim = Splat(reach2);
     const I4 self = {index, index, index, index};
-    const float* xs = xs_.data();
-    const float* ys = ys_.data();
-    const float* zs = zs_.data();
-    const int* ids = ids_.data();
+    const Slot* slots = slots_.data();
     const int* starts = starts_.data();
     const int rowStep = dims_[0], slabStep = dims_[0] * dims_[1];
     const int width = c1[0] + 1 - c0[0];
@@ -267,7 +254,7 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
     auto scanRow = [&](const int* row) {
         const int k0 = row[0], k1 = row[width];
         if (k0 == k1) return true;
-        n = Scan4(xs, ys, zs, ids, k0, k1, px, py, pz, lim, self, out, n);
+        n = Scan4(slots, k0, k1, px, py, pz, lim, self, out, n);
         return n <= limit;
     };
     if (c1[1] - c0[1] <= 1 && c1[2] - c0[2] <= 1) {
@@ -294,10 +281,7 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
                                      int firstIndex, int count, int limit, Candidate* out, int capacity,
                                      int* counts) const {
     const int room = CandidateRoom(limit);
-    const float* xs = xs_.data();
-    const float* ys = ys_.data();
-    const float* zs = zs_.data();
-    const int* ids = ids_.data();
+    const Slot* slots = slots_.data();
     const int* starts = starts_.data();
     const int rowStep = dims_[0], slabStep = dims_[0] * dims_[1];
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
@@ -386,16 +370,16 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
                     const int* r1 = first + dy * rowStep;
                     const int* r2 = first + dz * slabStep;
                     const int* r3 = r2 + dy * rowStep;
-                    n = Scan4(xs, ys, zs, ids, first[0], first[width], px, py, pz, lim, self, o, n);
-                    if (dy) n = Scan4(xs, ys, zs, ids, r1[0], r1[width], px, py, pz, lim, self, o, n);
-                    if (dz) n = Scan4(xs, ys, zs, ids, r2[0], r2[width], px, py, pz, lim, self, o, n);
-                    if (dy && dz) n = Scan4(xs, ys, zs, ids, r3[0], r3[width], px, py, pz, lim, self, o, n);
+                    n = Scan4(slots, first[0], first[width], px, py, pz, lim, self, o, n);
+                    if (dy) n = Scan4(slots, r1[0], r1[width], px, py, pz, lim, self, o, n);
+                    if (dz) n = Scan4(slots, r2[0], r2[width], px, py, pz, lim, self, o, n);
+                    if (dy && dz) n = Scan4(slots, r3[0], r3[width], px, py, pz, lim, self, o, n);
                 } else {
                     for (int zi = 0; zi <= dz; ++zi) {
                         const int* row = first + zi * slabStep;
                         for (int yi = 0; yi <= dy; ++yi, row += rowStep)
                             if (row[0] != row[width])
-                                n = Scan4(xs, ys, zs, ids, row[0], row[width], px, py, pz, lim, self, o, n);
+                                n = Scan4(slots, row[0], row[width], px, py, pz, lim, self, o, n);
                     }
                 }
                 n = n > limit ? -1 : (n <= 1 ? n : Finish(o, n, index));

@@ -18,6 +18,11 @@ public:
         int index;  // position of the record in the request's list
         Vec3 pos;   // its currentPos, bit for bit
     };
+    // A filed record, in cell order: its position and its index in the list, four slots to a cache line.
+    struct alignas(16) Slot {
+        float x, y, z;
+        int id;
+    };
 
     // Files every even-indexed record with a finite position. `cellSize` is the wanted cell edge; the grid
     // takes larger cells when the school is spread so thin that the wanted size would need too many of them.
@@ -72,8 +77,7 @@ private:
     double inv2_ = 2;             // 2 / cell edge: half cells per unit
     double top2_[3] = {1, 1, 1};  // 2 dims - 1: the last half cell
     std::vector<int> starts_;     // per cell (x fastest, then y, then z) + 1: first slot of the cell
-    std::vector<float> xs_, ys_, zs_;
-    std::vector<int> ids_;                      // record index per slot
+    std::vector<Slot> slots_;
     std::vector<int> cellOf_, pending_, next_;  // build scratch
 };
 
