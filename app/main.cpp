@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/sounds/game_sounds.hpp"
+#include "flow/third_person_swimmer_controller.hpp"
 #include "options.hpp"
 #include "platform/animation/animation_system.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         QualitySettings::Configure(bs.qualityLevels, quality);
     }
     if (opt.offlineAds) AdService::instance().setOffline(true);
+    if (opt.diveTime) ThirdPersonSwimmerController::SetDiveTimeOverride(static_cast<float>(*opt.diveTime));
 
     Log(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", AssetRoot(),
         ", settings ", SettingsStore::instance().filePath().string(), ", seed ", seed);

@@ -55,8 +55,8 @@ An underwater exploration game: pick a dive site, jump off the boat, find the tr
       --mute              no sound output
       --input-script FILE scripted input for a headless run (JSON)
 
-Keys: WASD or arrows swim, Space/E up, Shift/Q down, C switches the view, Escape opens the menu,
-F11 fullscreen, F12 screenshot.
+Keys: W/A/D or the up arrow swim, Space/E up, Shift/Q down, C sinks slowly, V switches the view,
+Escape opens the in-dive menu, F11 fullscreen, F12 screenshot.
 )";
 }
 
