@@ -41,7 +41,7 @@ public:
     // Collect for `count` agents of a block at once (their positions and separation distances as arrays
     // with room for three more entries, list indices firstIndex on), their candidates back to back in `out`
     // and each one's count, or -1, in counts. Returns how many agents it did: fewer when `capacity`, at least
-    // CandidateRoom(limit), might not hold the next one's.
+    // CandidateRoom(limit), might not hold the next one's. `limit` is at least 32, which the room relies on.
     int CollectBlock(const float* xs, const float* ys, const float* zs, const float* R, int firstIndex,
                      int count, int limit, Candidate* out, int capacity, int* counts) const;
 
