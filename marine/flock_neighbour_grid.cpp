@@ -331,17 +331,6 @@ int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const f
             }
             _mm_store_si128(reinterpret_cast<__m128i*>(nearLane + g), _mm_castps_si128(nearMask));
             _mm_store_ps(lim4 + g, reach2);
-            // The rows' first cells, fetched for the whole chunk before any is read: the cell table of a
-            // large school need not be in the cache closest to the core.
-            for (int l = 0; l < 4; ++l) {
-                if (!nearLane[g + l]) continue;
-                const int x = lo3[0][g + l], y0 = lo3[1][g + l], y1 = hi3[1][g + l];
-                const int z0 = lo3[2][g + l] * slabStep, z1 = hi3[2][g + l] * slabStep;
-                _mm_prefetch(reinterpret_cast<const char*>(starts + z0 + y0 * rowStep + x), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(starts + z0 + y1 * rowStep + x), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(starts + z1 + y0 * rowStep + x), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(starts + z1 + y1 * rowStep + x), _MM_HINT_T0);
-            }
         }
         for (int l = 0; l < chunk; ++l) {
             const int k = c0 + l;

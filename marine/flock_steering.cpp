@@ -342,16 +342,23 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
             b.out[k] = a.outOfBounds ? ~0u : 0u;
         }
         for (int k = 0; k < padded; k += 4) SeekLanes(b, k, forceGroupAreaDestination);
+        // Most agents of a spread school have nobody within reach: their separation term stays zero.
+        for (int k = 0; k < padded; k += 4) {
+            _mm_store_ps(b.sx + k, _mm_setzero_ps());
+            _mm_store_ps(b.sy + k, _mm_setzero_ps());
+            _mm_store_ps(b.sz + k, _mm_setzero_ps());
+        }
         for (int done = 0; done < m;) {
             const int got =
                 grid.CollectBlock(b.px + done, b.py + done, b.pz + done, b.reach + done, b0 + done, m - done,
                                   limit, candidates, static_cast<int>(room), b.found + done);
             const FlockNeighbourGrid::Candidate* c = candidates;
             for (int k = done; k < done + got; ++k) {
+                const int found = b.found[k];
+                if (found == 0) continue;
                 const int i = b0 + k;
                 const Vec3 p{b.px[k], b.py[k], b.pz[k]};
                 const float R = b.reach[k];
-                const int found = b.found[k];
                 SeparationSum acc;
                 if (found < 0) {
                     for (int j = 0; j < count; j += 2) {
@@ -362,15 +369,14 @@ void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separati
                     for (int e = 0; e < found; ++e) VisitRecord(p, c[e].pos, R, rng, acc);
                     c += found;
                 }
-                Vec3 sep = vzero;
-                if (acc.n > 0) sep = FinishSeparation(first[k].speed, Vec3(b.vx[k], b.vy[k], b.vz[k]), acc);
+                if (acc.n == 0) continue;
+                const Vec3 sep = FinishSeparation(first[k].speed, Vec3(b.vx[k], b.vy[k], b.vz[k]), acc);
                 b.sx[k] = sep.x;
                 b.sy[k] = sep.y;
                 b.sz[k] = sep.z;
             }
             done += got;
         }
-        for (int k = m; k < padded; ++k) b.sx[k] = b.sy[k] = b.sz[k] = 0.0f;
         for (int k = 0; k < padded; k += 4)
             FinishLanes(b, k, std::min(4, m - k), forceGroupAreaDestination, separationScale, first + k);
     }
