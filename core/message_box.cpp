@@ -75,9 +75,22 @@ void MessageBox::Show(std::string_view leftKey, std::string_view rightKey, std::
     const bool hasCancel = static_cast<bool>(cancelAction);
     Bind(cancel, std::move(cancelAction));
     if (cancel) cancel->object().setActive(hasCancel);
+    CentreLoneButton(hasCancel);
     const bool hasClose = static_cast<bool>(closeAction);
     Bind(close, std::move(closeAction));
     if (close) close->object().setActive(hasClose);
+}
+
+// A dialog with one answer looks lopsided with that answer off to the left: centre it while it is alone, and put
+// it back where the scene placed it when the second answer returns.
+void MessageBox::CentreLoneButton(bool hasCancel) {
+    UiRect* r = ok ? ok->getComponent<UiRect>() : nullptr;
+    if (!r) return;
+    if (!okHomeTaken_) {
+        okHome_ = r->localPosition();
+        okHomeTaken_ = true;
+    }
+    r->setLocalPosition(hasCancel ? okHome_ : Vec3{0.0f, okHome_.y, okHome_.z});
 }
 
 void MessageBox::Bind(const Ref<Button>& button, Action action) {

@@ -43,6 +43,9 @@ public:
 
 private:
     void Bind(const Ref<Button>& button, Action action);
+    void CentreLoneButton(bool hasCancel);
+    Vec3 okHome_;
+    bool okHomeTaken_ = false;
     Ref<UiRect> rect_;
     bool shownBeforeStart_ = false;
 };

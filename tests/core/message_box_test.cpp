@@ -105,6 +105,18 @@ TEST_F(MessageBoxTest, TheTutorialShowsOneButtonThatOnlySlidesTheBoxOut) {
     EXPECT_EQ(Part("Ok").getComponent<Button>()->listenerCount(), 1u) << "only the slide-out is bound";
 }
 
+TEST_F(MessageBoxTest, ALoneAnswerSitsInTheMiddleAndGoesBackWhenTheSecondReturns) {
+    LoadDialog();
+    Frames(1);
+    auto* okRect = Part("Ok").getComponent<UiRect>();
+    const Vec3 placed = okRect->localPosition();
+    ASSERT_NE(placed.x, 0.0f) << "the fixture places the left answer off centre";
+    box->Show("tutorialok", "", "tutorial", nullptr, nullptr, nullptr);
+    EXPECT_EQ(okRect->localPosition(), Vec3(0.0f, placed.y, placed.z));
+    box->Show("enddiveyes", "enddiveno", "enddive", [] {}, [] {}, nullptr);
+    EXPECT_EQ(okRect->localPosition(), placed);
+}
+
 TEST_F(MessageBoxTest, RussianDevicesGetRussianDialogs) {
     ASSERT_TRUE(Device::setLanguageOverride("ru"));
     LoadDialog();
