@@ -65,9 +65,13 @@ void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other
         for (Component* c : selfEntry->body->body->object().getComponents<Component>()) to.emplace_back(c);
     for (auto& r : to) {
         Component* comp = r.get();
-        if (!comp) continue;
+        if (!comp || comp->destroyPending()) continue;
         Collider* o = other.get();
         if (!o || !self) return;  // an earlier receiver removed one of the two
+        // ...or asked for its removal, which waits to the end of the step; its exit still reaches the side that stays.
+        if (ev != TriggerEvent::Exit &&
+            (o->destroyPending() || s->destroyPending() || GoingAway(o->object()) || GoingAway(*s->objectPtr())))
+            return;
         const SceneObject& where = comp->object();
         if (!where.activeInHierarchy() || GoingAway(where)) continue;
         switch (ev) {

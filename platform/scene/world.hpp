@@ -76,6 +76,18 @@ public:
     void flushDestroyed();
     void compactTickLists();
     bool inPass() const { return inPass_ > 0; }
+    // Makes removals wait to the end of a stretch of work, as they do inside the world's own passes: the main loop
+    // wraps each moment of the engine systems (input, physics, animation, drawing) in one.
+    class PassScope {
+    public:
+        PassScope() { ++World::get().inPass_; }
+        ~PassScope() {
+            --World::get().inPass_;
+            World::get().flushDestroyed();
+        }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+    };
 
     // Deferred tasks.
     void addRoutine(Component* owner, Routine r, bool isInvoke);

@@ -49,7 +49,10 @@ void Engine::runFrame(float dt) {
     ++ts.frameCount;
 
     InputState::get().beginFrame();
-    for (auto& s : systems_) s->beginFrame();
+    {
+        World::PassScope pass;
+        for (auto& s : systems_) s->beginFrame();
+    }
 
     // Fixed steps: the physics clock trails the frame clock and catches up, a bounded number of steps at most.
     world.runStarts();
@@ -60,9 +63,11 @@ void Engine::runFrame(float dt) {
         ts.fixedTime += kFixedStep;
         ts.inFixedStep = true;
         world.runPhysicsStep();
-        for (auto& s : systems_) s->fixedStep(kFixedStep);
+        {
+            World::PassScope pass;
+            for (auto& s : systems_) s->fixedStep(kFixedStep);
+        }
         ts.inFixedStep = false;
-        world.flushDestroyed();
         ++steps;
     }
     if (steps == opts_.maxPhysicsStepsPerFrame && accumulator_ >= kFixedStep) accumulator_ = 0.0;  // drop the debt
@@ -71,10 +76,15 @@ void Engine::runFrame(float dt) {
 
     world.runUpdate();
     world.runRoutines(false);
-    for (auto& s : systems_) s->animate(dt);
-    world.flushDestroyed();
+    {
+        World::PassScope pass;
+        for (auto& s : systems_) s->animate(dt);
+    }
     world.runAfterUpdate();
-    for (auto& s : systems_) s->render();
+    {
+        World::PassScope pass;
+        for (auto& s : systems_) s->render();
+    }
     world.runRoutines(true);
     world.tickDelayedDestroys();
     world.compactTickLists();

@@ -182,6 +182,35 @@ TEST_F(Lifecycle, SurvivorsKeepTheirStateAcrossSceneLoads) {
     EXPECT_EQ(World::get().currentSceneName(), "b");
 }
 
+// Engine systems (input, physics, animation, drawing) get the same promise as components: a removal asked for in
+// their moment happens when the moment ends, so the rest of the moment never meets a half-removed object.
+class RemovingSystem final : public EngineSystem {
+public:
+    const char* name() const override { return "removing"; }
+    void animate(float) override {
+        if (!victim) return;
+        Destroy(victim.get());
+        stillThere = static_cast<bool>(victim);
+    }
+    Ref<SceneObject> victim;
+    bool stillThere = false;
+};
+
+TEST_F(Lifecycle, RemovalsAskedForBySystemsWaitForTheEndOfTheirMoment) {
+    auto sys = std::make_shared<RemovingSystem>();
+    Engine::get().addSystem(sys);
+    Probe* v = Make("v");
+    sys->victim = &v->object();
+    Ref<Probe> h(v);
+    Frame();
+    EXPECT_TRUE(sys->stillThere);
+    EXPECT_FALSE(h);
+    auto j = Take();
+    // Removed before the afterUpdate pass of the same frame.
+    EXPECT_EQ(std::find(j.begin(), j.end(), "v.after"), j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "v.destroyed"), j.end());
+}
+
 TEST_F(Lifecycle, OnlyOverriddenHooksLandOnTickLists) {
     EXPECT_EQ(HookMaskOf<Spawner>(), static_cast<uint32_t>(kHookUpdate));
     EXPECT_EQ(HookMaskOf<Probe>(), static_cast<uint32_t>(kHookUpdate | kHookAfterUpdate));
