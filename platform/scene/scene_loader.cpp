@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.hpp"
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -65,6 +66,7 @@ bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, size_t& n) 
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
         out[i] = j[i].get<float>();
+        if (!std::isfinite(out[i])) return false;  // 1e39 would quietly become infinity
     }
     return true;
 }
@@ -184,7 +186,7 @@ public:
     }
     void field(const char* name, float& v) override {
         if (auto* j = take(name); j && pass_ == Pass::Plain) {
-            if (!j->is_number()) bad(name, "a number", *j);
+            if (!j->is_number() || !std::isfinite(j->get<float>())) bad(name, "a finite number", *j);
             v = j->get<float>();
         }
     }

@@ -126,6 +126,9 @@ TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onTap": [{"target": "A", "component": "Holder", "op": "Fly"}]}}]}]})",
          {"'onTap[0]'", "Fly"}},
         {R"({"objects": [{"name": "A", "layer": 40}]})", {"'A'", "layer"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"speed": 1e39}}]}]})",
+         {"'speed'", "finite"}},
+        {R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})", {"'A'", "position"}},
         {R"({"objects": [{"nam": "A"}]})", {"name"}},
         {R"({"objects": [ {"name": "A"} )", {"bad.json", "JSON"}},
     };
