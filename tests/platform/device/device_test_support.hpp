@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/log/log.hpp"
+#include "support/scoped_env.hpp"
 
 namespace dive::test {
 
@@ -30,29 +31,6 @@ public:
 private:
     LogSink previous_;
     std::vector<std::string> warnings_, plain_;
-};
-
-class ScopedEnv {
-public:
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace dive::test

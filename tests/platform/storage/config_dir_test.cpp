@@ -7,9 +7,11 @@
 
 #include "platform/storage/settings_store.hpp"
 #include "storage_test_support.hpp"
+#include "support/scoped_env.hpp"
 
 namespace dive {
 namespace {
+using test::ScopedEnv;
 
 struct DirCase {
     const char* label;
@@ -48,30 +50,6 @@ TEST(ConfigDirChoice, ExplicitRelativeDirectoriesAreMadeAbsolute) {
     EXPECT_EQ(*ResolveConfigDir({"my-config", "", "", ""}), cwd / "my-config");
     EXPECT_EQ(*ResolveConfigDir({"", "env-config", "", ""}), cwd / "env-config");
 }
-
-// Sets environment variables for one test and puts them back.
-class ScopedEnv {
-public:
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(ConfigDirChoice, OpenDefaultReadsThisProcessEnvironment) {
     test::ScratchDir dir;
