@@ -5,7 +5,6 @@
 #include "platform/animation/animation_controller.hpp"
 #include "platform/animation/clip_player.hpp"
 #include "platform/animation/live_list.hpp"
-#include "platform/animation/root_motion_hook.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace dive {
@@ -23,7 +22,7 @@ std::vector<Ref<T>> Snapshot() {
 void HandleRootMotion(AnimationController& ac) {
     std::vector<Ref<Component>> takers;
     for (auto& c : ac.object().components())
-        if (c.get() != &ac && !c->destroyPending() && c->enabled() && c->wasStarted() && OverridesRootMotion(*c))
+        if (c.get() != &ac && !c->destroyPending() && c->enabled() && c->wasStarted() && c->overrides(kHookRootMotion))
             takers.emplace_back(c.get());
     if (takers.empty()) {
         if (!ac.applyRootMotion) return;

@@ -25,6 +25,8 @@ enum HookBits : uint32_t {
     kHookUpdate = 1u << 0,
     kHookAfterUpdate = 1u << 1,
     kHookPhysicsStep = 1u << 2,
+    // Not a tick list: tells the animation step that the component applies root motion itself.
+    kHookRootMotion = 1u << 3,
 };
 
 class Component : public Living {
@@ -65,6 +67,8 @@ public:
     bool wasStarted() const { return started_; }
     const char* typeName() const;
     const ComponentType* type() const { return type_; }
+    // Whether the component's type overrides the hook (HookBits).
+    bool overrides(uint32_t hook) const { return (hooks_ & hook) != 0; }
 
     // Convenience lookups on the owning object.
     template <class T>
@@ -102,6 +106,7 @@ constexpr uint32_t HookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::afterUpdate), void (Component::*)()>) m |= kHookAfterUpdate;
     if constexpr (!std::is_same_v<decltype(&T::physicsStep), void (Component::*)()>) m |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::rootMotion), void (Component::*)()>) m |= kHookRootMotion;
     return m;
 }
 

@@ -131,9 +131,6 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
 }
 
 void SceneObject::markDirty() {
-    if (dirty_) {
-        // Children may still be clean if they were read after our last change.
-    }
     dirty_ = true;
     ++version_;
     for (auto* ch : children_) ch->markDirty();

@@ -168,7 +168,7 @@ TEST_F(Lifecycle, SurvivorsKeepTheirStateAcrossSceneLoads) {
         "fields": {"label": "temp"}}]}]})";
     SceneLoader::LoadSceneFromText(scene, "a.json", "a");
     Probe* keeper = FindObject("Keeper")->getComponent<Probe>();
-    DontDestroyOnLoad(&keeper->object());
+    KeepAcrossScenes(&keeper->object());
     keeper->value = 42;
     Frame();
     Take();
@@ -214,6 +214,11 @@ TEST_F(Lifecycle, RemovalsAskedForBySystemsWaitForTheEndOfTheirMoment) {
 TEST_F(Lifecycle, OnlyOverriddenHooksLandOnTickLists) {
     EXPECT_EQ(HookMaskOf<Spawner>(), static_cast<uint32_t>(kHookUpdate));
     EXPECT_EQ(HookMaskOf<Probe>(), static_cast<uint32_t>(kHookUpdate | kHookAfterUpdate));
+    struct Mover : Component {
+        void rootMotion() override {}
+    };
+    EXPECT_EQ(HookMaskOf<Mover>(), static_cast<uint32_t>(kHookRootMotion));
+    EXPECT_TRUE(CreateObject("m")->addComponent<Mover>()->overrides(kHookRootMotion));
 }
 
 }  // namespace
