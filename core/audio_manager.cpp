@@ -13,7 +13,7 @@ Ref<AudioManager> AudioManager::manager;
 
 void AudioManager::created() {
     if (!manager) {
-        DontDestroyOnLoad(&object());
+        KeepAcrossScenes(&object());
         manager = this;
         _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {

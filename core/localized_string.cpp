@@ -25,7 +25,7 @@ void LocalizedString::created() {
         Destroy(&object());
         return;
     }
-    DontDestroyOnLoad(&object());
+    KeepAcrossScenes(&object());
     Load();
     instance = this;
     FillTextTable();

@@ -15,7 +15,7 @@ void MusicManager::created() {
     playingTrackIndex = -1;
     musicInit = false;
     if (!manager) {
-        DontDestroyOnLoad(&object());
+        KeepAcrossScenes(&object());
         manager = this;
         _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {

@@ -597,15 +597,15 @@ void SceneLoader::Install() {
 
 const std::string& SceneLoader::LastError() { return LastErrorText(); }
 
-static SceneObject* InstantiateDesc(const ObjectDesc& d, const std::string& file, SceneObject* parent,
-                                    const std::string& cloneName, const Vec3* pos, const Quat* rot) {
+static SceneObject* CloneTemplate(const ObjectTemplate& t, SceneObject* parent, const Vec3* pos, const Quat* rot) {
+    const ObjectDesc& d = *t.desc();
     World& w = World::get();
     w.beginBatch();
     BuildCtx ctx;
-    ctx.file = file;
+    ctx.file = t.file();
     SceneObject* root = nullptr;
     try {
-        root = BuildTree(d, nullptr, ctx, cloneName);
+        root = BuildTree(d, nullptr, ctx, d.name + "(Clone)");
     } catch (const SceneError& e) {
         w.endBatch();
         LogError("cannot clone '", d.name, "': ", e.what());
@@ -618,12 +618,10 @@ static SceneObject* InstantiateDesc(const ObjectDesc& d, const std::string& file
     return root;
 }
 
-SceneObject* Instantiate(const ObjectTemplate& t, SceneObject* parent) {
-    return InstantiateDesc(*t.desc(), t.file(), parent, t.desc()->name + "(Clone)", nullptr, nullptr);
-}
+SceneObject* Clone(const ObjectTemplate& t, SceneObject* parent) { return CloneTemplate(t, parent, nullptr, nullptr); }
 
-SceneObject* Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent) {
-    return InstantiateDesc(*t.desc(), t.file(), parent, t.desc()->name + "(Clone)", &position, &rotation);
+SceneObject* Clone(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent) {
+    return CloneTemplate(t, parent, &position, &rotation);
 }
 
 namespace {
@@ -755,14 +753,13 @@ std::shared_ptr<const ObjectTemplate> MakeTemplate(const SceneObject& original) 
     return t;
 }
 
-SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
-    auto t = MakeTemplate(original);
-    return InstantiateDesc(*t->desc(), original.name(), parent, original.name() + "(Clone)", nullptr, nullptr);
+// A live object is cloned through a template of its current state.
+SceneObject* Clone(const SceneObject& original, SceneObject* parent) {
+    return CloneTemplate(*MakeTemplate(original), parent, nullptr, nullptr);
 }
 
-SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
-    auto t = MakeTemplate(original);
-    return InstantiateDesc(*t->desc(), original.name(), parent, original.name() + "(Clone)", &position, &rotation);
+SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return CloneTemplate(*MakeTemplate(original), parent, &position, &rotation);
 }
 
 void SceneLoader::AttachDesc(ObjectTemplate& t, const std::string& name, std::shared_ptr<const ObjectDesc> desc) {

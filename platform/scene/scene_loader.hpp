@@ -59,17 +59,17 @@ public:
 
 // Cloning. The clone is named after the template plus "(Clone)", joins the current scene, and is created at once;
 // it starts before its first update.
-SceneObject* Instantiate(const ObjectTemplate& t, SceneObject* parent = nullptr);
-SceneObject* Instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
-inline SceneObject* Instantiate(const TemplateRef& t, SceneObject* parent = nullptr) {
-    return t ? Instantiate(*t.ptr, parent) : nullptr;
+SceneObject* Clone(const ObjectTemplate& t, SceneObject* parent = nullptr);
+SceneObject* Clone(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+inline SceneObject* Clone(const TemplateRef& t, SceneObject* parent = nullptr) {
+    return t ? Clone(*t.ptr, parent) : nullptr;
 }
-inline SceneObject* Instantiate(const TemplateRef& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr) {
-    return t ? Instantiate(*t.ptr, position, rotation, parent) : nullptr;
+inline SceneObject* Clone(const TemplateRef& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr) {
+    return t ? Clone(*t.ptr, position, rotation, parent) : nullptr;
 }
 // Clones a live object with its children; references inside the copied tree point at the copies.
-SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
-SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
+SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
 // Makes a template from a live object (its current state).
 std::shared_ptr<const ObjectTemplate> MakeTemplate(const SceneObject& original);
 

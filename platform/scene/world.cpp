@@ -81,7 +81,7 @@ void World::flushCreated() {
     createdQueue_.clear();
 }
 
-void World::dontDestroyOnLoad(SceneObject* obj) {
+void World::keepAcrossScenes(SceneObject* obj) {
     if (!obj) return;
     SceneObject* r = obj->root();
     if (r != obj) LogWarning("'", obj->name_, "' survives scene loads with its root '", r->name_, "'");

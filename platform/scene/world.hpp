@@ -17,7 +17,7 @@ public:
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
     void destroy(SceneObject* obj, float delaySeconds = 0.0f);
     void destroy(Component* c, float delaySeconds = 0.0f);
-    void dontDestroyOnLoad(SceneObject* obj);
+    void keepAcrossScenes(SceneObject* obj);
 
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -140,7 +140,7 @@ inline SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr
 }
 inline void Destroy(SceneObject* o, float delay = 0.0f) { World::get().destroy(o, delay); }
 inline void Destroy(Component* c, float delay = 0.0f) { World::get().destroy(c, delay); }
-inline void DontDestroyOnLoad(SceneObject* o) { World::get().dontDestroyOnLoad(o); }
+inline void KeepAcrossScenes(SceneObject* o) { World::get().keepAcrossScenes(o); }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::get().findObjectsOfType<T>(includeInactive);

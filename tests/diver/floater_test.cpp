@@ -4,7 +4,7 @@
 namespace dive::test {
 namespace {
 
-struct FloatSpec {
+struct FloatSetup {
     Vec3 at;
     float mass = 1.0f;
     float waterLevel = 0.0f;
@@ -18,7 +18,7 @@ struct FloatSpec {
 
 class Floating : public SwimmerTest {
 protected:
-    void LoadFloat(const FloatSpec& s) {
+    void LoadFloat(const FloatSetup& s) {
         Load({{{"name", "Diver"},
                {"position", V(s.at)},
                {"rotation", V(s.euler)},
@@ -57,14 +57,14 @@ TEST_F(Floating, TheLiftFactorGrowsWithDepthFromTheTurnedLiftPoint) {
 
 struct NoLiftCase {
     const char* name;
-    FloatSpec spec;
+    FloatSetup setup;
     bool warns;
 };
 
 class NoLift : public Floating, public ::testing::WithParamInterface<NoLiftCase> {};
 
 TEST_P(NoLift, TheBodyFallsFreely) {
-    LoadFloat(GetParam().spec);
+    LoadFloat(GetParam().setup);
     Seconds(0.5f);
     EXPECT_NEAR(body->velocity().y, -kG * 0.5f, 1e-3f);
     EXPECT_TRUE(std::isfinite(floater->forceFactor));

@@ -200,8 +200,8 @@ void main() {
     vec3 r = reflect(-toEye, n);
     vec3 sky = mix(u_HorizonColor.rgb, u_SkyColor.rgb, clamp(r.y, 0.0, 1.0));
     vec3 body = u_Color.rgb * (u_Ambient + u_SunColor * 0.5);
-    float spec = pow(max(dot(reflect(u_SunDir, n), toEye), 0.0), 180.0);
-    rgb = mix(body, sky, fres) + u_SunColor * spec * 2.0;
+    float glint = pow(max(dot(reflect(u_SunDir, n), toEye), 0.0), 180.0);
+    rgb = mix(body, sky, fres) + u_SunColor * glint * 2.0;
     alpha = mix(u_Color.a, 1.0, fres);
   } else {
     // From below: the sky shows through a bright window overhead, the rest mirrors the deep water.

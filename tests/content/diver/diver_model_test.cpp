@@ -133,7 +133,7 @@ TEST_F(DiverModelTest, TheComponentBuildsOneBodyFromASceneFile) {
     EXPECT_EQ(model->body()->find("Hips/LeftThigh/LeftShin/LeftFin")->getComponent<MeshRenderer>()->mesh->colors().back().b,
               Color::hex(0x20c0ff).b * 0.8f);
     // A copy of the live diver keeps its one body.
-    SceneObject* copy = Instantiate(*diver);
+    SceneObject* copy = Clone(*diver);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->childCount(), 1);
     SceneObject* copied = copy->getComponent<DiverModel>()->body();

@@ -51,7 +51,7 @@ TEST_F(OceanSceneFile, ACopiedOceanKeepsOneSurfaceAndLeavesTheServiceAlone) {
     OceanSurface* o = OceanSurface::instance();
     frames(1);
     SetLogQuiet(true);
-    SceneObject* copy = Instantiate(o->object());
+    SceneObject* copy = Clone(o->object());
     SetLogQuiet(false);
     ASSERT_NE(copy, nullptr);
     frames(1);

@@ -56,7 +56,7 @@ TEST_F(Lifecycle, UnloadingASceneLeavesOnlyTheSurvivors) {
     MakeWater({0, -5, 0}, {20, 10, 20});
     MakeDiver({0, 5, 0});
     SceneObject* keeper = MakeBox("Keeper", {100, 0, 0}, {1, 1, 1});
-    DontDestroyOnLoad(keeper);
+    KeepAcrossScenes(keeper);
     Step(5);
     World::get().unloadScene();
     Engine::get().system<PhysicsSystem>()->sceneUnloaded();

@@ -154,8 +154,8 @@ TEST_F(Loader, ClonesAreNamedAfterTheTemplateAndRefsInsideAreRemapped) {
         "components": [{"type": "Holder", "fields": {"target": "Fish/Tail"}}],
         "children": [{"name": "Tail", "position": [0, 0, -1]}]}})",
                                            "fish");
-    SceneObject* a = Instantiate(*t);
-    SceneObject* b = Instantiate(*t, Vec3(10, 0, 0), Quat::Euler(0, 180, 0));
+    SceneObject* a = Clone(*t);
+    SceneObject* b = Clone(*t, Vec3(10, 0, 0), Quat::Euler(0, 180, 0));
     EXPECT_EQ(a->name(), "Fish(Clone)");
     EXPECT_EQ(a->position(), Vec3(0, -3, 0));
     EXPECT_EQ(b->position(), Vec3(10, 0, 0));
@@ -168,7 +168,7 @@ TEST_F(Loader, ClonesAreNamedAfterTheTemplateAndRefsInsideAreRemapped) {
     auto* h = a->getComponent<Holder>();
     h->count = 99;
     h->points.emplace_back(outside);
-    SceneObject* c = Instantiate(*a);
+    SceneObject* c = Clone(*a);
     EXPECT_EQ(c->name(), "Fish(Clone)(Clone)");
     auto* hc = c->getComponent<Holder>();
     EXPECT_EQ(hc->count, 99);

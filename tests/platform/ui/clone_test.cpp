@@ -27,7 +27,7 @@ TEST_F(UiTest, AClonedUiTreeKeepsItsFieldsAndPointsAtItsOwnParts) {
     auto* strip = CreateObject("Strip", stickObj)->addComponent<RawImage>();
     strip->uvRect = {0.25f, 0, 1, 1};
 
-    SceneObject* copy = Instantiate(*stickObj, canvas);
+    SceneObject* copy = Clone(*stickObj, canvas);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "Stick(Clone)");
     auto* r = copy->getComponent<UiRect>();
