@@ -145,30 +145,29 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     }
     const size_t cells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
 
+    // Counting sort by cell: starts_[c] counts cell c, then (summed up) is the end of its slots; filling
+    // from the last record down moves it back to the cell's first slot and keeps list order within a cell.
     starts_.assign(cells + 1, 0);
     cellOf_.resize(m);
     for (size_t k = 0; k < m; ++k) {
         const int j = pending_[k];
-        const Vec3 p{px[j], py[j], pz[j]};
-        int c = (AxisCell(p.z, 2) * dims_[1] + AxisCell(p.y, 1)) * dims_[0] + AxisCell(p.x, 0);
+        const int c = (FiledCell(pz[j], 2) * dims_[1] + FiledCell(py[j], 1)) * dims_[0] + FiledCell(px[j], 0);
         cellOf_[k] = c;
-        ++starts_[c + 1];
+        ++starts_[c];
     }
-    for (size_t c = 0; c < cells; ++c) starts_[c + 1] += starts_[c];
+    for (size_t c = 1; c < cells; ++c) starts_[c] += starts_[c - 1];
+    starts_[cells] = static_cast<int>(m);
+    // kPad records past the end that pass no test, for the four-wide scan.
+    slots_.resize(m + kPad);
+    for (size_t k = m; k < m + kPad; ++k) slots_[k] = Slot{NAN, NAN, NAN, -1};
+    for (size_t k = m; k-- > 0;) {
+        const int j = pending_[k];
+        slots_[static_cast<size_t>(--starts_[cellOf_[k]])] = Slot{px[j], py[j], pz[j], j};
+    }
     // Summed over the records rather than the cells, which outnumber them in a spread school.
     int64_t shared = 0;
     for (size_t k = 0; k < m; ++k) shared += starts_[cellOf_[k] + 1] - starts_[cellOf_[k]];
     crowding_ = m > 0 ? static_cast<double>(shared) / static_cast<double>(m) : 0;
-    // kPad records past the end that pass no test, for the four-wide scan.
-    slots_.assign(m + kPad, Slot{NAN, NAN, NAN, -1});
-    // Fill in list order through a moving cursor per cell, so starts_ keeps the cells' first slots.
-    next_.assign(starts_.begin(), starts_.end() - 1);
-    for (size_t k = 0; k < m; ++k) {
-        int slot = next_[cellOf_[k]]++;
-        const int j = pending_[k];
-        const Vec3 p{px[j], py[j], pz[j]};
-        slots_[slot] = Slot{p.x, p.y, p.z, j};
-    }
 }
 
 int FlockNeighbourGrid::SearchBox(Vec3 p, float R, int c0[3], int c1[3], float& reach2) const {

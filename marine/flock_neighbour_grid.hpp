@@ -3,6 +3,7 @@
 // anybody's neighbour (even positions of the list, finite positions). It only narrows down which records the
 // separation loop visits; the visit itself stays the plain loop's own code, in the plain loop's order, so
 // every result is unchanged.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,6 +62,10 @@ private:
         if (c >= top_[axis]) return dims_[axis] - 1;
         return static_cast<int>(c);  // truncation is floor here: c > 0
     }
+    // AxisCell for a finite v, without branches: the records' own cells, one per record at build time.
+    int FiledCell(double v, int axis) const {
+        return static_cast<int>(std::min(std::max((v - min_[axis]) * inv_, 0.0), top_[axis]));
+    }
     // The cell box an agent's search covers. 1: c0..c1 and the squared reach for the filter; 0: nothing can
     // be near; -1: unbounded (infinite R).
     int SearchBox(Vec3 p, float R, int c0[3], int c1[3], float& reach2) const;
@@ -78,7 +83,7 @@ private:
     double top2_[3] = {1, 1, 1};  // 2 dims - 1: the last half cell
     std::vector<int> starts_;     // per cell (x fastest, then y, then z) + 1: first slot of the cell
     std::vector<Slot> slots_;
-    std::vector<int> cellOf_, pending_, next_;  // build scratch
+    std::vector<int> cellOf_, pending_;  // build scratch
 };
 
 }  // namespace dive
