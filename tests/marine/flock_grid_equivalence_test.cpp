@@ -13,6 +13,7 @@ namespace dive {
 namespace {
 
 enum class Layout {
+    Loose,
     Spread,
     Dense,
     Clumps,
@@ -28,6 +29,8 @@ enum class Layout {
 
 const char* Name(Layout l) {
     switch (l) {
+        case Layout::Loose:
+            return "loose";
         case Layout::Spread:
             return "spread";
         case Layout::Dense:
@@ -61,7 +64,9 @@ std::vector<FishBehaviour> School(Layout layout, int n, uint64_t seed) {
     const float R = 4.4f;
     // Side of a cube holding `perReach` fish per R^3.
     auto side = [&](float perReach) { return R * std::cbrt(static_cast<float>(n) / perReach); };
-    const float spread = side(1.0f), dense = side(8.0f);
+    // loose: the fish controller's own density, 4 fish in a 20 x 20 x 20 group area (most fish have nobody
+    // within reach, the coarsest cells).
+    const float loose = side(0.043f), spread = side(1.0f), dense = side(8.0f);
     const Vec3 anchor{rng.range(-50.0f, 50.0f), rng.range(-40.0f, -10.0f), rng.range(-50.0f, 50.0f)};
     for (int i = 0; i < n; ++i) {
         FishBehaviour& b = s[static_cast<size_t>(i)];
@@ -76,6 +81,9 @@ std::vector<FishBehaviour> School(Layout layout, int n, uint64_t seed) {
             anchor + Vec3(rng.range(-10.0f, 10.0f), rng.range(-10.0f, 10.0f), rng.range(-10.0f, 10.0f));
         auto box = [&](float a) { return Vec3(rng.range(0.0f, a), rng.range(0.0f, a), rng.range(0.0f, a)); };
         switch (layout) {
+            case Layout::Loose:
+                b.currentPos = anchor + box(loose);
+                break;
             case Layout::Spread:
                 b.currentPos = anchor + box(spread);
                 break;
@@ -165,6 +173,7 @@ TEST(FlockGridEquivalence, RandomSchoolsMatchThePlainLoopBitForBit) {
     const std::vector<int> all = {1, 2, 3, 7, 23, 24, 25, 40, 100, 257, 1000, 2000, 5000};
     const std::vector<int> small = {1, 2, 5, 24, 25, 64, 300, 1000};
     const Case cases[] = {
+        {Layout::Loose, {24, 100, 1000, 5000}},
         {Layout::Spread, all},
         {Layout::Dense, {24, 100, 1000, 5000}},
         {Layout::Clumps, all},
