@@ -77,18 +77,18 @@ inline int Scan4(const FlockNeighbourGrid::Slot* slots, int k0, int k1, F4 px, F
 
 }  // namespace
 
-void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cellSize) {
+void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cellSize, float xShare) {
     std::vector<float> x(agents.size()), y(agents.size()), z(agents.size());
     for (size_t j = 0; j < agents.size(); ++j) {
         x[j] = agents[j].currentPos.x;
         y[j] = agents[j].currentPos.y;
         z[j] = agents[j].currentPos.z;
     }
-    Build(x.data(), y.data(), z.data(), agents.size(), cellSize);
+    Build(x.data(), y.data(), z.data(), agents.size(), cellSize, xShare);
 }
 
 void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz, size_t records,
-                               float cellSize) {
+                               float cellSize, float xShare) {
     pending_.resize(records / 2 + 1);
     size_t m = 0;
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
@@ -115,6 +115,7 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     }
     double h = cellSize;
     if (!(h > 0) || !std::isfinite(h)) h = widest > 0 ? widest : 1.0;
+    const double share[3] = {xShare > 0 && xShare <= 1 ? xShare : 1.0, 1.0, 1.0};
     // Keep the cell array proportional to the school: a thin, wide school gets coarser cells, never a huge
     // array.
     const double maxCells = 8.0 * static_cast<double>(m) + 512.0;
@@ -122,27 +123,30 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     for (;;) {
         double prod = 1;
         for (int a = 0; a < 3; ++a) {
-            count[a] = std::floor(ext[a] / h) + 1;
+            count[a] = std::floor(ext[a] / (h * share[a])) + 1;
             prod *= count[a];
         }
         if (prod <= maxCells) break;
         h *= std::max(1.01, std::cbrt(prod / maxCells));
     }
     cell_ = h;
-    inv_ = 1.0 / h;
-    // A little under one cell edge, and under half of one, so that rounding in AxisCell cannot spoil
-    // Collect's short cuts.
-    nearReach3_ = h * (1 - 1e-6);
-    nearReach2_ = h * (0.5 - 1e-6);
-    // floor((v - min) * inv), clamped, is monotone in v; points and search bounds both go through it
-    // (AxisCell), so a point inside a search interval always lands in a cell inside the interval's cell
-    // range.
-    inv2_ = 2.0 / h;
+    double shortest = h;
     for (int a = 0; a < 3; ++a) {
+        edge_[a] = h * share[a];
+        inv_[a] = 1.0 / edge_[a];
+        // floor((v - min) * inv), clamped, is monotone in v; points and search bounds both go through it
+        // (AxisCell), so a point inside a search interval always lands in a cell inside the interval's cell
+        // range.
+        inv2_[a] = 2.0 / edge_[a];
+        shortest = std::min(shortest, edge_[a]);
         dims_[a] = static_cast<int>(count[a]);
         top_[a] = dims_[a] - 1;
         top2_[a] = 2.0 * dims_[a] - 1;
     }
+    // A little under the shortest cell edge, and under half of it, so that rounding in AxisCell cannot spoil
+    // Collect's short cuts.
+    nearReach3_ = shortest * (1 - 1e-6);
+    nearReach2_ = shortest * (0.5 - 1e-6);
     const size_t cells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
 
     // Counting sort by cell: starts_[c] counts cell c, then (summed up) is the end of its slots; filling
@@ -183,7 +187,7 @@ int FlockNeighbourGrid::SearchBox(Vec3 p, float R, int c0[3], int c1[3], float& 
         const double v = p[a];
         const double loV = v - reach, hiV = v + reach;
         if (hiV < min_[a]) return 0;
-        if ((loV - min_[a]) * inv_ >= dims_[a]) return 0;
+        if ((loV - min_[a]) * inv_[a] >= dims_[a]) return 0;
         c0[a] = AxisCell(loV, a);
         c1[a] = AxisCell(hiV, a);
     }
@@ -227,7 +231,7 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
         for (int a = 0; a < 3; ++a) {
             // AxisCell at half-cell resolution: u = 2c for the lower half of cell c, 2c + 1 for the upper one
             // (doubling is exact, and t - c < 0.5 is exactly u even), clamped to the grid's half cells.
-            const double t2 = std::min(std::max((v[a] - min_[a]) * inv2_, 0.0), top2_[a]);
+            const double t2 = std::min(std::max((v[a] - min_[a]) * inv2_[a], 0.0), top2_[a]);
             const int u = static_cast<int>(t2);
             const int c = u >> 1;
             const int lo = half ? (u - 1) >> 1 : c - 1;
@@ -316,7 +320,8 @@ __attribute__((target_clones("avx2", "default"))) int FlockNeighbourGrid::Collec
             for (int a = 0; a < 3; ++a) {
                 const __m128 v = _mm_loadu_ps(axes[a]);
                 nearMask = _mm_and_ps(nearMask, _mm_cmplt_ps(_mm_and_ps(v, absMask), inf));
-                const __m128d mn = _mm_set1_pd(min_[a]), inv = _mm_set1_pd(inv_), top = _mm_set1_pd(top_[a]);
+                const __m128d mn = _mm_set1_pd(min_[a]), inv = _mm_set1_pd(inv_[a]),
+                              top = _mm_set1_pd(top_[a]);
                 const __m128d z = _mm_setzero_pd();
                 const __m128d v0 = _mm_cvtps_pd(v), v1 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
                 auto cell = [&](__m128d x) {

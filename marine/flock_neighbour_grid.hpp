@@ -25,11 +25,14 @@ public:
         int id;
     };
 
-    // Files every even-indexed record with a finite position. `cellSize` is the wanted cell edge; the grid
-    // takes larger cells when the school is spread so thin that the wanted size would need too many of them.
-    void Build(std::span<const FishBehaviour> agents, float cellSize);
+    // Files every even-indexed record with a finite position. `cellSize` is the wanted cell edge along y
+    // and z, `xShare` times that along x (cells laid out along x make one row of slots, so a search that
+    // spans fewer of them along y and z reads fewer rows); the grid takes larger cells when the school is
+    // spread so thin that the wanted size would need too many of them.
+    void Build(std::span<const FishBehaviour> agents, float cellSize, float xShare = 1.0f);
     // The same from positions as arrays, one entry per record of the list.
-    void Build(const float* xs, const float* ys, const float* zs, size_t count, float cellSize);
+    void Build(const float* xs, const float* ys, const float* zs, size_t count, float cellSize,
+               float xShare = 1.0f);
 
     // The records j != index, j even, that the plain loop might act on for an agent at p with separation
     // distance R: every j with |p - pos_j| < R (counted neighbours) or |p - pos_j| <= 0 (coincident: a random
@@ -57,14 +60,14 @@ private:
 
     // Cell coordinate along an axis, clamped to the grid; monotone in v.
     int AxisCell(double v, int axis) const {
-        double c = (v - min_[axis]) * inv_;
+        double c = (v - min_[axis]) * inv_[axis];
         if (!(c > 0)) return 0;
         if (c >= top_[axis]) return dims_[axis] - 1;
         return static_cast<int>(c);  // truncation is floor here: c > 0
     }
     // AxisCell for a finite v, without branches: the records' own cells, one per record at build time.
     int FiledCell(double v, int axis) const {
-        return static_cast<int>(std::min(std::max((v - min_[axis]) * inv_, 0.0), top_[axis]));
+        return static_cast<int>(std::min(std::max((v - min_[axis]) * inv_[axis], 0.0), top_[axis]));
     }
     // The cell box an agent's search covers. 1: c0..c1 and the squared reach for the filter; 0: nothing can
     // be near; -1: unbounded (infinite R).
@@ -74,12 +77,13 @@ private:
 
     int points_ = 0;
     double min_[3] = {0, 0, 0};
-    double cell_ = 1, inv_ = 1;
+    double cell_ = 1;  // the edge along y and z
+    double edge_[3] = {1, 1, 1}, inv_[3] = {1, 1, 1};
     double crowding_ = 0;
     double nearReach3_ = 0, nearReach2_ = 0;  // reaches up to these search 3 or 2 cells along each axis
     int dims_[3] = {0, 0, 0};
     double top_[3] = {0, 0, 0};   // dims - 1, as a double
-    double inv2_ = 2;             // 2 / cell edge: half cells per unit
+    double inv2_[3] = {2, 2, 2};  // 2 / cell edge: half cells per unit
     double top2_[3] = {1, 1, 1};  // 2 dims - 1: the last half cell
     std::vector<int> starts_;     // per cell (x fastest, then y, then z) + 1: first slot of the cell
     std::vector<Slot> slots_;

@@ -17,11 +17,15 @@ namespace dive {
 
 namespace {
 
-// Cell edge of the neighbour grid against the school's typical separation distance R, the coarsest first: a
-// hair over 4R, where an agent's search [p - R, p + R] mostly stays within one cell along an axis, so a loose
-// school scans few rows. Where cells get crowded (more than kCrowd records per such cell) a hair over 2R,
-// then a hair over R: smaller cells that hold fewer records.
-constexpr float kCellPerReach[] = {4.0002f, 2.0002f, 1.0001f};
+// Cells of the neighbour grid against the school's typical separation distance R, the coarsest first: a
+// hair over 6R along y and z and a hair over R along x, where an agent's search [p - R, p + R] mostly stays
+// within one cell along y and z (the cells along x are one row of slots, read in one go), so a loose school
+// scans few rows of few records each. Where cells get crowded (more than kCrowd records per such cell) cubes
+// a hair over 2R, then a hair over R: smaller cells that hold fewer records.
+struct CellShape {
+    float perReach, xShare;
+};
+constexpr CellShape kCellShapes[] = {{6.0002f, 1.0f / 6.0f}, {2.0002f, 1.0f}, {1.0001f, 1.0f}};
 constexpr double kCrowd = 6;
 // Below this many records the grid does not pay for itself.
 constexpr size_t kGridMinRecords = 24;
@@ -309,8 +313,8 @@ __attribute__((target_clones("avx2", "default"))) void FlockMain::Calculate(
         typical = *mid;
     }
     FlockNeighbourGrid& grid = ws.grid;
-    for (float perReach : kCellPerReach) {
-        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * perReach);
+    for (const CellShape& shape : kCellShapes) {
+        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * shape.perReach, shape.xShare);
         if (grid.RecordsPerCell() <= kCrowd) break;
     }
 
