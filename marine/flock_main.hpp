@@ -32,7 +32,7 @@ struct FlockWorkspace {
     FlockNeighbourGrid grid;
     std::vector<FlockNeighbourGrid::Candidate> candidates;
     std::vector<float> distances;
-    std::vector<float> xs, ys, zs;  // the school's positions, read by the grid once per calculation
+    std::vector<float> xs, ys, zs;  // the even records' positions, read by the grid once per calculation
 };
 
 class FlockMain {

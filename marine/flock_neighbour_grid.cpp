@@ -78,29 +78,86 @@ inline int Scan4(const FlockNeighbourGrid::Slot* slots, int k0, int k1, F4 px, F
 }  // namespace
 
 void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cellSize, float xShare) {
-    std::vector<float> x(agents.size()), y(agents.size()), z(agents.size());
-    for (size_t j = 0; j < agents.size(); ++j) {
-        x[j] = agents[j].currentPos.x;
-        y[j] = agents[j].currentPos.y;
-        z[j] = agents[j].currentPos.z;
+    const size_t even = (agents.size() + 1) / 2;
+    std::vector<float> x(even), y(even), z(even);
+    for (size_t k = 0; k < even; ++k) {
+        x[k] = agents[2 * k].currentPos.x;
+        y[k] = agents[2 * k].currentPos.y;
+        z[k] = agents[2 * k].currentPos.z;
     }
-    Build(x.data(), y.data(), z.data(), agents.size(), cellSize, xShare);
+    Build(x.data(), y.data(), z.data(), even, cellSize, xShare);
 }
 
-void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz, size_t records,
-                               float cellSize, float xShare) {
-    pending_.resize(records / 2 + 1);
+void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz, size_t even, float cellSize,
+                               float xShare) {
+    // The records that can be filed (finite positions), in list order: their indices and positions side by
+    // side, four at a time where all four are finite (the rule).
+    pending_.resize(even + 4);
+    filedX_.resize(even + 4);
+    filedY_.resize(even + 4);
+    filedZ_.resize(even + 4);
     size_t m = 0;
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), inf = _mm_set1_ps(INFINITY);
+    size_t k = 0;
+    for (; k + 4 <= even; k += 4) {
+        const __m128 x = _mm_loadu_ps(px + k), y = _mm_loadu_ps(py + k), z = _mm_loadu_ps(pz + k);
+        // |v| < infinity fails for infinities and NaN alike.
+        const __m128 finite = _mm_and_ps(
+            _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(x, absMask), inf), _mm_cmplt_ps(_mm_and_ps(y, absMask), inf)),
+            _mm_cmplt_ps(_mm_and_ps(z, absMask), inf));
+        const int mask = _mm_movemask_ps(finite);
+        if (mask == 15) {
+            const int j = static_cast<int>(2 * k);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending_[m]),
+                             _mm_setr_epi32(j, j + 2, j + 4, j + 6));
+            _mm_storeu_ps(&filedX_[m], x);
+            _mm_storeu_ps(&filedY_[m], y);
+            _mm_storeu_ps(&filedZ_[m], z);
+            m += 4;
+            continue;
+        }
+        for (int l = 0; l < 4; ++l) {
+            // A record at an infinite or undefined position yields no finite distance: the plain loop never
+            // acts on it.
+            if (!(mask >> l & 1)) continue;
+            pending_[m] = static_cast<int>(2 * (k + l));
+            filedX_[m] = px[k + l];
+            filedY_[m] = py[k + l];
+            filedZ_[m] = pz[k + l];
+            ++m;
+        }
+    }
+    for (; k < even; ++k) {
+        if (!Finite(Vec3(px[k], py[k], pz[k]))) continue;
+        pending_[m] = static_cast<int>(2 * k);
+        filedX_[m] = px[k];
+        filedY_[m] = py[k];
+        filedZ_[m] = pz[k];
+        ++m;
+    }
+    // The box around them.
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (size_t j = 0; j < records; j += 2) {
-        const Vec3 p{px[j], py[j], pz[j]};
-        // A record at an infinite or undefined position yields no finite distance: the plain loop never acts
-        // on it.
-        if (!Finite(p)) continue;
-        pending_[m++] = static_cast<int>(j);
+    {
+        const float* axes[3] = {filedX_.data(), filedY_.data(), filedZ_.data()};
         for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], p[a]);
-            hi[a] = std::max(hi[a], p[a]);
+            __m128 l4 = _mm_set1_ps(FLT_MAX), h4 = _mm_set1_ps(-FLT_MAX);
+            size_t i = 0;
+            for (; i + 4 <= m; i += 4) {
+                const __m128 v = _mm_loadu_ps(axes[a] + i);
+                l4 = _mm_min_ps(l4, v);
+                h4 = _mm_max_ps(h4, v);
+            }
+            alignas(16) float lv[4], hv[4];
+            _mm_store_ps(lv, l4);
+            _mm_store_ps(hv, h4);
+            for (int l = 0; l < 4; ++l) {
+                lo[a] = std::min(lo[a], lv[l]);
+                hi[a] = std::max(hi[a], hv[l]);
+            }
+            for (; i < m; ++i) {
+                lo[a] = std::min(lo[a], axes[a][i]);
+                hi[a] = std::max(hi[a], axes[a][i]);
+            }
         }
     }
     points_ = static_cast<int>(m);
@@ -152,25 +209,50 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     // Counting sort by cell: starts_[c] counts cell c, then (summed up) is the end of its slots; filling
     // from the last record down moves it back to the cell's first slot and keeps list order within a cell.
     starts_.assign(cells + 1, 0);
-    cellOf_.resize(m);
-    for (size_t k = 0; k < m; ++k) {
-        const int j = pending_[k];
-        const int c = (FiledCell(pz[j], 2) * dims_[1] + FiledCell(py[j], 1)) * dims_[0] + FiledCell(px[j], 0);
-        cellOf_[k] = c;
-        ++starts_[c];
+    cellOf_.resize(m + 4);
+    {
+        // FiledCell four records at a time: the cell along each axis, then the index of the cell.
+        alignas(16) int c3[3][4];
+        const float* axes[3] = {filedX_.data(), filedY_.data(), filedZ_.data()};
+        const __m128d zero = _mm_setzero_pd();
+        size_t i = 0;
+        for (; i + 4 <= m; i += 4) {
+            for (int a = 0; a < 3; ++a) {
+                const __m128 v = _mm_loadu_ps(axes[a] + i);
+                const __m128d mn = _mm_set1_pd(min_[a]), inv = _mm_set1_pd(inv_[a]),
+                              top = _mm_set1_pd(top_[a]);
+                auto cell = [&](__m128d x) {
+                    return _mm_cvttpd_epi32(
+                        _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(x, mn), inv), zero), top));
+                };
+                _mm_store_si128(
+                    reinterpret_cast<__m128i*>(c3[a]),
+                    _mm_unpacklo_epi64(cell(_mm_cvtps_pd(v)), cell(_mm_cvtps_pd(_mm_movehl_ps(v, v)))));
+            }
+            for (int l = 0; l < 4; ++l) {
+                const int c = (c3[2][l] * dims_[1] + c3[1][l]) * dims_[0] + c3[0][l];
+                cellOf_[i + l] = c;
+                ++starts_[c];
+            }
+        }
+        for (; i < m; ++i) {
+            const int c = (FiledCell(filedZ_[i], 2) * dims_[1] + FiledCell(filedY_[i], 1)) * dims_[0] +
+                          FiledCell(filedX_[i], 0);
+            cellOf_[i] = c;
+            ++starts_[c];
+        }
     }
     for (size_t c = 1; c < cells; ++c) starts_[c] += starts_[c - 1];
     starts_[cells] = static_cast<int>(m);
     // kPad records past the end that pass no test, for the four-wide scan.
     slots_.resize(m + kPad);
-    for (size_t k = m; k < m + kPad; ++k) slots_[k] = Slot{NAN, NAN, NAN, -1};
-    for (size_t k = m; k-- > 0;) {
-        const int j = pending_[k];
-        slots_[static_cast<size_t>(--starts_[cellOf_[k]])] = Slot{px[j], py[j], pz[j], j};
-    }
+    for (size_t i = m; i < m + kPad; ++i) slots_[i] = Slot{NAN, NAN, NAN, -1};
+    for (size_t i = m; i-- > 0;)
+        slots_[static_cast<size_t>(--starts_[cellOf_[i]])] =
+            Slot{filedX_[i], filedY_[i], filedZ_[i], pending_[i]};
     // Summed over the records rather than the cells, which outnumber them in a spread school.
     int64_t shared = 0;
-    for (size_t k = 0; k < m; ++k) shared += starts_[cellOf_[k] + 1] - starts_[cellOf_[k]];
+    for (size_t i = 0; i < m; ++i) shared += starts_[cellOf_[i] + 1] - starts_[cellOf_[i]];
     crowding_ = m > 0 ? static_cast<double>(shared) / static_cast<double>(m) : 0;
 }
 

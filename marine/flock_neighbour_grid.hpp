@@ -30,8 +30,8 @@ public:
     // spans fewer of them along y and z reads fewer rows); the grid takes larger cells when the school is
     // spread so thin that the wanted size would need too many of them.
     void Build(std::span<const FishBehaviour> agents, float cellSize, float xShare = 1.0f);
-    // The same from positions as arrays, one entry per record of the list.
-    void Build(const float* xs, const float* ys, const float* zs, size_t count, float cellSize,
+    // The same from the positions of the even records as arrays: entry k is record 2k.
+    void Build(const float* xs, const float* ys, const float* zs, size_t even, float cellSize,
                float xShare = 1.0f);
 
     // The records j != index, j even, that the plain loop might act on for an agent at p with separation
@@ -87,7 +87,8 @@ private:
     double top2_[3] = {1, 1, 1};  // 2 dims - 1: the last half cell
     std::vector<int> starts_;     // per cell (x fastest, then y, then z) + 1: first slot of the cell
     std::vector<Slot> slots_;
-    std::vector<int> cellOf_, pending_;  // build scratch
+    std::vector<int> cellOf_, pending_;            // build scratch: cells and list indices
+    std::vector<float> filedX_, filedY_, filedZ_;  // and positions of the records filed
 };
 
 }  // namespace dive

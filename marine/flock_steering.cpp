@@ -285,16 +285,17 @@ __attribute__((target_clones("avx2", "default"))) void FlockMain::Calculate(
     // school whose fish all share one R, the usual case, needs no selection. The same pass copies those
     // records' positions into arrays for the grid, which reads them three times: the records of a large
     // school do not fit in the cache, and only the even ones are read here.
-    ws.xs.resize(n);
-    ws.ys.resize(n);
-    ws.zs.resize(n);
+    const size_t even = (n + 1) / 2;
+    ws.xs.resize(even);
+    ws.ys.resize(even);
+    ws.zs.resize(even);
     float typical = 0;
     bool oneReach = true, any = false;
     for (size_t i = 0; i < n; i += 2) {
         const FishBehaviour& b = behaviours[i];
-        ws.xs[i] = b.currentPos.x;
-        ws.ys[i] = b.currentPos.y;
-        ws.zs[i] = b.currentPos.z;
+        ws.xs[i / 2] = b.currentPos.x;
+        ws.ys[i / 2] = b.currentPos.y;
+        ws.zs[i / 2] = b.currentPos.z;
         const float R = b.radius * b.distFromNeighbour;
         if (R > 0 && std::isfinite(R)) {
             oneReach = oneReach && (!any || R == typical);
@@ -314,7 +315,7 @@ __attribute__((target_clones("avx2", "default"))) void FlockMain::Calculate(
     }
     FlockNeighbourGrid& grid = ws.grid;
     for (const CellShape& shape : kCellShapes) {
-        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), n, typical * shape.perReach, shape.xShare);
+        grid.Build(ws.xs.data(), ws.ys.data(), ws.zs.data(), even, typical * shape.perReach, shape.xShare);
         if (grid.RecordsPerCell() <= kCrowd) break;
     }
 
