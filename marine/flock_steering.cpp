@@ -335,21 +335,21 @@ __attribute__((target_clones("avx2", "default"))) void FlockMain::Calculate(
         const int m = std::min(kBlock, count - b0);
         FishBehaviour* first = behaviours.data() + b0;
         const int padded = (m + 3) & ~3;
-        for (int k = 0; k < Block::kRoom; ++k) {
-            // Lanes past the end compute on copies of the last agent and are never written back.
-            const FishBehaviour& a = first[k < m ? k : m - 1];
+        auto copy = [&b](int k, const FishBehaviour& a) {
             b.px[k] = a.currentPos.x;
             b.py[k] = a.currentPos.y;
             b.pz[k] = a.currentPos.z;
             b.reach[k] = a.radius * a.distFromNeighbour;
-            if (k >= padded) continue;
             b.dx[k] = a.destination.x;
             b.dy[k] = a.destination.y;
             b.dz[k] = a.destination.z;
             b.speed[k] = a.speed;
             b.seek[k] = a.seek ? ~0u : 0u;
             b.out[k] = a.outOfBounds ? ~0u : 0u;
-        }
+        };
+        for (int k = 0; k < m; ++k) copy(k, first[k]);
+        // Lanes past the end compute on copies of the last agent and are never written back.
+        for (int k = m; k < Block::kRoom; ++k) copy(k, first[m - 1]);
         for (int k = 0; k < padded; k += 4) SeekLanes(b, k, forceGroupAreaDestination);
         // Most agents of a spread school have nobody within reach: their separation term stays zero.
         for (int k = 0; k < padded; k += 4) {
