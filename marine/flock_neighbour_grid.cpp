@@ -362,11 +362,11 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
     return n <= 1 ? n : Finish(out, n, index);
 }
 
-// Built twice, for processors with AVX2 and for the rest, and picked at load time: the three-operand forms
-// save the register copies of the hot loop. Same operations, same results.
-__attribute__((target_clones("avx2", "default"))) int FlockNeighbourGrid::CollectBlock(
-    const float* pxs, const float* pys, const float* pzs, const float* Rs, int firstIndex, int count,
-    int limit, Candidate* out, int capacity, int* counts) const {
+// Built for AVX2 as well (see REEFDIVE_FLOCK_HOT): the three-operand forms save the register copies of the
+// hot loop. Same operations, same results.
+REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const float* pys, const float* pzs,
+                                                        const float* Rs, int firstIndex, int count, int limit,
+                                                        Candidate* out, int capacity, int* counts) const {
     const int room = CandidateRoom(limit);
     const Slot* slots = slots_.data();
     const int* starts = starts_.data();

@@ -268,12 +268,10 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
 }  // namespace
 
-// Built for AVX2 and for the rest like the neighbour search. Neither build fuses a multiply into an add
-// (AVX2 does not bring FMA, and ISO C++ mode keeps contraction off), so both round exactly like the plain
-// loop.
-__attribute__((target_clones("avx2", "default"))) void FlockMain::Calculate(
-    std::vector<FishBehaviour>& behaviours, float separationScale, bool forceGroupAreaDestination, Rng& rng,
-    FlockWorkspace& ws) {
+// Built for AVX2 as well, like the neighbour search. Neither build fuses a multiply into an add (AVX2 does
+// not bring FMA, and ISO C++ mode keeps contraction off), so both round exactly like the plain loop.
+REEFDIVE_FLOCK_HOT void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
+                                             bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& ws) {
     const size_t n = behaviours.size();
     if (n < kGridMinRecords) {
         CalculateReference(behaviours, separationScale, forceGroupAreaDestination, rng);
