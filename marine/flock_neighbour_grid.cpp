@@ -378,6 +378,7 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
     constexpr int kChunk = 64;
     alignas(16) int lo3[3][kChunk], hi3[3][kChunk], nearLane[kChunk];
     alignas(16) float lim4[kChunk];
+    int firstRow[kChunk], rowWidth[kChunk], spanY[kChunk], spanZ[kChunk];
     for (int c0 = 0; c0 < count; c0 += kChunk) {
         const int chunk = std::min(kChunk, count - c0);
         for (int g = 0; g < chunk; g += 4) {
@@ -420,6 +421,14 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
             _mm_store_si128(reinterpret_cast<__m128i*>(nearLane + g), _mm_castps_si128(nearMask));
             _mm_store_ps(lim4 + g, reach2);
         }
+        // Each agent's first row and the shape of its box, worked out ahead of the search loop, which then
+        // keeps fewer values at hand.
+        for (int l = 0; l < chunk; ++l) {
+            firstRow[l] = lo3[2][l] * slabStep + lo3[1][l] * rowStep + lo3[0][l];
+            rowWidth[l] = hi3[0][l] + 1 - lo3[0][l];
+            spanY[l] = hi3[1][l] - lo3[1][l];
+            spanZ[l] = hi3[2][l] - lo3[2][l];
+        }
         for (int l = 0; l < chunk; ++l) {
             const int k = c0 + l;
             // Room for this agent's worst case, or the caller takes what is done so far.
@@ -433,9 +442,8 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
             } else {
                 const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z), lim = Splat(lim4[l]);
                 const I4 self = {index, index, index, index};
-                const int c0x = lo3[0][l], c0y = lo3[1][l], c0z = lo3[2][l];
-                const int width = hi3[0][l] + 1 - c0x, dy = hi3[1][l] - c0y, dz = hi3[2][l] - c0z;
-                const int* first = starts + c0z * slabStep + c0y * rowStep + c0x;
+                const int width = rowWidth[l], dy = spanY[l], dz = spanZ[l];
+                const int* first = starts + firstRow[l];
                 // The rows are distinct, so the scans write every slot at most once plus four lanes past
                 // each row: at most the points and 36 more, well within the room (limit >= 64). The limit is
                 // checked once; Finish drops the records that two rows' lanes both saw.
