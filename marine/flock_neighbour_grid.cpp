@@ -379,6 +379,8 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
     alignas(16) int lo3[3][kChunk], hi3[3][kChunk], nearLane[kChunk];
     alignas(16) float lim4[kChunk];
     int firstRow[kChunk], rowWidth[kChunk], spanY[kChunk], spanZ[kChunk];
+    // Read once: the stores to out and counts below could otherwise be taken to change it.
+    const bool anyPoints = points_ > 0;
     for (int c0 = 0; c0 < count; c0 += kChunk) {
         const int chunk = std::min(kChunk, count - c0);
         for (int g = 0; g < chunk; g += 4) {
@@ -434,13 +436,12 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
             // Room for this agent's worst case, or the caller takes what is done so far.
             if (used > spare) return k;
             const int index = firstIndex + k;
-            const Vec3 p{pxs[k], pys[k], pzs[k]};
             Candidate* o = out + used;
             int n;
-            if (!nearLane[l] || points_ == 0) {
-                n = Collect(p, Rs[k], index, limit, o);
+            if (!nearLane[l] || !anyPoints) {
+                n = Collect(Vec3(pxs[k], pys[k], pzs[k]), Rs[k], index, limit, o);
             } else {
-                const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z), lim = Splat(lim4[l]);
+                const F4 px = Splat(pxs[k]), py = Splat(pys[k]), pz = Splat(pzs[k]), lim = Splat(lim4[l]);
                 const I4 self = {index, index, index, index};
                 const int width = rowWidth[l], dy = spanY[l], dz = spanZ[l];
                 const int* first = starts + firstRow[l];
