@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/seabed_site.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -21,45 +22,12 @@
 namespace dive {
 namespace {
 
-constexpr float kSize = 400.0f;
+using bench::SeabedHeight;
 
-float SeabedHeight(float x, float z) {
-    return -34.0f + 6.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) +
-           2.5f * std::sin(x * 0.13f + z * 0.11f) + 0.02f * z;
-}
-
+// The seabed site and the boat.
 void BuildSite(int samples) {
-    World::get().clear();
-    SceneObject* seabed = CreateObject("Seabed");
-    auto* terrain = seabed->addComponent<TerrainCollider>();
-    std::vector<float> h(static_cast<size_t>(samples) * static_cast<size_t>(samples));
-    float cell = kSize / float(samples - 1);
-    for (int z = 0; z < samples; ++z)
-        for (int x = 0; x < samples; ++x)
-            h[static_cast<size_t>(z * samples + x)] =
-                SeabedHeight(-kSize / 2 + x * cell, -kSize / 2 + z * cell);
-    terrain->setHeights(samples, samples, std::move(h));
-    terrain->setSize(kSize, kSize);
-    terrain->setOrigin({-kSize / 2, 0, -kSize / 2});
-
-    // Rocks: small closed meshes sitting on the bed.
     Rng rng(7);
-    std::vector<Vec3> v{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 1.2f, 0}};
-    std::vector<int> idx{0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0, 0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 60; ++i) {
-        SceneObject* rock = CreateObject("Rock");
-        float x = rng.range(-180.0f, 180.0f), z = rng.range(-180.0f, 180.0f);
-        rock->setPosition({x, SeabedHeight(x, z), z});
-        rock->setLocalScale(Vec3::one() * rng.range(0.8f, 4.5f));
-        rock->addComponent<MeshCollider>()->setMesh(v, idx);
-    }
-    SceneObject* water = CreateObject("Water");
-    water->setTag("Water");
-    water->setLayer(4);
-    water->setPosition({0, -60, 0});
-    auto* wb = water->addComponent<BoxCollider>();
-    wb->setSize({kSize, 120, kSize});
-    wb->setTrigger(true);
+    bench::BuildSeabedSite(samples, rng);
     SceneObject* boat = CreateObject("Boat");
     boat->setLayer(1);
     boat->addComponent<BoxCollider>()->setSize({4, 2, 10});

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/seabed_site.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
@@ -22,41 +23,11 @@
 namespace dive {
 namespace {
 
-constexpr float kSize = 400.0f;
-
-float SeabedHeight(float x, float z) {
-    return -34.0f + 6.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) +
-           2.5f * std::sin(x * 0.13f + z * 0.11f);
-}
+using bench::SeabedHeight;
 
 void BuildDive(int corals) {
-    World::get().clear();
     Rng rng(11);
-    auto* terrain = CreateObject("Seabed")->addComponent<TerrainCollider>();
-    const int n = 161;
-    std::vector<float> h(static_cast<size_t>(n * n));
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x)
-            h[static_cast<size_t>(z * n + x)] = SeabedHeight(-kSize / 2 + x * 2.5f, -kSize / 2 + z * 2.5f);
-    terrain->setHeights(n, n, std::move(h));
-    terrain->setSize(kSize, kSize);
-    terrain->setOrigin({-kSize / 2, 0, -kSize / 2});
-
-    std::vector<Vec3> v{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 1.2f, 0}};
-    std::vector<int> idx{0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0, 0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 60; ++i) {
-        SceneObject* rock = CreateObject("Rock");
-        float x = rng.range(-180.0f, 180.0f), z = rng.range(-180.0f, 180.0f);
-        rock->setPosition({x, SeabedHeight(x, z), z});
-        rock->addComponent<MeshCollider>()->setMesh(v, idx);
-    }
-    SceneObject* water = CreateObject("Water");
-    water->setTag("Water");
-    water->setLayer(4);
-    water->setPosition({0, -60, 0});
-    auto* wb = water->addComponent<BoxCollider>();
-    wb->setSize({kSize, 120, kSize});
-    wb->setTrigger(true);
+    bench::BuildSeabedSite(161, rng);
 
     SceneObject* coralRoot = CreateObject("Corals");
     for (int i = 0; i < corals; ++i) {
