@@ -42,6 +42,16 @@ static uint64_t MeshKey(const Mesh* mesh, bool mirrored) {
     return (static_cast<uint64_t>(mesh->id()) << 1) | (mirrored ? 1u : 0u);
 }
 
+// A new draw of `renderer`'s mesh and material; its instances are the next ones added to the plan.
+static MeshBatch BatchFor(const MeshRenderer& renderer, uint64_t key, const FramePlan& plan) {
+    MeshBatch mb;
+    mb.mesh = renderer.mesh.get();
+    mb.material = renderer.material.get();
+    mb.firstInstance = static_cast<uint32_t>(plan.instances.size());
+    mb.mirrored = (key & 1u) != 0;
+    return mb;
+}
+
 // A broken mesh is a content bug: say so once per change of the mesh, not every frame.
 static bool Drawable(const Mesh& mesh) {
     if (mesh.drawable()) return true;
@@ -205,14 +215,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     for (size_t i = 0; i < opaque_.size(); ++i) {
         const Item& it = opaque_[i];
         bool merge = instancing && i > 0 && opaque_[i - 1].key == it.key && opaque_[i - 1].queue == it.queue;
-        if (!merge) {
-            MeshBatch mb;
-            mb.mesh = it.renderer->mesh.get();
-            mb.material = it.renderer->material.get();
-            mb.firstInstance = static_cast<uint32_t>(plan.instances.size());
-            mb.mirrored = (it.key & 1u) != 0;
-            pass.opaque.push_back(mb);
-        }
+        if (!merge) pass.opaque.push_back(BatchFor(*it.renderer, it.key, plan));
         addInstance(it.renderer);
         ++pass.opaque.back().instanceCount;
     }
@@ -253,13 +256,8 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
             ++pass.spriteBatches.back().count;
         } else {
             if (!merge) {
-                MeshBatch mb;
-                mb.mesh = it.renderer->mesh.get();
-                mb.material = it.renderer->material.get();
-                mb.firstInstance = static_cast<uint32_t>(plan.instances.size());
-                mb.mirrored = (it.key & 1u) != 0;
                 pass.blended.push_back({false, static_cast<uint32_t>(pass.blendedMeshes.size())});
-                pass.blendedMeshes.push_back(mb);
+                pass.blendedMeshes.push_back(BatchFor(*it.renderer, it.key, plan));
             }
             addInstance(it.renderer);
             ++pass.blendedMeshes.back().instanceCount;
