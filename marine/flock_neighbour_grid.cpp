@@ -75,6 +75,17 @@ inline int Scan4(const FlockNeighbourGrid::Slot* slots, int k0, int k1, F4 px, F
     return n;
 }
 
+// AxisCell (FiledCell) for four values at once, two in each of lo and hi: floor((v - min) * inv) clamped to
+// 0..top, in the same doubles, so the cells agree with the scalar ones.
+inline __m128i Cells4(__m128d lo, __m128d hi, double min, double inv, double top) {
+    const __m128d mn = _mm_set1_pd(min), scale = _mm_set1_pd(inv), last = _mm_set1_pd(top);
+    const __m128d zero = _mm_setzero_pd();
+    auto cell = [&](__m128d x) {
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(x, mn), scale), zero), last));
+    };
+    return _mm_unpacklo_epi64(cell(lo), cell(hi));
+}
+
 }  // namespace
 
 void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cellSize, float xShare) {
@@ -214,20 +225,13 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
         // FiledCell four records at a time: the cell along each axis, then the index of the cell.
         alignas(16) int c3[3][4];
         const float* axes[3] = {filedX_.data(), filedY_.data(), filedZ_.data()};
-        const __m128d zero = _mm_setzero_pd();
         size_t i = 0;
         for (; i + 4 <= m; i += 4) {
             for (int a = 0; a < 3; ++a) {
                 const __m128 v = _mm_loadu_ps(axes[a] + i);
-                const __m128d mn = _mm_set1_pd(min_[a]), inv = _mm_set1_pd(inv_[a]),
-                              top = _mm_set1_pd(top_[a]);
-                auto cell = [&](__m128d x) {
-                    return _mm_cvttpd_epi32(
-                        _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(x, mn), inv), zero), top));
-                };
                 _mm_store_si128(
                     reinterpret_cast<__m128i*>(c3[a]),
-                    _mm_unpacklo_epi64(cell(_mm_cvtps_pd(v)), cell(_mm_cvtps_pd(_mm_movehl_ps(v, v)))));
+                    Cells4(_mm_cvtps_pd(v), _mm_cvtps_pd(_mm_movehl_ps(v, v)), min_[a], inv_[a], top_[a]));
             }
             for (int l = 0; l < 4; ++l) {
                 const int c = (c3[2][l] * dims_[1] + c3[1][l]) * dims_[0] + c3[0][l];
@@ -405,16 +409,9 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
             for (int a = 0; a < 3; ++a) {
                 const __m128 v = _mm_loadu_ps(axes[a]);
                 nearMask = _mm_and_ps(nearMask, _mm_cmplt_ps(_mm_and_ps(v, absMask), inf));
-                const __m128d mn = _mm_set1_pd(min_[a]), inv = _mm_set1_pd(inv_[a]),
-                              top = _mm_set1_pd(top_[a]);
-                const __m128d z = _mm_setzero_pd();
                 const __m128d v0 = _mm_cvtps_pd(v), v1 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-                auto cell = [&](__m128d x) {
-                    return _mm_cvttpd_epi32(
-                        _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(x, mn), inv), z), top));
-                };
-                lo[a] = _mm_unpacklo_epi64(cell(_mm_sub_pd(v0, reachLo)), cell(_mm_sub_pd(v1, reachHi)));
-                hi[a] = _mm_unpacklo_epi64(cell(_mm_add_pd(v0, reachLo)), cell(_mm_add_pd(v1, reachHi)));
+                lo[a] = Cells4(_mm_sub_pd(v0, reachLo), _mm_sub_pd(v1, reachHi), min_[a], inv_[a], top_[a]);
+                hi[a] = Cells4(_mm_add_pd(v0, reachLo), _mm_add_pd(v1, reachHi), min_[a], inv_[a], top_[a]);
             }
             for (int a = 0; a < 3; ++a) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(lo3[a] + g), lo[a]);
