@@ -21,6 +21,7 @@
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/time/time.hpp"
+#include "tests/support/vec_near.hpp"
 
 namespace dive::test {
 
@@ -214,11 +215,5 @@ protected:
 private:
     LogSink previousSink_;
 };
-
-inline ::testing::AssertionResult Near(Vec3 a, Vec3 b, float tol) {
-    if ((a - b).length() <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
-                                         << tol << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
-}
 
 }  // namespace dive::test

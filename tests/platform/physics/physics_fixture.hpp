@@ -17,6 +17,7 @@
 #include "platform/physics/terrain_collider.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/time/loop.hpp"
+#include "tests/support/vec_near.hpp"
 
 namespace dive::test {
 
@@ -114,12 +115,6 @@ inline SceneObject* MakeDiver(Vec3 feet, const std::string& name = "Diver") {
     capsule->setCenter({0, 0.9f, 0});
     o->addComponent<PhysicsBody>()->setFreezeRotation(true);
     return o;
-}
-
-inline ::testing::AssertionResult Near(Vec3 a, Vec3 b, float tol) {
-    if ((a - b).length() <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
-                                         << tol << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 }  // namespace dive::test
