@@ -14,12 +14,8 @@ protected:
         SwimmerTest::SetUp();
         SceneLoader::Install();
         ASSERT_TRUE(Engine::get().loadSceneNow("diver_test")) << SceneLoader::LastError();
-        diver = FindObject("Diver");
+        TakeDiver();
         ASSERT_NE(diver, nullptr);
-        motor = diver->getComponent<ThirdPersonSwimmer>();
-        body = diver->getComponent<PhysicsBody>();
-        floater = diver->getComponent<Floater>();
-        animator = diver->getComponent<AnimationController>();
         pilot = diver->getComponent<SwimmerAutopilot>();
         cam = FindWithTag("MainCamera");
         ASSERT_TRUE(motor && body && floater && animator && pilot && cam);

@@ -165,15 +165,20 @@ protected:
     void Load(const std::vector<json>& objects) {
         json scene = {{"objects", objects}};
         SceneLoader::LoadSceneFromText(scene.dump(), "swimmer_test.json", "swimmer_test");
-        diver = FindObject("Diver");
+        TakeDiver();
         ASSERT_NE(diver, nullptr);
+        script = diver->addComponent<MoveScript>();
+        script->motor = motor;
+    }
+    // Finds the loaded scene's "Diver" and its parts; diver stays null when there is none.
+    void TakeDiver() {
+        diver = FindObject("Diver");
+        if (!diver) return;
         motor = diver->getComponent<ThirdPersonSwimmer>();
         body = diver->getComponent<PhysicsBody>();
         floater = diver->getComponent<Floater>();
         animator = diver->getComponent<AnimationController>();
         capsule = diver->getComponent<CapsuleCollider>();
-        script = diver->addComponent<MoveScript>();
-        script->motor = motor;
     }
     // Frames of exactly one physics step each.
     static void Step(int frames = 1) {
