@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
     if (!opt.assets.empty()) SetAssetRoot(opt.assets);
     uint64_t seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    Random::InitState(seed);
+    random::InitState(seed);
     Device::setHeadless(opt.headless);
     if (!opt.lang.empty()) Device::setLanguageOverride(opt.lang);
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (opt.offlineAds) AdService::instance().setOffline(true);
     if (opt.diveTime) ThirdPersonSwimmerController::SetDiveTimeOverride(static_cast<float>(*opt.diveTime));
 
-    Log(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", AssetRoot(),
+    logInfo(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", AssetRoot(),
         ", settings ", SettingsStore::instance().filePath().string(), ", seed ", seed);
 
     Engine& engine = Engine::get();
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         if (Device::quitRequested()) return true;
         if (!opt.screenshot.empty() && !shotRequested &&
             ((opt.frames && frames + 1 >= *opt.frames) ||
-             (opt.seconds && Time::time() + lo.fixedFrameStep + 1e-6 >= *opt.seconds))) {
+             (opt.seconds && time::gameSeconds() + lo.fixedFrameStep + 1e-6 >= *opt.seconds))) {
             RequestScreenshot(opt.screenshot);
             shotRequested = true;
         }
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             exitReason = "frames";
             return true;
         }
-        if (opt.seconds && Time::time() >= *opt.seconds - 1e-6) {
+        if (opt.seconds && time::gameSeconds() >= *opt.seconds - 1e-6) {
             exitReason = "seconds";
             return true;
         }
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     double wall = WallNow() - wallStart;
     nlohmann::json summary = {{"scene", World::get().currentSceneName()},
                               {"frames", frames},
-                              {"game_seconds", std::round(Time::time() * 1e4) / 1e4},
+                              {"game_seconds", std::round(time::gameSeconds() * 1e4) / 1e4},
                               {"wall_seconds", wall},
                               {"objects", World::get().objectCount()},
                               {"exit", exitReason}};

@@ -55,7 +55,7 @@ void BuildDive(int corals) {
     cap->setHeight(1.8f);
     cap->setCenter({0, 0.9f, 0});
     auto* body = diver->addComponent<PhysicsBody>();
-    body->setFreezeRotation(true);
+    body->setTurnLocked(true);
     body->setUseGravity(false);
     body->setVelocity({1.5f, -0.5f, 2.0f});
     for (int i = 0; i < 8; ++i) {

@@ -54,7 +54,7 @@ void AnimatedButton::start() {
 }
 
 void AnimatedButton::update() {
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     if (delay > 0.0f) {
         delay -= dt;
         return;

@@ -8,7 +8,7 @@ std::vector<Ref<AudioSource>> CollectAudioSources(const SceneObject& root) {
     std::vector<Ref<AudioSource>> out;
     // Sources under objects that are inactive now are left out for good, as the sound objects are laid out
     // once.
-    for (AudioSource* s : root.getComponentsInChildren<AudioSource>(/*includeInactive=*/false))
+    for (AudioSource* s : root.getComponentsInTree<AudioSource>(/*includeInactive=*/false))
         out.emplace_back(s);
     return out;
 }

@@ -30,9 +30,9 @@ void CanvasFader::start() {
 }
 
 void CanvasFader::update() {
-    if (Input::PointerHeld()) time = kShowSeconds;
+    if (input::PointerHeld()) time = kShowSeconds;
     if (time <= 0.0f) return;
-    time -= Time::deltaTime();
+    time -= time::frameSeconds();
     if (cg) cg->setAlpha(time * kOpacityPerSecond);
 }
 

@@ -27,7 +27,7 @@ void Fader::created() {
 }
 
 void Fader::update() {
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     if (delay > 0.0f) {
         delay -= dt;
         return;
@@ -37,7 +37,7 @@ void Fader::update() {
     cg->setAlpha(cg->alpha() + (fade ? dt : -dt));
     // Only a covering cover catches taps: the uncovering one lets the scene be used while it clears.
     cg->interactable = fade;
-    cg->blocksRaycasts = fade;
+    cg->blocksTaps = fade;
 }
 
 }  // namespace dive

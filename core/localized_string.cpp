@@ -87,7 +87,7 @@ void LocalizedString::ShowAd(std::string_view placement, std::function<void(bool
         return;
     }
     AdService::instance().show(placement, [adEvent = std::move(adEvent)](AdResult result) {
-        Log("Ad complete");
+        logInfo("Ad complete");
         adEvent(result == AdResult::Finished);
     });
 }

@@ -52,7 +52,7 @@ void MessageBox::update() {
     if (!rect_) return;
     const Vec3 target = hide ? pos + Vec3{SlideDistance(object()), 0.0f, 0.0f} : pos;
     const Vec3 now = rect_->localPosition();
-    rect_->setLocalPosition(now + (target - now) * SlideFraction(Time::deltaTime(), kBoxPace));
+    rect_->setLocalPosition(now + (target - now) * SlideFraction(time::frameSeconds(), kBoxPace));
 }
 
 void MessageBox::Show(std::string_view leftKey, std::string_view rightKey, std::string_view textKey,

@@ -16,7 +16,7 @@ constexpr float kSpeed = 4.0f;  // units per second
 void CameraDistanceSwitch::update() {
     DiveOffBoat* diver = DiveOffBoat::instance.get();
     if (!diver || !diver->hasDived) return;
-    const float step = kSpeed * Time::deltaTime();
+    const float step = kSpeed * time::frameSeconds();
     SceneObject& o = object();
     if (o.localPosition().z < dist) {
         Vec3 p = o.localPosition();

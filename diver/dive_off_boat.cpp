@@ -38,7 +38,7 @@ void DiveOffBoat::destroyed() {
 }
 
 void DiveOffBoat::update() {
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     if (!hasDived) {
         hasDived = true;
         if (AnimationController* a = m_Animator.get()) {
@@ -52,7 +52,7 @@ void DiveOffBoat::update() {
             object().setLocalPosition(object().localPosition() + Vec3{1, 0, 0} * (dt * 10.0f * (diveForce - 1.0f)));
     }
     AnimationController* a = m_Animator.get();
-    if (a && a->IsName("FinishedDiving") && hasDived && !finishedDiving) {
+    if (a && a->inState("FinishedDiving") && hasDived && !finishedDiving) {
         finishedDiving = true;
         FinishDiving();
     }
@@ -76,7 +76,7 @@ void DiveOffBoat::FinishDiving() {
 }
 
 void DiveOffBoat::rootMotion() {
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     if (dt <= 0.0f) return;
     if (!m_Animator) return;
     rootVelocity_ = m_Animator->deltaPosition() / dt;

@@ -60,7 +60,7 @@ void ScaleSwitch::destroyed() {
 }
 
 void ScaleSwitch::update() {
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     RenderSettings& rs = RenderSettings::get();
 
     if (underwater) {
@@ -84,7 +84,7 @@ void ScaleSwitch::update() {
     const std::vector<Ref<Camera>> list = cameras;
     for (const auto& ref : list) {
         Camera* c = ref.get();
-        if (!c || !c->object().activeInHierarchy()) continue;
+        if (!c || !c->object().activeInTree()) continue;
         if (diveTime > kUnderwaterAfter) {
             if (!underwater || prevCamera.get() != c) SetCamera(c, true);
             underwater = true;

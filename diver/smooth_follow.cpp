@@ -21,7 +21,7 @@ void SmoothFollow::visit(Fields& f) {
 
 Vec3 SmoothFollow::wantedPosition() const {
     const SceneObject* t = target.get();
-    return t ? t->TransformPoint({0.0f, height, -distance}) : object().position();
+    return t ? t->localToWorldPoint({0.0f, height, -distance}) : object().position();
 }
 
 void SmoothFollow::physicsStep() {
@@ -31,7 +31,7 @@ void SmoothFollow::physicsStep() {
         warnedNoTarget_ = true;
         return;
     }
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     SceneObject& self = object();
     self.setPosition(Vec3::Lerp(self.position(), wantedPosition(), dt * damping));
 
@@ -47,7 +47,7 @@ void SmoothFollow::physicsStep() {
 }
 
 void SmoothFollow::update() {
-    if (Input::GetKeyDown(Key::Escape)) Device::quit();
+    if (input::keyPressed(Key::Escape)) Device::quit();
 }
 
 }  // namespace dive

@@ -24,7 +24,7 @@ void SwimmerAutopilot::start() {
 
 void SwimmerAutopilot::physicsStep() {
     ThirdPersonSwimmer* s = swimmer.get();
-    if (!s || !s->isActiveAndEnabled()) return;
+    if (!s || !s->enabledAndActive()) return;
     const SceneObject& diver = s->object();
     const float y = diver.position().y;
     const float crouch = y > cruiseHeight + tolerance ? descend : 0.0f;

@@ -56,7 +56,7 @@ void ThirdPersonSwimmer::start() {
     m_CapsuleCenter = m_Capsule->center();
     if (!water_.any()) startingBuoyHeight = floaterBuoy->waterLevel;
     // Physics never turns the diver; only the motor's steering does.
-    m_Rigidbody->setConstraints(m_Rigidbody->constraints() | BodyConstraints::FreezeRotation);
+    m_Rigidbody->setConstraints(m_Rigidbody->constraints() | BodyConstraints::LockTurn);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
 }
 
@@ -84,10 +84,10 @@ void ThirdPersonSwimmer::Move(Vec3 move, float crouch, bool jump, bool firstPers
     if (!std::isfinite(crouch)) crouch = 0.0f;
 
     if (move.length() > 1.0f) move = move.normalized();
-    move = object().InverseTransformDirection(move);
+    move = object().worldToLocalDirection(move);
     CheckGroundStatus();
     // The ground normal is a world direction; the move is now local, so the plane is taken in the same frame.
-    move = Vec3::ProjectOnPlane(move, object().InverseTransformDirection(m_GroundNormal));
+    move = Vec3::ProjectOnPlane(move, object().worldToLocalDirection(m_GroundNormal));
     m_TurnAmount = firstPerson ? move.x : std::atan2(move.x, move.z);
     m_ForwardAmount = move.z;
     ApplyExtraTurnRotation();
@@ -113,8 +113,8 @@ void ThirdPersonSwimmer::SetFloating(bool on) {
 }
 
 void ThirdPersonSwimmer::ApplyExtraTurnRotation() {
-    const float turnSpeed = mathf::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
-    object().Rotate(Vec3{0.0f, m_TurnAmount * turnSpeed * Time::deltaTime(), 0.0f}, Space::Self);
+    const float turnSpeed = scalar::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
+    object().Rotate(Vec3{0.0f, m_TurnAmount * turnSpeed * time::frameSeconds(), 0.0f}, Space::Self);
 }
 
 }  // namespace dive

@@ -5,7 +5,7 @@
 namespace dive {
 
 void ThirdPersonSwimmer::UpdateAnimator(Vec3 move) {
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     m_Animator->SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
     m_Animator->SetFloat("Turn", m_TurnAmount, 0.1f, dt);
     m_Animator->SetBool("Crouch", m_Crouching);
@@ -14,7 +14,7 @@ void ThirdPersonSwimmer::UpdateAnimator(Vec3 move) {
     if (!m_IsGrounded && !m_IsSwimming) m_Animator->SetFloat("Jump", m_Rigidbody->velocity().y);
 
     // The leg that leads a jump is the one in front at this point of the walk cycle.
-    const float runCycle = mathf::Repeat(m_Animator->normalizedTime() + m_RunCycleLegOffset, 1.0f);
+    const float runCycle = scalar::Repeat(m_Animator->normalizedTime() + m_RunCycleLegOffset, 1.0f);
     const float jumpLeg = (runCycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
     if (m_IsGrounded) m_Animator->SetFloat("JumpLeg", jumpLeg);
 

@@ -31,7 +31,7 @@ void ThirdPersonSwimmer::CheckGroundStatus() {
 
 void ThirdPersonSwimmer::HandleGroundedMovement(float crouch, bool jump) {
     // Only a clean jump: no descend input at all, and from the standing state (not crouched, not landing).
-    if (!jump || crouch != 0.0f || !m_Animator->IsName("Grounded")) return;
+    if (!jump || crouch != 0.0f || !m_Animator->inState("Grounded")) return;
     const Vec3 v = m_Rigidbody->velocity();
     m_Rigidbody->setVelocity({v.x, m_JumpPower, v.z});
     m_IsGrounded = false;
@@ -66,7 +66,7 @@ void ThirdPersonSwimmer::HandleSwimmingMovement(float crouch, bool jump) {
 void ThirdPersonSwimmer::HandleAirborneMovement() {
     // Gravity already pulls once; this adds the rest, as an acceleration so the diver's mass does not matter.
     const Vec3 g = Physics::gravity();
-    m_Rigidbody->AddForce(g * m_GravityMultiplier - g, ForceMode::Acceleration);
+    m_Rigidbody->applyForce(g * m_GravityMultiplier - g, ForceMode::Acceleration);
     // Rising, a short probe keeps the diver from standing again right after take-off; it still reaches past
     // the feet, or a diver that comes to rest without falling (pushed out of the ground after a hard landing)
     // would never stand again.
@@ -76,7 +76,7 @@ void ThirdPersonSwimmer::HandleAirborneMovement() {
 
 void ThirdPersonSwimmer::rootMotion() {
     if (!ready() || !m_IsGrounded) return;
-    const float dt = Time::deltaTime();
+    const float dt = time::frameSeconds();
     if (!(dt > 0.0f)) return;  // paused: no velocity from a zero step
     Vec3 v = m_Animator->deltaPosition() * m_MoveSpeedMultiplier / dt;
     v.y = m_Rigidbody->velocity().y;

@@ -17,14 +17,14 @@ DiveAxes ReadDiveAxes(Vec2 leftStick, Vec2 rightStick) {
     a.h = leftStick.x;
     a.v = leftStick.y;
     a.u = rightStick.y;
-    if (Input::GetKey(Key::W)) a.v = 1.0f;
-    if (Input::GetKey(Key::A)) a.h = -1.0f;
-    if (Input::GetKey(Key::D)) a.h = 1.0f;
-    if (Input::GetKey(Key::Up) || Input::GetKey(Key::Space) || Input::GetKey(Key::E)) a.u = 1.0f;
-    if (Input::GetKey(Key::Down) || Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift) ||
-        Input::GetKey(Key::Q))
+    if (input::keyHeld(Key::W)) a.v = 1.0f;
+    if (input::keyHeld(Key::A)) a.h = -1.0f;
+    if (input::keyHeld(Key::D)) a.h = 1.0f;
+    if (input::keyHeld(Key::Up) || input::keyHeld(Key::Space) || input::keyHeld(Key::E)) a.u = 1.0f;
+    if (input::keyHeld(Key::Down) || input::keyHeld(Key::LeftShift) || input::keyHeld(Key::RightShift) ||
+        input::keyHeld(Key::Q))
         a.u = -1.0f;
-    a.descendKey = Input::GetKey(Key::C);
+    a.descendKey = input::keyHeld(Key::C);
     return a;
 }
 

@@ -35,8 +35,8 @@ void GameUI::start() { CloseMenu(); }
 void GameUI::update() {
     // Keys do what the panel's buttons do; nothing while the screen is being covered for a change.
     if (Fading()) return;
-    if (Input::GetKeyDown(Key::Escape) || Input::PadButtonDown(PadButton::Start)) ShowMenu();
-    if (Input::GetKeyDown(Key::V) || Input::PadButtonDown(PadButton::North))
+    if (input::keyPressed(Key::Escape) || input::PadButtonDown(PadButton::Start)) ShowMenu();
+    if (input::keyPressed(Key::V) || input::PadButtonDown(PadButton::North))
         if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
 }
 

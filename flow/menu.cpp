@@ -38,7 +38,7 @@ void Menu::start() {
 }
 
 void Menu::NextLevel(const std::string& levelName) {
-    Log("Load level: ", levelName);
+    logInfo("Load level: ", levelName);
     LocalizedString* state = LocalizedString::instance.get();
     if (!state) {
         LogWarning("no game state service; starting '", levelName, "' without counting the dive");

@@ -22,7 +22,7 @@ void MenuDrift::start() {
 }
 
 void MenuDrift::update() {
-    t_ += Time::deltaTime();
+    t_ += time::frameSeconds();
     float w = 2.0f * kPi / std::max(1.0f, period);
     float a = std::sin(t_ * w), b = std::sin(t_ * w * 1.7f + 1.3f), c = std::sin(t_ * w * 0.6f + 0.4f);
     object().setLocalPosition(home_ + Vec3{a * sway, b * bob, c * sway * 0.5f});

@@ -13,7 +13,7 @@ void QuitDemo::visit(Fields& f) {
 }
 
 void QuitDemo::update() {
-    if (Input::GetKeyDown(Key::Escape)) Back();
+    if (input::keyPressed(Key::Escape)) Back();
 }
 
 void QuitDemo::Back() { LoadScene(menuSceneName); }

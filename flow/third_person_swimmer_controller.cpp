@@ -81,7 +81,7 @@ void ThirdPersonSwimmerController::update() {
         // A video asked for at the time-out holds the clock until it reports back: the player is watching it,
         // and a time-out behind the video would offer to end a dive that has just earned three minutes.
         if (!waitingForVideo_) {
-            time -= Time::deltaTime();
+            time -= time::frameSeconds();
             if (time <= 0.0f) TimeOut();
         }
         if (TextLabel* l = timeLeft.get()) l->text = FormatDiveTime(time);
@@ -164,7 +164,7 @@ void ThirdPersonSwimmerController::InputUpdate(bool firstPerson) {
     const Vec2 scaled = ScaleMoveInput(axes.h, axes.v);
 
     if (axes.u > 0.0f && camHeight && *camHeight > kEndQuestionAbove) {
-        endtime += Time::deltaTime();
+        endtime += time::frameSeconds();
         if (endtime > kEndQuestionHeldFor) {
             Ref<ThirdPersonSwimmerController> self(this);
             if (MessageBox* box = MessageBox::instance.get())

@@ -63,32 +63,32 @@ def boat():
 
 def stick(name, anchor, pos, vertical):
     base = "Canvas/" + name
-    children = [obj("Handle", [rect(sizeDelta=[118, 118]),
+    children = [obj("Handle", [rect(sizeBeyondAnchors=[118, 118]),
                                comp("UiImage", sprite="circle", color=[1, 1, 1, 0.55], raycastTarget=False)])]
     if vertical:
         # The up / down stick is a slot with its two ends marked.
         for i, (y, glyph) in enumerate([(112, "+"), (-112, "\u2013")]):
-            children.append(obj("Mark%d" % i, [rect(anchoredPosition=[0, y], sizeDelta=[60, 60]),
+            children.append(obj("Mark%d" % i, [rect(anchoredPosition=[0, y], sizeBeyondAnchors=[60, 60]),
                                                comp("TextLabel", text=glyph, fontSize=52, alignment="MiddleCenter",
                                                     color=[1, 1, 1, 0.6], bold=True)]))
         size, sprite, axes, pad, reach = [150, 330], "rounded", "Vertical", "Right", 1.5
     else:
         size, sprite, axes, pad, reach = [300, 300], "ring", "Both", "Left", 1.0
-    return obj(name, [rect(anchorMin=anchor, anchorMax=anchor, pivot=[0.5, 0.5], anchoredPosition=pos,
-                           sizeDelta=size),
+    return obj(name, [rect(anchorBottomLeft=anchor, anchorTopRight=anchor, pivot=[0.5, 0.5], anchoredPosition=pos,
+                           sizeBeyondAnchors=size),
                       comp("UiImage", sprite=sprite, color=[1, 1, 1, 0.3], sliced=True),
                       comp("Joystick", handle=base + "/Handle", handleRange=reach, deadZone=0.12, axes=axes,
                            gamepadStick=pad)], children)
 
 
 def menu_button(name, y, op, en, ru, sprite, icon_extra=()):
-    return obj(name, [rect(anchoredPosition=[0, y], sizeDelta=[640, 112]),
+    return obj(name, [rect(anchoredPosition=[0, y], sizeBeyondAnchors=[640, 112]),
                       comp("UiImage", sprite="rounded", color=[0.07, 0.36, 0.5, 0.92], sliced=True),
                       comp("Button", onClick=[{"target": "GameUI", "component": "GameUI", "op": op}])],
-               [obj("Icon", [rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[64, 0],
-                                  sizeDelta=[64, 64]),
+               [obj("Icon", [rect(anchorBottomLeft=[0, 0.5], anchorTopRight=[0, 0.5], anchoredPosition=[64, 0],
+                                  sizeBeyondAnchors=[64, 64]),
                              comp("UiImage", sprite=sprite, color="#ffffff", raycastTarget=False)] + list(icon_extra)),
-                obj("Label", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-170, 0], anchoredPosition=[40, 0]),
+                obj("Label", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[-170, 0], anchoredPosition=[40, 0]),
                               comp("TextLabel", fontSize=44, alignment="MiddleLeft", color="#ffffff", bestFit=True,
                                    minSize=24, maxSize=44, bold=True),
                               comp("BilingualLabel", en=en, ru=ru)])])
@@ -102,31 +102,31 @@ def dive_cover():
 
 
 def dive_ui():
-    hud = obj("Hud", [rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[36, -30],
-                           sizeDelta=[330, 150])], [
-        obj("Time", [rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[0, 0],
-                          sizeDelta=[330, 80]),
+    hud = obj("Hud", [rect(anchorBottomLeft=[0, 1], anchorTopRight=[0, 1], pivot=[0, 1], anchoredPosition=[36, -30],
+                           sizeBeyondAnchors=[330, 150])], [
+        obj("Time", [rect(anchorBottomLeft=[0, 1], anchorTopRight=[0, 1], pivot=[0, 1], anchoredPosition=[0, 0],
+                          sizeBeyondAnchors=[330, 80]),
                      comp("TextLabel", text="", fontSize=64, alignment="MiddleLeft", color="#ffffff", bold=True,
                           shadowColor=[0, 0, 0, 0.6], shadowOffset=[3, -3])]),
-        obj("Depth", [rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[4, -78],
-                           sizeDelta=[330, 60]),
+        obj("Depth", [rect(anchorBottomLeft=[0, 1], anchorTopRight=[0, 1], pivot=[0, 1], anchoredPosition=[4, -78],
+                           sizeBeyondAnchors=[330, 60]),
                       comp("TextLabel", text="", fontSize=46, alignment="MiddleLeft", color="#bfe8ff",
                            shadowColor=[0, 0, 0, 0.6], shadowOffset=[2, -2])]),
     ])
-    menu_open = obj("MenuButton", [rect(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-36, -36],
-                                        sizeDelta=[112, 112]),
+    menu_open = obj("MenuButton", [rect(anchorBottomLeft=[1, 1], anchorTopRight=[1, 1], pivot=[1, 1], anchoredPosition=[-36, -36],
+                                        sizeBeyondAnchors=[112, 112]),
                                    comp("UiImage", sprite="circle", color=[0.05, 0.25, 0.36, 0.85]),
                                    comp("Button", onClick=[{"target": "GameUI", "component": "GameUI",
                                                             "op": "ShowMenu"}])],
-                    [obj("Icon", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-40, -40]),
+                    [obj("Icon", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[-40, -40]),
                                   comp("UiImage", sprite="menu", color="#ffffff", raycastTarget=False)])])
-    panel = obj("DiveMenu", [rect(anchoredPosition=[0, 10], sizeDelta=[760, 720]),
+    panel = obj("DiveMenu", [rect(anchoredPosition=[0, 10], sizeBeyondAnchors=[760, 720]),
                              comp("UiImage", sprite="rounded", color=[0.03, 0.13, 0.2, 0.94], sliced=True)], [
-        obj("Title", [rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -34],
-                           sizeDelta=[560, 80]),
+        obj("Title", [rect(anchorBottomLeft=[0.5, 1], anchorTopRight=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -34],
+                           sizeBeyondAnchors=[560, 80]),
                       comp("TextLabel", fontSize=50, alignment="MiddleCenter", color="#e8f7ff", bold=True),
                       comp("BilingualLabel", en="Dive", ru="Погружение")]),
-        obj("Close", [rect(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-58, -58], sizeDelta=[76, 76]),
+        obj("Close", [rect(anchorBottomLeft=[1, 1], anchorTopRight=[1, 1], anchoredPosition=[-58, -58], sizeBeyondAnchors=[76, 76]),
                       comp("UiImage", sprite="close", color="#d0d8e0"),
                       comp("Button", onClick=[{"target": "GameUI", "component": "GameUI", "op": "ShowMenu"}])]),
         menu_button("View", 150, "SwitchView", "Switch view", "Сменить вид", "ring"),

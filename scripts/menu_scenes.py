@@ -34,31 +34,31 @@ def label(name, text, size, align="MiddleCenter", color="#ffffff", localize=True
 def dialog(path):
     p = path + "/Dialog"
     def btn(name, x, color, extra=()):
-        return obj(name, [rect(anchoredPosition=[x, -190], sizeDelta=[470, 130]),
+        return obj(name, [rect(anchoredPosition=[x, -190], sizeBeyondAnchors=[470, 130]),
                           comp("UiImage", sprite="rounded", color=color), comp("Button")],
-                   [obj("Label", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-40, 0]),
+                   [obj("Label", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[-40, 0]),
                                   comp("TextLabel", fontSize=46, alignment="MiddleCenter", color="#ffffff",
                                        bestFit=True, minSize=24, maxSize=46, bold=True)])] + list(extra))
-    ad = obj("AdIcon", [rect(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-52, 0], sizeDelta=[60, 60]),
+    ad = obj("AdIcon", [rect(anchorBottomLeft=[1, 0.5], anchorTopRight=[1, 0.5], anchoredPosition=[-52, 0], sizeBeyondAnchors=[60, 60]),
                         comp("UiImage", sprite="play", color="#ffd36e")])
-    return obj("Dialog", [rect(anchoredPosition=[0, 0], sizeDelta=[1320, 640]),
+    return obj("Dialog", [rect(anchoredPosition=[0, 0], sizeBeyondAnchors=[1320, 640]),
                           comp("UiImage", sprite="rounded", color=[0.04, 0.16, 0.25, 0.96], sliced=True),
                           comp("MessageBox", text=p + "/Text", okText=p + "/Ok/Label", cancelText=p + "/Cancel/Label",
                                ok=p + "/Ok", cancel=p + "/Cancel", close=p + "/Close", watchad=p + "/Cancel/AdIcon")],
-               [obj("Text", [rect(anchoredPosition=[0, 95], sizeDelta=[1160, 330]),
+               [obj("Text", [rect(anchoredPosition=[0, 95], sizeBeyondAnchors=[1160, 330]),
                              comp("TextLabel", fontSize=50, alignment="MiddleCenter", bestFit=True, minSize=26,
                                   maxSize=54, color="#ffffff", wrap=True)]),
                 btn("Ok", -300, "#2f9e6e"), btn("Cancel", 300, "#b5553a", [ad]),
-                obj("Close", [rect(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-56, -56], sizeDelta=[76, 76]),
+                obj("Close", [rect(anchorBottomLeft=[1, 1], anchorTopRight=[1, 1], anchoredPosition=[-56, -56], sizeBeyondAnchors=[76, 76]),
                               comp("UiImage", sprite="close", color="#d0d8e0"), comp("Button")])])
 
 def cover():
-    return obj("Cover", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+    return obj("Cover", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[0, 0]),
                          comp("UiImage", color="#021018"),
-                         comp("UiGroup", interactable=True, blocksRaycasts=True),
+                         comp("UiGroup", interactable=True, blocksTaps=True),
                          comp("Fader", delay=0.25)],
-               [label("Loading", "loading", 56, color="#9fd8f0", anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0],
-                      anchoredPosition=[-60, 50], sizeDelta=[700, 90], align="LowerRight")])
+               [label("Loading", "loading", 56, color="#9fd8f0", anchorBottomLeft=[1, 0], anchorTopRight=[1, 0], pivot=[1, 0],
+                      anchoredPosition=[-60, 50], sizeBeyondAnchors=[700, 90], align="LowerRight")])
 
 def backdrop(seed, depth, fog, density, camPos, camRot, rocks=30, size=200.0, extra_cam=()):
     return [
@@ -75,20 +75,20 @@ def backdrop(seed, depth, fog, density, camPos, camRot, rocks=30, size=200.0, ex
 def site_button(i, key, op, y):
     base = "Canvas/Sites/Site%d" % i
     children = [
-        obj("Fill", [rect(anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5], sizeDelta=[0, 0]),
+        obj("Fill", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[0, 1], pivot=[0, 0.5], sizeBeyondAnchors=[0, 0]),
                      comp("UiImage", sprite="rounded", color=[1.0, 0.83, 0.43, 0.9], sliced=True)]),
-        obj("Label", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-150, 0], anchoredPosition=[-10, 0]),
+        obj("Label", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[-150, 0], anchoredPosition=[-10, 0]),
                       comp("TextLabel", text=key, fontSize=50, alignment="MiddleCenter", color="#ffffff",
                            bestFit=True, minSize=26, maxSize=50, bold=True, shadowColor=[0, 0, 0, 0.5],
                            shadowOffset=[2, -2])]),
-        obj("Marker", [rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[62, 0], sizeDelta=[62, 62]),
+        obj("Marker", [rect(anchorBottomLeft=[0, 0.5], anchorTopRight=[0, 0.5], anchoredPosition=[62, 0], sizeBeyondAnchors=[62, 62]),
                        comp("UiImage", sprite="marker", color="#ffd36e", raycastTarget=False)]),
     ]
     if i > 1:
-        children.append(obj("Padlock", [rect(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-62, 0],
-                                             sizeDelta=[54, 54]),
+        children.append(obj("Padlock", [rect(anchorBottomLeft=[1, 0.5], anchorTopRight=[1, 0.5], anchoredPosition=[-62, 0],
+                                             sizeBeyondAnchors=[54, 54]),
                                         comp("UiImage", sprite="padlock", color=[1, 1, 1, 0.85], raycastTarget=False)]))
-    return obj("Site%d" % i, [rect(anchoredPosition=[0, y], sizeDelta=[820, 138]),
+    return obj("Site%d" % i, [rect(anchoredPosition=[0, y], sizeBeyondAnchors=[820, 138]),
                               comp("UiImage", sprite="rounded", color=[0.07, 0.36, 0.5, 0.88], sliced=True),
                               comp("Button"),
                               comp("AnimatedButton", animatedElement=base + "/Fill", text=base + "/Label",
@@ -97,11 +97,11 @@ def site_button(i, key, op, y):
                children)
 
 def icon_button(name, sprite, anchor, pos, target, op, size=110):
-    return obj(name, [rect(anchorMin=anchor, anchorMax=anchor, pivot=anchor, anchoredPosition=pos,
-                           sizeDelta=[size, size]),
+    return obj(name, [rect(anchorBottomLeft=anchor, anchorTopRight=anchor, pivot=anchor, anchoredPosition=pos,
+                           sizeBeyondAnchors=[size, size]),
                       comp("UiImage", sprite="circle", color=[0.05, 0.25, 0.36, 0.85]),
                       comp("Button", onClick=[{"target": target, "component": "Menu", "op": op}])],
-               [obj("Icon", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-34, -34]),
+               [obj("Icon", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[-34, -34]),
                              comp("UiImage", sprite=sprite, color="#ffffff", raycastTarget=False)])])
 
 def menu():
@@ -109,16 +109,16 @@ def menu():
              site_button(3, "level_3", "Level_3", -150), site_button(4, "level_4", "Level_4", -310)]
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5)], [
         label("Title", "Reef Dive", 120, localize=False, bold=True, color="#e8f7ff",
-              anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -70], sizeDelta=[1400, 150]),
-        obj("Hint", [rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -215],
-                          sizeDelta=[1200, 80]),
+              anchorBottomLeft=[0.5, 1], anchorTopRight=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -70], sizeBeyondAnchors=[1400, 150]),
+        obj("Hint", [rect(anchorBottomLeft=[0.5, 1], anchorTopRight=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -215],
+                          sizeBeyondAnchors=[1200, 80]),
                      comp("TextLabel", text="taptostart", fontSize=44, alignment="MiddleCenter", color="#bfe8ff",
                           shadowColor=[0, 0, 0, 0.5], shadowOffset=[2, -2]),
                      comp("Localize")]),
-        obj("Sites", [rect(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, -40],
-                           sizeDelta=[900, 700])], sites),
-        obj("DivesLeft", [rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 40],
-                               sizeDelta=[1000, 70]),
+        obj("Sites", [rect(anchorBottomLeft=[0.5, 0.5], anchorTopRight=[0.5, 0.5], anchoredPosition=[0, -40],
+                           sizeBeyondAnchors=[900, 700])], sites),
+        obj("DivesLeft", [rect(anchorBottomLeft=[0.5, 0], anchorTopRight=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 40],
+                               sizeBeyondAnchors=[1000, 70]),
                           comp("TextLabel", text="divesleft", fontSize=40, alignment="MiddleCenter",
                                color="#ffffff"), comp("Localize")]),
         icon_button("SoundButton", "speaker", [1, 0], [-40, 40], "Menu", "Sound"),
@@ -136,13 +136,13 @@ def menu():
 
 def stub_site(name, seed, depth, fog, title_key):
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5)], [
-        label("Title", title_key, 64, anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1],
-              anchoredPosition=[0, -40], sizeDelta=[1400, 100]),
-        obj("BackButton", [rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[40, -40],
-                                sizeDelta=[110, 110]),
+        label("Title", title_key, 64, anchorBottomLeft=[0.5, 1], anchorTopRight=[0.5, 1], pivot=[0.5, 1],
+              anchoredPosition=[0, -40], sizeBeyondAnchors=[1400, 100]),
+        obj("BackButton", [rect(anchorBottomLeft=[0, 1], anchorTopRight=[0, 1], pivot=[0, 1], anchoredPosition=[40, -40],
+                                sizeBeyondAnchors=[110, 110]),
                            comp("UiImage", sprite="circle", color=[0.05, 0.25, 0.36, 0.85]),
                            comp("Button", onClick=[{"target": "Back", "component": "QuitDemo", "op": "Back"}])],
-            [obj("Icon", [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-36, -36]),
+            [obj("Icon", [rect(anchorBottomLeft=[0, 0], anchorTopRight=[1, 1], sizeBeyondAnchors=[-36, -36]),
                           comp("UiImage", sprite="arrow", color="#ffffff", raycastTarget=False)],
                  rotation=[0, 0, 180])]),
         dialog("Canvas"),

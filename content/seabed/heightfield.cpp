@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 #include "platform/math/noise.hpp"
 
 namespace dive {
@@ -18,8 +18,8 @@ float Heightfield::heightAt(float x, float z) const {
     if (resolution < 2) return origin.y;
     float fx = (x - origin.x + size * 0.5f) / cell();
     float fz = (z - origin.z + size * 0.5f) / cell();
-    fx = mathf::Clamp(fx, 0.0f, static_cast<float>(resolution - 1));
-    fz = mathf::Clamp(fz, 0.0f, static_cast<float>(resolution - 1));
+    fx = scalar::Clamp(fx, 0.0f, static_cast<float>(resolution - 1));
+    fz = scalar::Clamp(fz, 0.0f, static_cast<float>(resolution - 1));
     int ix = std::min(static_cast<int>(fx), resolution - 2), iz = std::min(static_cast<int>(fz), resolution - 2);
     float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
     float h0 = at(ix, iz) + (at(ix + 1, iz) - at(ix, iz)) * tx;
@@ -63,7 +63,7 @@ Heightfield GenerateSeabed(const SeabedParams& p, Vec3 centre) {
             y += Vec2::Dot({lx, lz}, shelfDir) / (p.size * 0.5f) * p.shelfRise * 0.5f;
             // A smooth sandy clearing under the boat, where the diver lands.
             float r = std::sqrt(lx * lx + lz * lz);
-            float flat = mathf::SmoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
+            float flat = scalar::SmoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
             y = y + (p.depth - y) * flat;
             h.heights[static_cast<size_t>(iz) * static_cast<size_t>(h.resolution) + static_cast<size_t>(ix)] = y;
         }

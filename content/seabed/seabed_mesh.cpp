@@ -26,9 +26,9 @@ MeshPtr BuildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
             uv.push_back({static_cast<float>(ix) / 8.0f, static_cast<float>(iz) / 8.0f});
             float depthT = hi > lo ? (y - lo) / (hi - lo) : 0.5f;
             Color sand = Color::Lerp(c.deepSand, c.sand, depthT);
-            float steep = mathf::Clamp01((0.93f - normal.y) * 6.0f);
+            float steep = scalar::Clamp01((0.93f - normal.y) * 6.0f);
             Color base = Color::Lerp(sand, c.rock, steep);
-            float weed = mathf::Clamp01((PerlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
+            float weed = scalar::Clamp01((PerlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
             base = Color::Lerp(base, c.weed, weed * 0.7f);
             // Fine speckle so the sand does not look like plastic.
             float speck = PerlinNoise(x * 0.9f, z * 0.9f) * 0.16f + 0.92f;

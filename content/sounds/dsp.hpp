@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 #include "platform/math/random.hpp"
 
 namespace dive::synth {
@@ -23,7 +23,7 @@ public:
         float low, band, high;
     };
     void set(float cutoffHz, float q, float rate = kRate) {
-        float fc = mathf::Clamp(cutoffHz, 10.0f, 0.45f * rate);
+        float fc = scalar::Clamp(cutoffHz, 10.0f, 0.45f * rate);
         float g = std::tan(kPi * fc / rate);
         k_ = 1.0f / q;
         a1_ = 1.0f / (1.0f + g * (g + k_));

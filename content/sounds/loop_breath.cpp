@@ -16,8 +16,8 @@ constexpr double kLoopSeconds = 4.6;
 float Gate(double t, double start, double end, double rise, double fall) {
     if (t <= start || t >= end) return 0.0f;
     double g = 1.0;
-    if (t < start + rise) g = mathf::SmoothStep(0.0f, 1.0f, static_cast<float>((t - start) / rise));
-    if (t > end - fall) g = std::min(g, static_cast<double>(mathf::SmoothStep(0.0f, 1.0f, static_cast<float>((end - t) / fall))));
+    if (t < start + rise) g = scalar::SmoothStep(0.0f, 1.0f, static_cast<float>((t - start) / rise));
+    if (t > end - fall) g = std::min(g, static_cast<double>(scalar::SmoothStep(0.0f, 1.0f, static_cast<float>((end - t) / fall))));
     return static_cast<float>(g);
 }
 

@@ -11,7 +11,7 @@ class AdSystem final : public EngineSystem {
 public:
     const char* name() const override { return "ads"; }
     int order() const override { return -50; }
-    void beginFrame() override { AdService::instance().update(Time::deltaTime()); }
+    void beginFrame() override { AdService::instance().update(time::frameSeconds()); }
 };
 }  // namespace
 

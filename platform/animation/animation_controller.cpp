@@ -108,8 +108,8 @@ void AnimationController::SetFloat(std::string_view name, float value) {
     if (int i = param(name, true); i >= 0) params_.set(i, value);
 }
 
-void AnimationController::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    if (int i = param(name, true); i >= 0) params_.damp(i, value, dampTime, deltaTime);
+void AnimationController::SetFloat(std::string_view name, float value, float dampTime, float frameSeconds) {
+    if (int i = param(name, true); i >= 0) params_.damp(i, value, dampTime, frameSeconds);
 }
 
 bool AnimationController::GetBool(std::string_view name) const {
@@ -121,10 +121,10 @@ void AnimationController::SetBool(std::string_view name, bool value) {
     if (int i = param(name, false); i >= 0) params_.set(i, value ? 1.0f : 0.0f);
 }
 
-void AnimationController::SetTrigger(std::string_view name) { SetBool(name, true); }
-void AnimationController::ResetTrigger(std::string_view name) { SetBool(name, false); }
+void AnimationController::fireTrigger(std::string_view name) { SetBool(name, true); }
+void AnimationController::clearTrigger(std::string_view name) { SetBool(name, false); }
 
-bool AnimationController::IsName(std::string_view stateName) const { return currentStateName() == stateName; }
+bool AnimationController::inState(std::string_view stateName) const { return currentStateName() == stateName; }
 
 const std::string& AnimationController::currentStateName() const {
     int s = machine_.current();
@@ -150,7 +150,7 @@ void AnimationController::Play(std::string_view stateName, float normalizedTime)
     machine_.play(s, normalizedTime, params_);
 }
 
-void AnimationController::CrossFade(std::string_view stateName, float duration) {
+void AnimationController::fadeTo(std::string_view stateName, float duration) {
     int s = asset_ ? asset_->findState(stateName) : -1;
     if (s < 0) {
         warnOnce("no state '" + std::string(stateName) + "' to fade into");

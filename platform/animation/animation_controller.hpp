@@ -44,15 +44,15 @@ public:
     float GetFloat(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     // Damped: moves toward value as a spring settling in about dampTime seconds; call once per step with its dt.
-    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    void SetFloat(std::string_view name, float value, float dampTime, float frameSeconds);
     bool GetBool(std::string_view name) const;
     // Also sets triggers (a trigger is a bool that the transition it fires clears again).
     void SetBool(std::string_view name, bool value);
-    void SetTrigger(std::string_view name);
-    void ResetTrigger(std::string_view name);
+    void fireTrigger(std::string_view name);
+    void clearTrigger(std::string_view name);
 
     // The current state of layer 0. During a cross-fade the state faded from is still current.
-    bool IsName(std::string_view stateName) const;
+    bool inState(std::string_view stateName) const;
     const std::string& currentStateName() const;
     float normalizedTime() const { return machine_.normalizedTime(); }
     float currentStateLength() const;
@@ -60,7 +60,7 @@ public:
     const std::string& nextStateName() const;
     // Jumps to a state (at a normalized time), or fades into it over `duration` seconds. Unknown names warn.
     void Play(std::string_view stateName, float normalizedTime = 0.0f);
-    void CrossFade(std::string_view stateName, float duration);
+    void fadeTo(std::string_view stateName, float duration);
 
     // Root motion of the last animation step, in world space.
     Vec3 deltaPosition() const { return deltaPosition_; }

@@ -15,7 +15,7 @@ std::vector<Ref<T>> Snapshot() {
     // Handlers may create or destroy components while we walk; refs notice what is gone.
     std::vector<Ref<T>> out;
     for (T* t : LiveList<T>::All())
-        if (t->wasCreated() && !t->destroyPending() && t->isActiveAndEnabled()) out.emplace_back(t);
+        if (t->wasCreated() && !t->destroyPending() && t->enabledAndActive()) out.emplace_back(t);
     return out;
 }
 
@@ -32,7 +32,7 @@ void HandleRootMotion(AnimationController& ac) {
         return;
     }
     for (auto& r : takers)
-        if (Component* c = r.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) c->rootMotion();
+        if (Component* c = r.get(); c && !c->destroyPending() && c->enabledAndActive()) c->rootMotion();
 }
 
 }  // namespace
@@ -40,12 +40,12 @@ void HandleRootMotion(AnimationController& ac) {
 void AnimationSystem::animate(float dt) {
     for (auto& r : Snapshot<AnimationController>()) {
         AnimationController* ac = r.get();
-        if (!ac || !ac->isActiveAndEnabled()) continue;
+        if (!ac || !ac->enabledAndActive()) continue;
         ac->step(dt);
         HandleRootMotion(*ac);
     }
     for (auto& r : Snapshot<ClipPlayer>()) {
-        if (ClipPlayer* cp = r.get(); cp && cp->isActiveAndEnabled()) cp->step(dt);
+        if (ClipPlayer* cp = r.get(); cp && cp->enabledAndActive()) cp->step(dt);
     }
 }
 

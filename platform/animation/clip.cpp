@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
 
@@ -67,7 +67,7 @@ Vec3 SampleKeys(const std::vector<ClipKey>& keys, float t, ClipInterpolation int
     const ClipKey& a = keys[i - 1];
     const ClipKey& b = keys[i];
     float u = (t - a.time) / (b.time - a.time);
-    if (interp == ClipInterpolation::Smooth) u = mathf::SmoothStep(0.0f, 1.0f, u);
+    if (interp == ClipInterpolation::Smooth) u = scalar::SmoothStep(0.0f, 1.0f, u);
     return Vec3::LerpUnclamped(a.value, b.value, u);
 }
 

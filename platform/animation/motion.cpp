@@ -1,6 +1,6 @@
 #include "platform/animation/motion.hpp"
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
 namespace {
@@ -49,7 +49,7 @@ void EvaluateMotion(const Motion& m, float phase, bool loop, std::span<const flo
     if (v >= m.childAt.back()) return EvaluateMotion(m.children.back(), phase, loop, params, jointCount, out);
     size_t i = 1;
     while (i < n - 1 && m.childAt[i] <= v) ++i;
-    float t = mathf::InverseLerp(m.childAt[i - 1], m.childAt[i], v);
+    float t = scalar::InverseLerp(m.childAt[i - 1], m.childAt[i], v);
     Pose b;
     EvaluateMotion(m.children[i - 1], phase, loop, params, jointCount, out);
     EvaluateMotion(m.children[i], phase, loop, params, jointCount, b);

@@ -1,6 +1,6 @@
 #include "platform/animation/parameters.hpp"
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
 
@@ -20,14 +20,14 @@ void ParameterValues::carryOver(const ControllerAsset& a, const ControllerAsset&
     }
 }
 
-void ParameterValues::damp(int i, float target, float dampTime, float deltaTime) {
+void ParameterValues::damp(int i, float target, float dampTime, float frameSeconds) {
     auto k = static_cast<size_t>(i);
     if (dampTime <= 0.0f) {
         set(i, target);
         return;
     }
-    if (deltaTime <= 0.0f) return;
-    values_[k] = mathf::SmoothDamp(values_[k], target, velocity_[k], dampTime, deltaTime);
+    if (frameSeconds <= 0.0f) return;
+    values_[k] = scalar::SmoothDamp(values_[k], target, velocity_[k], dampTime, frameSeconds);
 }
 
 }  // namespace dive

@@ -21,7 +21,7 @@ public:
         velocity_[static_cast<size_t>(i)] = 0.0f;
     }
     // Moves value i toward target like a critically damped spring that gets there in about dampTime seconds.
-    void damp(int i, float target, float dampTime, float deltaTime);
+    void damp(int i, float target, float dampTime, float frameSeconds);
     std::span<const float> all() const { return values_; }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
 namespace {
@@ -57,7 +57,7 @@ double StateMachine::rawNormalizedTime() const { return cur_ >= 0 ? curTime_ / s
 
 float StateMachine::transitionWeight() const {
     if (next_ < 0) return 0.0f;
-    return duration_ > 0.0f ? mathf::Clamp01(elapsed_ / duration_) : 1.0f;
+    return duration_ > 0.0f ? scalar::Clamp01(elapsed_ / duration_) : 1.0f;
 }
 
 void StateMachine::enter(int s, ParameterValues& params) const {

@@ -12,7 +12,7 @@ uint64_t g_serials = 0;
 AudioService::AudioService(AudioOutput output, int maxVoices)
     : mixer_(maxVoices), backend_(OpenAudioBackend(mixer_, output)), previous_(g_current), serial_(++g_serials) {
     g_current = this;
-    Log("Audio: ", backend_->describe(), ", ", mixer_.maxVoices(), " voices");
+    logInfo("Audio: ", backend_->describe(), ", ", mixer_.maxVoices(), " voices");
 }
 
 AudioService::~AudioService() {

@@ -7,7 +7,7 @@ namespace dive {
 AudioSystem::AudioSystem(AudioOutput output, int maxVoices)
     : service_(std::make_unique<AudioService>(output, maxVoices)) {}
 
-void AudioSystem::beginFrame() { service_->advance(Time::deltaTime()); }
+void AudioSystem::beginFrame() { service_->advance(time::frameSeconds()); }
 
 void AudioSystem::shutdown() { service_->mixer().stopAll(); }
 

@@ -81,7 +81,7 @@ public:
             device_ = d;
             have_ = have;
             sinceOpen_ = 0.0;
-            Log("Audio: sound device back: ", describe());
+            logInfo("Audio: sound device back: ", describe());
         }
     }
 

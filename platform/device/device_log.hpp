@@ -7,6 +7,6 @@
 namespace dive {
 
 inline void DeviceWarning(std::string_view text) { LogWarning(text); }
-inline void DeviceLog(std::string_view text) { Log(text); }
+inline void DeviceLog(std::string_view text) { logInfo(text); }
 
 }  // namespace dive

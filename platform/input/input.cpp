@@ -91,11 +91,11 @@ const char* KeyName(Key k) {
     return i < static_cast<size_t>(Key::Count) ? kNames[i] : "none";
 }
 
-namespace Input {
+namespace input {
 static const InputState& S() { return InputState::get(); }
-bool GetKey(Key k) { return S().held[static_cast<size_t>(k)]; }
-bool GetKeyDown(Key k) { return S().pressed[static_cast<size_t>(k)]; }
-bool GetKeyUp(Key k) { return S().released[static_cast<size_t>(k)]; }
+bool keyHeld(Key k) { return S().held[static_cast<size_t>(k)]; }
+bool keyPressed(Key k) { return S().pressed[static_cast<size_t>(k)]; }
+bool keyReleased(Key k) { return S().released[static_cast<size_t>(k)]; }
 bool PointerHeld() {
     const auto& s = S();
     if (!s.touches.empty()) return !s.touches.front().ended;
@@ -125,6 +125,6 @@ bool PadButtonDown(PadButton b) { return S().padPressed[static_cast<size_t>(b)];
 Vec2 MouseDelta() { return S().mouseDelta; }
 int ScreenWidth() { return S().screenWidth; }
 int ScreenHeight() { return S().screenHeight; }
-}  // namespace Input
+}  // namespace input
 
 }  // namespace dive

@@ -62,10 +62,10 @@ struct InputState {
     void reset();
 };
 
-namespace Input {
-bool GetKey(Key k);
-bool GetKeyDown(Key k);
-bool GetKeyUp(Key k);
+namespace input {
+bool keyHeld(Key k);
+bool keyPressed(Key k);
+bool keyReleased(Key k);
 // The primary pointer: the left mouse button, or the first touch when there are touches.
 bool PointerHeld();
 bool PointerDown();
@@ -80,6 +80,6 @@ bool PadButtonDown(PadButton b);
 Vec2 MouseDelta();
 int ScreenWidth();
 int ScreenHeight();
-}  // namespace Input
+}  // namespace input
 
 }  // namespace dive

@@ -156,7 +156,7 @@ public:
     explicit ScriptSystem(std::shared_ptr<ScriptedInput> s) : script_(std::move(s)) {}
     const char* name() const override { return "scripted-input"; }
     int order() const override { return -100; }
-    void beginFrame() override { script_->apply(static_cast<long>(Time::frameCount()), Time::time()); }
+    void beginFrame() override { script_->apply(static_cast<long>(time::frameNumber()), time::gameSeconds()); }
 
 private:
     std::shared_ptr<ScriptedInput> script_;

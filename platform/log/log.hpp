@@ -23,7 +23,7 @@ std::string Concat(Args&&... args) {
     return s.str();
 }
 template <class... Args>
-void Log(Args&&... args) { LogLine(LogLevel::Plain, Concat(std::forward<Args>(args)...)); }
+void logInfo(Args&&... args) { LogLine(LogLevel::Plain, Concat(std::forward<Args>(args)...)); }
 template <class... Args>
 void LogWarning(Args&&... args) { LogLine(LogLevel::Warning, Concat(std::forward<Args>(args)...)); }
 template <class... Args>

@@ -1,6 +1,6 @@
 #pragma once
 // Colours: four floats in [0, 1], linear.
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
 
@@ -22,7 +22,7 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
     static Color Lerp(const Color& x, const Color& y, float t) {
-        t = mathf::Clamp01(t);
+        t = scalar::Clamp01(t);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 };

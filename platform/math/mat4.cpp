@@ -38,7 +38,7 @@ Mat4 Mat4::Scale(Vec3 s) {
     return r;
 }
 
-Mat4 Mat4::TRS(Vec3 t, const Quat& q, Vec3 s) {
+Mat4 Mat4::compose(Vec3 t, const Quat& q, Vec3 s) {
     Mat4 r = Rotate(q);
     for (int row = 0; row < 3; ++row) {
         r.m[0][row] *= s.x;
@@ -92,19 +92,19 @@ Vec4 Mat4::operator*(const Vec4& v) const {
             m[0][3] * v.x + m[1][3] * v.y + m[2][3] * v.z + m[3][3] * v.w};
 }
 
-Vec3 Mat4::MultiplyPoint(Vec3 p) const {
+Vec3 Mat4::projectPoint(Vec3 p) const {
     Vec4 r = *this * Vec4(p, 1.0f);
     float w = r.w != 0.0f ? r.w : 1e-20f;
     return {r.x / w, r.y / w, r.z / w};
 }
 
-Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const {
+Vec3 Mat4::transformPoint(Vec3 p) const {
     return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
             m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
             m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
 }
 
-Vec3 Mat4::MultiplyVector(Vec3 v) const {
+Vec3 Mat4::transformVector(Vec3 v) const {
     return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
             m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
 }

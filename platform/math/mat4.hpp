@@ -11,7 +11,7 @@ struct Mat4 {
     static Mat4 Translate(Vec3 t);
     static Mat4 Rotate(const Quat& q);
     static Mat4 Scale(Vec3 s);
-    static Mat4 TRS(Vec3 t, const Quat& r, Vec3 s);
+    static Mat4 compose(Vec3 t, const Quat& r, Vec3 s);
     // View space looks along +z (left-handed); clip space is the GL one, z in [-1, 1].
     static Mat4 Perspective(float fovYDeg, float aspect, float nearClip, float farClip);
     static Mat4 Ortho(float left, float right, float bottom, float top, float nearClip, float farClip);
@@ -20,9 +20,9 @@ struct Mat4 {
     float at(int row, int col) const { return m[col][row]; }
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(const Vec4& v) const;
-    Vec3 MultiplyPoint(Vec3 p) const;  // with the perspective divide
-    Vec3 MultiplyPoint3x4(Vec3 p) const;
-    Vec3 MultiplyVector(Vec3 v) const;
+    Vec3 projectPoint(Vec3 p) const;  // with the perspective divide
+    Vec3 transformPoint(Vec3 p) const;
+    Vec3 transformVector(Vec3 v) const;
     Mat4 transposed() const;
     Mat4 inverse() const;
     const float* data() const { return &m[0][0]; }

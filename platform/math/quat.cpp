@@ -43,7 +43,7 @@ Vec3 Quat::eulerAngles() const {
     Quat q = normalized();
     // Rotation matrix R = Ry * Rx * Rz; the elements we need.
     float r12 = 2.0f * (q.y * q.z - q.w * q.x);
-    float sx = mathf::Clamp(-r12, -1.0f, 1.0f);
+    float sx = scalar::Clamp(-r12, -1.0f, 1.0f);
     float ex, ey, ez;
     if (std::fabs(sx) < 0.99999f) {
         float r02 = 2.0f * (q.x * q.z + q.w * q.y);
@@ -126,7 +126,7 @@ Quat Quat::SlerpUnclamped(const Quat& a, const Quat& bIn, float t) {
         k0 = 1.0f - t;
         k1 = t;
     } else {
-        float omega = std::acos(mathf::Clamp(cosom, -1.0f, 1.0f));
+        float omega = std::acos(scalar::Clamp(cosom, -1.0f, 1.0f));
         float so = std::sin(omega);
         k0 = std::sin((1.0f - t) * omega) / so;
         k1 = std::sin(t * omega) / so;
@@ -134,10 +134,10 @@ Quat Quat::SlerpUnclamped(const Quat& a, const Quat& bIn, float t) {
     return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.normalized();
 }
 
-Quat Quat::Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, mathf::Clamp01(t)); }
+Quat Quat::Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, scalar::Clamp01(t)); }
 
 Quat Quat::Lerp(const Quat& a, const Quat& bIn, float t) {
-    t = mathf::Clamp01(t);
+    t = scalar::Clamp01(t);
     Quat b = Dot(a, bIn) < 0.0f ? Quat{-bIn.x, -bIn.y, -bIn.z, -bIn.w} : bIn;
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .normalized();
@@ -146,7 +146,7 @@ Quat Quat::Lerp(const Quat& a, const Quat& bIn, float t) {
 float Quat::Angle(const Quat& a, const Quat& b) {
     float d = std::fabs(Dot(a.normalized(), b.normalized()));
     if (d > 1.0f - 1e-6f) return 0.0f;
-    return 2.0f * std::acos(mathf::Clamp(d, -1.0f, 1.0f)) * kRad2Deg;
+    return 2.0f * std::acos(scalar::Clamp(d, -1.0f, 1.0f)) * kRad2Deg;
 }
 
 Quat Quat::RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {

@@ -88,10 +88,10 @@ Quat Rng::rotation() {
     return Quat{a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)}.normalized();
 }
 
-namespace Random {
+namespace random {
 static Rng g_engine{0x5eedu};
 void InitState(uint64_t seed) { g_engine.seed_(seed); }
 Rng& engine() { return g_engine; }
-}  // namespace Random
+}  // namespace random
 
 }  // namespace dive

@@ -26,7 +26,7 @@ private:
 };
 
 // The process-wide engine generator.
-namespace Random {
+namespace random {
 void InitState(uint64_t seed);
 Rng& engine();
 inline float Range(float a, float b) { return engine().range(a, b); }
@@ -36,6 +36,6 @@ inline Vec3 insideUnitSphere() { return engine().insideUnitSphere(); }
 inline Vec3 onUnitSphere() { return engine().onUnitSphere(); }
 inline Vec2 insideUnitCircle() { return engine().insideUnitCircle(); }
 inline Quat rotation() { return engine().rotation(); }
-}  // namespace Random
+}  // namespace random
 
 }  // namespace dive

@@ -2,7 +2,7 @@
 // Vectors in world units: x right, y up, z forward (left-handed).
 #include <cmath>
 
-#include "platform/math/mathf.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
 
@@ -27,7 +27,7 @@ struct Vec2 {
     }
     static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).length(); }
-    static Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * mathf::Clamp01(t); }
+    static Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * scalar::Clamp01(t); }
     static Vec2 ClampMagnitude(Vec2 v, float maxLength) {
         float l2 = v.sqrLength();
         if (l2 > maxLength * maxLength) return v * (maxLength / std::sqrt(l2));
@@ -80,7 +80,7 @@ struct Vec3 {
     }
     static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-    static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * mathf::Clamp01(t); }
+    static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * scalar::Clamp01(t); }
     static constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
     static Vec3 Min(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
     static Vec3 Max(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
@@ -106,16 +106,16 @@ struct Vec3 {
     static float Angle(Vec3 a, Vec3 b) {
         float d = std::sqrt(a.sqrLength() * b.sqrLength());
         if (d < 1e-15f) return 0.0f;
-        return std::acos(mathf::Clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
+        return std::acos(scalar::Clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
     }
     static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
         float a = Angle(from, to);
         return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
     }
-    static Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
-        return {mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
-                mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
-                mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
+    static Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float frameSeconds) {
+        return {scalar::SmoothDamp(current.x, target.x, velocity.x, smoothTime, frameSeconds),
+                scalar::SmoothDamp(current.y, target.y, velocity.y, smoothTime, frameSeconds),
+                scalar::SmoothDamp(current.z, target.z, velocity.z, smoothTime, frameSeconds)};
     }
 };
 inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }

@@ -96,7 +96,7 @@ void OceanSurface::writeCameraHeight(bool first) {
 }
 
 float OceanSurface::baseHeight() const { return object().position().y; }
-float OceanSurface::verticalScale() const { return object().lossyScale().y; }
+float OceanSurface::verticalScale() const { return object().worldScale().y; }
 
 float OceanSurface::sidewaysDisplacement(float x, float z) const { return sea_.nearest(x, z).dispX; }
 

@@ -128,7 +128,7 @@ void OceanSurfaceView::toObjectSpace(const Mat4& toWorld) {
     const Vec3 c1{toWorld.m[1][0], toWorld.m[1][1], toWorld.m[1][2]};
     const Vec3 c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
     for (size_t i = 0; i < n; ++i) {
-        localPositions_[i] = toLocal.MultiplyPoint3x4(frame_.positions[i]);
+        localPositions_[i] = toLocal.transformPoint(frame_.positions[i]);
         const Vec3 w = frame_.normals[i];
         const Vec3 l = Vec3(Vec3::Dot(c0, w), Vec3::Dot(c1, w), Vec3::Dot(c2, w)).normalized();
         localNormals_[i] = l == Vec3{} ? Vec3::up() : l;

@@ -71,7 +71,7 @@ void SumRow(const float* scratch, size_t np, size_t nx, const std::vector<WaveTe
 
 float WaveKeep(float wavelength, float cell) {
     if (!(cell > 0.0f)) return 1.0f;
-    return mathf::Clamp01((wavelength / cell - 2.0f) * 0.5f);
+    return scalar::Clamp01((wavelength / cell - 2.0f) * 0.5f);
 }
 
 void EvaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOutput& out) {

@@ -38,7 +38,7 @@ void Collider::shapeChanged() {
 PhysicsBody* Collider::attachedBody() const {
     PhysicsWorld::get().prepareQuery();
     if (entry_ && entry_->active) return entry_->body ? entry_->body->body : nullptr;
-    return objectPtr() ? object().getComponentInParent<PhysicsBody>() : nullptr;
+    return objectPtr() ? object().getComponentInAncestors<PhysicsBody>() : nullptr;
 }
 
 const std::string& Collider::tag() const {

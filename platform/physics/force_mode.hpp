@@ -10,7 +10,7 @@ enum class ForceMode {
     // At once: dv = J / m.
     Impulse,
     // At once, mass ignored: dv = v.
-    VelocityChange,
+    AddVelocity,
 };
 
 }  // namespace dive

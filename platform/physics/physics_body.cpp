@@ -23,14 +23,14 @@ bool FiniteVec(Vec3 v) {
 }
 
 btVector3 LinearFactor(uint32_t c) {
-    return {(c & BodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
-            (c & BodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
-            (c & BodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+    return {(c & BodyConstraints::LockMoveX) ? 0.0f : 1.0f,
+            (c & BodyConstraints::LockMoveY) ? 0.0f : 1.0f,
+            (c & BodyConstraints::LockMoveZ) ? 0.0f : 1.0f};
 }
 btVector3 AngularFactor(uint32_t c) {
-    return {(c & BodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
-            (c & BodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
-            (c & BodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+    return {(c & BodyConstraints::LockTurnX) ? 0.0f : 1.0f,
+            (c & BodyConstraints::LockTurnY) ? 0.0f : 1.0f,
+            (c & BodyConstraints::LockTurnZ) ? 0.0f : 1.0f};
 }
 
 }  // namespace
@@ -101,15 +101,15 @@ void PhysicsBody::setKinematic(bool on) {
 }
 
 void PhysicsBody::setConstraints(uint32_t c) {
-    c &= BodyConstraints::FreezeAll;
+    c &= BodyConstraints::LockAll;
     if (c == constraints_) return;
     constraints_ = c;
     PhysicsWorld::get().bodySettingsChanged(*this);
 }
 
-void PhysicsBody::setFreezeRotation(bool on) {
-    setConstraints(on ? (constraints_ | BodyConstraints::FreezeRotation)
-                      : (constraints_ & ~uint32_t(BodyConstraints::FreezeRotation)));
+void PhysicsBody::setTurnLocked(bool on) {
+    setConstraints(on ? (constraints_ | BodyConstraints::LockTurn)
+                      : (constraints_ & ~uint32_t(BodyConstraints::LockTurn)));
 }
 
 void PhysicsBody::setCanSleep(bool on) {
@@ -124,7 +124,7 @@ Vec3 PhysicsBody::centerOfMass() const {
     if (!autoCenterOfMass_) return centerOfMass_;
     BodyEntry* e = liveEntry();
     if (!e) return {};
-    Vec3 s = object().lossyScale();
+    Vec3 s = object().worldScale();
     Vec3 c = FromBt(e->com);
     return {s.x != 0 ? c.x / s.x : 0.0f, s.y != 0 ? c.y / s.y : 0.0f, s.z != 0 ? c.z / s.z : 0.0f};
 }
@@ -149,7 +149,7 @@ void PhysicsBody::resetCenterOfMass() {
 
 Vec3 PhysicsBody::worldCenterOfMass() const {
     if (BodyEntry* e = liveEntry()) return FromBt(e->rigid->getCenterOfMassPosition());
-    return object().TransformPoint(centerOfMass());
+    return object().localToWorldPoint(centerOfMass());
 }
 
 Vec3 PhysicsBody::inertiaTensor() const {
@@ -219,7 +219,7 @@ void PhysicsBody::setRotation(Quat q) {
     if (BodyEntry* e = liveEntry()) PhysicsWorld::get().teleportToObject(*e);
 }
 
-void PhysicsBody::MovePosition(Vec3 p) {
+void PhysicsBody::moveTo(Vec3 p) {
     BodyEntry* e = liveEntry();
     if (!e) {
         object().setPosition(p);
@@ -229,7 +229,7 @@ void PhysicsBody::MovePosition(Vec3 p) {
     e->movePosition = ToBt(p);
 }
 
-void PhysicsBody::MoveRotation(Quat q) {
+void PhysicsBody::turnTo(Quat q) {
     BodyEntry* e = liveEntry();
     if (!e) {
         object().setRotation(q);
@@ -241,9 +241,9 @@ void PhysicsBody::MoveRotation(Quat q) {
 
 // ---- forces ----
 
-void PhysicsBody::AddForce(Vec3 force, ForceMode mode) {
+void PhysicsBody::applyForce(Vec3 force, ForceMode mode) {
     if (!FiniteVec(force)) {
-        LogError(physics_detail::Describe(*this), ": AddForce needs a finite force");
+        LogError(physics_detail::Describe(*this), ": applyForce needs a finite force");
         return;
     }
     BodyEntry* e = liveEntry();
@@ -260,20 +260,20 @@ void PhysicsBody::AddForce(Vec3 force, ForceMode mode) {
         case ForceMode::Impulse:
             r.applyCentralImpulse(f);
             break;
-        case ForceMode::VelocityChange:
+        case ForceMode::AddVelocity:
             r.applyCentralImpulse(f * mass_);
             break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::AddRelativeForce(Vec3 force, ForceMode mode) {
-    AddForce(rotation() * force, mode);
+void PhysicsBody::applyLocalForce(Vec3 force, ForceMode mode) {
+    applyForce(rotation() * force, mode);
 }
 
-void PhysicsBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+void PhysicsBody::applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode) {
     if (!FiniteVec(force) || !FiniteVec(worldPoint)) {
-        LogError(physics_detail::Describe(*this), ": AddForceAtPosition needs a finite force and point");
+        LogError(physics_detail::Describe(*this), ": applyForceAtPoint needs a finite force and point");
         return;
     }
     BodyEntry* e = liveEntry();
@@ -291,16 +291,16 @@ void PhysicsBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode
         case ForceMode::Impulse:
             r.applyImpulse(f, arm);
             break;
-        case ForceMode::VelocityChange:
+        case ForceMode::AddVelocity:
             r.applyImpulse(f * mass_, arm);
             break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::AddTorque(Vec3 torque, ForceMode mode) {
+void PhysicsBody::applyTorque(Vec3 torque, ForceMode mode) {
     if (!FiniteVec(torque)) {
-        LogError(physics_detail::Describe(*this), ": AddTorque needs a finite torque");
+        LogError(physics_detail::Describe(*this), ": applyTorque needs a finite torque");
         return;
     }
     BodyEntry* e = liveEntry();
@@ -317,18 +317,18 @@ void PhysicsBody::AddTorque(Vec3 torque, ForceMode mode) {
         case ForceMode::Impulse:
             r.applyTorqueImpulse(t);
             break;
-        case ForceMode::VelocityChange:
+        case ForceMode::AddVelocity:
             r.setAngularVelocity(r.getAngularVelocity() + t * r.getAngularFactor());
             break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::AddRelativeTorque(Vec3 torque, ForceMode mode) {
-    AddTorque(rotation() * torque, mode);
+void PhysicsBody::applyLocalTorque(Vec3 torque, ForceMode mode) {
+    applyTorque(rotation() * torque, mode);
 }
 
-Vec3 PhysicsBody::GetPointVelocity(Vec3 worldPoint) const {
+Vec3 PhysicsBody::velocityAtPoint(Vec3 worldPoint) const {
     if (BodyEntry* e = liveEntry())
         return FromBt(
             e->rigid->getVelocityInLocalPoint(ToBt(worldPoint) - e->rigid->getCenterOfMassPosition()));
@@ -337,12 +337,12 @@ Vec3 PhysicsBody::GetPointVelocity(Vec3 worldPoint) const {
 
 // ---- sleeping ----
 
-bool PhysicsBody::IsSleeping() const {
+bool PhysicsBody::isAsleep() const {
     BodyEntry* e = liveEntry();
     return e && e->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsBody::Sleep() {
+void PhysicsBody::putToSleep() {
     BodyEntry* e = liveEntry();
     if (!e) return;
     e->rigid->setLinearVelocity(btVector3(0, 0, 0));
@@ -350,7 +350,7 @@ void PhysicsBody::Sleep() {
     e->rigid->forceActivationState(ISLAND_SLEEPING);
 }
 
-void PhysicsBody::WakeUp() {
+void PhysicsBody::wake() {
     BodyEntry* e = liveEntry();
     if (!e) return;
     e->rigid->forceActivationState(canSleep_ && !isKinematic_ ? ACTIVE_TAG : DISABLE_DEACTIVATION);
@@ -370,8 +370,8 @@ void PhysicsBody::visit(Fields& f) {
     f("angularDrag", angularDrag_);
     f("useGravity", useGravity_);
     f("isKinematic", isKinematic_);
-    static constexpr const char* kLocks[6] = {"freezePositionX", "freezePositionY", "freezePositionZ",
-                                              "freezeRotationX", "freezeRotationY", "freezeRotationZ"};
+    static constexpr const char* kLocks[6] = {"lockMoveX", "lockMoveY", "lockMoveZ",
+                                              "lockTurnX", "lockTurnY", "lockTurnZ"};
     for (int i = 0; i < 6; ++i) {
         bool on = (constraints_ >> i) & 1u;
         f(kLocks[i], on);

@@ -5,7 +5,7 @@
 //
 // Settings apply at once; the simulation advances in the fixed physics step, after the components'
 // physicsStep(). Dynamic bodies write their pose back to the object after each step; setting the object's
-// transform teleports the body. Kinematic bodies follow their object (or MovePosition/MoveRotation) and push
+// transform teleports the body. Kinematic bodies follow their object (or moveTo/turnTo) and push
 // dynamic bodies out of the way.
 #include <cstdint>
 
@@ -24,15 +24,15 @@ class PhysicsWorld;
 struct BodyConstraints {
     enum : uint32_t {
         None = 0,
-        FreezePositionX = 1u << 0,
-        FreezePositionY = 1u << 1,
-        FreezePositionZ = 1u << 2,
-        FreezeRotationX = 1u << 3,
-        FreezeRotationY = 1u << 4,
-        FreezeRotationZ = 1u << 5,
-        FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
-        FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
-        FreezeAll = FreezePosition | FreezeRotation,
+        LockMoveX = 1u << 0,
+        LockMoveY = 1u << 1,
+        LockMoveZ = 1u << 2,
+        LockTurnX = 1u << 3,
+        LockTurnY = 1u << 4,
+        LockTurnZ = 1u << 5,
+        LockMove = LockMoveX | LockMoveY | LockMoveZ,
+        LockTurn = LockTurnX | LockTurnY | LockTurnZ,
+        LockAll = LockMove | LockTurn,
     };
 };
 
@@ -55,10 +55,10 @@ public:
     void setKinematic(bool on);
     uint32_t constraints() const { return constraints_; }
     void setConstraints(uint32_t c);
-    bool freezeRotation() const {
-        return (constraints_ & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation;
+    bool turnLocked() const {
+        return (constraints_ & BodyConstraints::LockTurn) == BodyConstraints::LockTurn;
     }
-    void setFreezeRotation(bool on);
+    void setTurnLocked(bool on);
     // Bodies stay awake unless allowed to sleep; a sleeping body wakes on any push.
     bool canSleep() const { return canSleep_; }
     void setCanSleep(bool on);
@@ -86,21 +86,21 @@ public:
     void setRotation(Quat q);
     // Kinematic bodies travel there during the next step (pushing what is in the way); dynamic ones teleport
     // then.
-    void MovePosition(Vec3 p);
-    void MoveRotation(Quat q);
+    void moveTo(Vec3 p);
+    void turnTo(Quat q);
 
-    void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void applyForce(Vec3 force, ForceMode mode = ForceMode::Force);
     // Force given along the body's own axes.
-    void AddRelativeForce(Vec3 force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
-    void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-    void AddRelativeTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    void applyLocalForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+    void applyTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    void applyLocalTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
     // Velocity of the body's material at a world point: v + w x (p - centre of mass).
-    Vec3 GetPointVelocity(Vec3 worldPoint) const;
+    Vec3 velocityAtPoint(Vec3 worldPoint) const;
 
-    bool IsSleeping() const;
-    void Sleep();
-    void WakeUp();
+    bool isAsleep() const;
+    void putToSleep();
+    void wake();
 
     void created() override;
     void destroyed() override;

@@ -163,12 +163,12 @@ void PhysicsWorld::adoptPending() {
     auto bodies = std::move(pendingBodies_);
     pendingBodies_.clear();
     for (auto& r : bodies)
-        if (PhysicsBody* b = r.get(); b && b->objectPtr() && b->object().activeInHierarchy())
+        if (PhysicsBody* b = r.get(); b && b->objectPtr() && b->object().activeInTree())
             registerBody(*b);
     auto colliders = std::move(pendingColliders_);
     pendingColliders_.clear();
     for (auto& r : colliders)
-        if (Collider* c = r.get(); c && c->objectPtr() && c->object().activeInHierarchy())
+        if (Collider* c = r.get(); c && c->objectPtr() && c->object().activeInTree())
             registerCollider(*c);
 }
 
@@ -185,7 +185,7 @@ void PhysicsWorld::queue(BodyEntry& b) {
 }
 
 void PhysicsWorld::queueSubtree(SceneObject& o) {
-    for (Collider* c : o.getComponentsInChildren<Collider>(true))
+    for (Collider* c : o.getComponentsInTree<Collider>(true))
         if (c->entry_) queue(*c->entry_);
 }
 
@@ -299,7 +299,7 @@ void PhysicsWorld::bodySettingsChanged(PhysicsBody& pb) {
 
 BodyEntry* PhysicsWorld::liveBody(const PhysicsBody& cpb) {
     auto& pb = const_cast<PhysicsBody&>(cpb);
-    if (!pb.entry_ && pb.objectPtr() && pb.object().activeInHierarchy()) registerBody(pb);
+    if (!pb.entry_ && pb.objectPtr() && pb.object().activeInTree()) registerBody(pb);
     prepareQuery();
     BodyEntry* b = pb.entry_;
     return b && b->active && b->rigid ? b : nullptr;

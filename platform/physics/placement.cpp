@@ -34,8 +34,8 @@ BodyEntry* PhysicsWorld::resolveBody(SceneObject& o) {
 void PhysicsWorld::refreshCollider(ColliderEntry& e) {
     Collider& c = *e.collider;
     SceneObject& o = c.object();
-    bool want = c.isActiveAndEnabled();
-    Vec3 scale = o.lossyScale();
+    bool want = c.enabledAndActive();
+    Vec3 scale = o.worldScale();
     bool rebuild = e.shapeDirty || !(scale == e.builtScale) || c.isTrigger() != e.trigger;
     BodyEntry* body = want ? resolveBody(o) : nullptr;
     if (body && !c.isTrigger() && IsConcave(c.shapeDesc().kind)) {
@@ -151,7 +151,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     SceneObject& o = pb.object();
     if (b.rigid && b.active) dyn_->removeRigidBody(b.rigid.get());
     b.active = false;
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInTree()) return;
     btTransform pose = PoseOf(o);
     if (!Finite(pose)) {
         LogError(Describe(pb),
@@ -171,7 +171,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     }
     btVector3 com(0, 0, 0);
     if (!pb.autoCenterOfMass_)
-        com = ToBt(Vec3::Scale(pb.centerOfMass_, o.lossyScale()));
+        com = ToBt(Vec3::Scale(pb.centerOfMass_, o.worldScale()));
     else if (volume > 0)
         com = centroid / volume;
     b.com = com;
@@ -247,12 +247,12 @@ void PhysicsWorld::applyLiveSettings(BodyEntry& b) {
     float dt = dampingStep_ > 0.0f ? dampingStep_ : kFixedStep;
     r.setDamping(BulletDamping(pb.drag_, dt), BulletDamping(pb.angularDrag_, dt));
     uint32_t c = pb.constraints_;
-    btVector3 lin((c & BodyConstraints::FreezePositionX) ? 0 : 1,
-                  (c & BodyConstraints::FreezePositionY) ? 0 : 1,
-                  (c & BodyConstraints::FreezePositionZ) ? 0 : 1);
-    btVector3 ang((c & BodyConstraints::FreezeRotationX) ? 0 : 1,
-                  (c & BodyConstraints::FreezeRotationY) ? 0 : 1,
-                  (c & BodyConstraints::FreezeRotationZ) ? 0 : 1);
+    btVector3 lin((c & BodyConstraints::LockMoveX) ? 0 : 1,
+                  (c & BodyConstraints::LockMoveY) ? 0 : 1,
+                  (c & BodyConstraints::LockMoveZ) ? 0 : 1);
+    btVector3 ang((c & BodyConstraints::LockTurnX) ? 0 : 1,
+                  (c & BodyConstraints::LockTurnY) ? 0 : 1,
+                  (c & BodyConstraints::LockTurnZ) ? 0 : 1);
     r.setLinearFactor(lin);
     r.setAngularFactor(ang);
     r.setLinearVelocity(r.getLinearVelocity() * lin);

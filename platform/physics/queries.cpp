@@ -74,7 +74,7 @@ bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btV
     auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
     if (!triggers && e->trigger) return false;
     // Switched off since the last step: gone for queries at once.
-    if (!e->collider->isActiveAndEnabled()) return false;
+    if (!e->collider->enabledAndActive()) return false;
     if (e->concave) return true;
     return physics_detail::DistanceToConvex(*e->shape, o->getWorldTransform(), from) > inside;
 }
@@ -84,7 +84,7 @@ ColliderEntry* Accept(const PhysicsWorld& w, const btCollisionObject* o,
                       const btCollisionWorld::LocalShapeInfo* info, int mask, int& triangle) {
     int part = info ? info->m_triangleIndex : -1;
     ColliderEntry* e = w.colliderOf(o, o->getUserIndex() == kBodyObject ? part : -1);
-    if (!e || !(LayerBit(e->layer) & mask) || !e->collider->isActiveAndEnabled()) return nullptr;
+    if (!e || !(LayerBit(e->layer) & mask) || !e->collider->enabledAndActive()) return nullptr;
     triangle = e->concave ? part : -1;
     return e;
 }

@@ -18,17 +18,17 @@ void PhysicsWorld::syncFromScene() {
     // Enabled flags, active flags and layers have no change notice: look at each of them once per step.
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyEntry& b = *bodies_[i];
-        if (b.body->object().activeInHierarchy() != b.active) queue(b);
+        if (b.body->object().activeInTree() != b.active) queue(b);
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderEntry& e = *colliders_[i];
         if (e.queued) continue;
         Collider& c = *e.collider;
         SceneObject& o = c.object();
-        bool want = c.isActiveAndEnabled();
+        bool want = c.enabledAndActive();
         if (want != e.active) {
             // An invalid shape stays out until the collider changes again.
-            if (want && !e.shapeDirty && !e.shapeValid && o.lossyScale() == e.builtScale) continue;
+            if (want && !e.shapeDirty && !e.shapeValid && o.worldScale() == e.builtScale) continue;
             queue(e);
         } else if (e.active && (o.layer() != e.layer || o.transformVersion() != e.seenVersion)) {
             queue(e);  // moved, rescaled or reparented: the refresh sorts out which
@@ -128,7 +128,7 @@ void PhysicsWorld::writeBack() {
         ColliderEntry& e = *colliders_[i];
         if (!e.active || !e.object) continue;
         SceneObject& o = e.collider->object();
-        if (o.transformVersion() == e.seenVersion || !(o.lossyScale() == e.builtScale)) continue;
+        if (o.transformVersion() == e.seenVersion || !(o.worldScale() == e.builtScale)) continue;
         e.seenVersion = o.transformVersion();
         placeOwnObject(e);
     }

@@ -50,7 +50,7 @@ bool GoingAway(const SceneObject& o) {
 }
 
 bool Simulated(const Collider* c) {
-    return c && c->objectPtr() && c->isActiveAndEnabled();
+    return c && c->objectPtr() && c->enabledAndActive();
 }
 
 // Everyone on the collider's object hears of it, and so does the body's object when the collider is part of a
@@ -73,7 +73,7 @@ void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other
             (o->destroyPending() || s->destroyPending() || GoingAway(o->object()) || GoingAway(*s->objectPtr())))
             return;
         const SceneObject& where = comp->object();
-        if (!where.activeInHierarchy() || GoingAway(where)) continue;
+        if (!where.activeInTree() || GoingAway(where)) continue;
         switch (ev) {
             case TriggerEvent::Enter:
                 comp->triggerEnter(*o);

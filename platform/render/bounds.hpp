@@ -41,7 +41,7 @@ struct Bounds {
     }
     // The box around this box carried through m (exact for the box's corners).
     Bounds Transformed(const Mat4& m) const {
-        Vec3 c = m.MultiplyPoint3x4(center);
+        Vec3 c = m.transformPoint(center);
         Vec3 e;
         for (int row = 0; row < 3; ++row)
             e[row] = std::fabs(m.m[0][row]) * extents.x + std::fabs(m.m[1][row]) * extents.y +

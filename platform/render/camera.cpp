@@ -35,14 +35,14 @@ void Camera::visit(Fields& f) {
 
 Camera* Camera::main() {
     for (Camera* c : All())
-        if (c->isActiveAndEnabled() && c->object().compareTag("MainCamera")) return c;
+        if (c->enabledAndActive() && c->object().compareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : All())
-        if (c->isActiveAndEnabled()) out.push_back(c);
+        if (c->enabledAndActive()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;

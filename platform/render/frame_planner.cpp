@@ -69,7 +69,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     plan.frame = frame;
     plan.width = width;
     plan.height = height;
-    plan.time = Time::time();
+    plan.time = time::gameSeconds();
     plan.instancing = RenderOptions::get().instancing;
     QualitySettings::LevelParams q = QualitySettings::currentParams();
     plan.msaaSamples = q.msaaSamples;
@@ -165,7 +165,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     opaque_.clear();
     blended_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->mesh || !r->material || !r->isActiveAndEnabled()) continue;
+        if (!r->mesh || !r->material || !r->enabledAndActive()) continue;
         const SceneObject& o = r->object();
         if (cam.cullsLayer(o.layer())) continue;
         if (r->mesh->triangles().empty() || !Drawable(*r->mesh)) continue;
@@ -189,7 +189,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     // Camera-space axes for sprites that face the camera.
     const Vec3 camRight = camRot * Vec3::right(), camUp = camRot * Vec3::up();
     for (SpriteRenderer* sr : SpriteRenderer::All()) {
-        if (!sr->sprite || !sr->isActiveAndEnabled()) continue;
+        if (!sr->sprite || !sr->enabledAndActive()) continue;
         const SceneObject& o = sr->object();
         if (cam.cullsLayer(o.layer())) continue;
         Bounds b = sr->worldBounds();
@@ -243,7 +243,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
             }
             const SpriteRenderer& sr = *it.sprite;
             const SceneObject& o = sr.object();
-            Vec3 s = o.lossyScale();
+            Vec3 s = o.worldScale();
             float hx = 0.5f * sr.size.x * s.x, hy = 0.5f * sr.size.y * s.y;
             SpriteInstance si;
             si.center = o.position();
@@ -267,7 +267,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     // Projectors: their texture goes again over every lit, opaque surface this camera sees inside their
     // volume.
     for (Projector* p : Projector::All()) {
-        if (!p->isActiveAndEnabled() || !p->material || !p->material->GetTexture("_ShadowTex")) continue;
+        if (!p->enabledAndActive() || !p->material || !p->material->GetTexture("_ShadowTex")) continue;
         Bounds pb = p->worldBounds();
         Frustum pf = p->frustum();
         std::vector<std::pair<uint64_t, const MeshRenderer*>> receivers;
@@ -352,7 +352,7 @@ void FramePlanner::planShadow(FramePlan& plan) {
 
     std::vector<std::pair<uint64_t, const MeshRenderer*>> casters;
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->castShadows || !r->mesh || !r->material || !r->isActiveAndEnabled()) continue;
+        if (!r->castShadows || !r->mesh || !r->material || !r->enabledAndActive()) continue;
         if (r->material->isTransparent() || r->mesh->triangles().empty() || !r->mesh->drawable()) continue;
         Bounds b = r->worldBounds();
         if (!volume.intersects(b)) continue;

@@ -25,7 +25,7 @@ Vec3 Light::direction() const {
 
 Light* Light::sun() {
     for (Light* l : All())
-        if (l->isActiveAndEnabled()) return l;
+        if (l->enabledAndActive()) return l;
     return nullptr;
 }
 

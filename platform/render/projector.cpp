@@ -46,9 +46,9 @@ Mat4 Projector::viewProjectionMatrix() const {
 
 Bounds Projector::worldBounds() const {
     Mat4 inv = viewProjectionMatrix().inverse();
-    Bounds b(inv.MultiplyPoint({-1, -1, -1}), Vec3{});
+    Bounds b(inv.projectPoint({-1, -1, -1}), Vec3{});
     for (int i = 1; i < 8; ++i)
-        b.Encapsulate(inv.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f}));
+        b.Encapsulate(inv.projectPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f}));
     return b;
 }
 

@@ -37,7 +37,7 @@ void RenderSystem::render() {
             for (const auto& p : paths) {
                 std::string error;
                 if (WritePng(p, w, h, pixels, &error))
-                    Log("Screenshot saved: ", p, " (", w, "x", h, ")");
+                    logInfo("Screenshot saved: ", p, " (", w, "x", h, ")");
                 else
                     LogWarning("screenshot not saved: ", error);
             }

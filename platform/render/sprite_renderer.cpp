@@ -32,7 +32,7 @@ bool SpriteRenderer::isVisible() const {
 
 Bounds SpriteRenderer::worldBounds() const {
     const SceneObject& o = object();
-    Vec3 s = o.lossyScale();
+    Vec3 s = o.worldScale();
     // Facing the camera it may turn any way: a cube around the quad's largest reach.
     float r = 0.5f * std::sqrt(size.x * size.x * s.x * s.x + size.y * size.y * s.y * s.y);
     return Bounds(o.position(), Vec3(2 * r, 2 * r, 2 * r));

@@ -12,10 +12,10 @@ Component::~Component() { World::get().dropRoutines(this, false); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (on && !started_ && object_ && object_->activeInHierarchy()) World::get().queueStart(this);
+    if (on && !started_ && object_ && object_->activeInTree()) World::get().queueStart(this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::enabledAndActive() const { return enabled_ && object_ && object_->activeInTree(); }
 
 const char* Component::typeName() const { return type_ ? type_->name.c_str() : typeid(*this).name(); }
 

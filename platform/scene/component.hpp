@@ -61,7 +61,7 @@ public:
     SceneObject* objectPtr() const { return object_; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    bool enabledAndActive() const;
     bool destroyPending() const { return destroyPending_; }
     bool wasCreated() const { return created_; }
     bool wasStarted() const { return started_; }

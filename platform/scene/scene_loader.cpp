@@ -16,7 +16,7 @@ using json = nlohmann::json;
 
 struct ObjectDesc {
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag = "";
     int layer = 0;
     bool active = true;
     Vec3 position;
@@ -719,10 +719,10 @@ ObjectDesc Describe(const SceneObject& o, const std::unordered_map<const SceneOb
     d.name = o.name();
     d.tag = o.tag();
     d.layer = o.layer();
-    d.active = o.activeSelf();
+    d.active = o.activeFlag();
     d.position = isRoot ? o.position() : o.localPosition();
     d.rotation = isRoot ? o.rotation() : o.localRotation();
-    d.scale = isRoot ? o.lossyScale() : o.localScale();
+    d.scale = isRoot ? o.worldScale() : o.localScale();
     for (auto& c : o.components()) {
         if (c->destroyPending()) continue;
         ObjectDesc::Comp cd;

@@ -1,6 +1,6 @@
 #pragma once
 // Scene files and object templates (JSON under assets/). A scene file:
-//   { "objects": [ { "name": "Menu", "tag": "Untagged", "layer": 0, "active": true,
+//   { "objects": [ { "name": "Menu", "tag": "", "layer": 0, "active": true,
 //                    "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
 //                    "components": [ { "type": "Menu", "enabled": true, "fields": { ... } } ],
 //                    "children": [ ... ] } ] }

@@ -18,18 +18,18 @@ void SceneObject::setLayer(int layer) {
 }
 
 void SceneObject::setActive(bool on) {
-    if (activeSelf_ == on) return;
-    activeSelf_ = on;
+    if (activeFlag_ == on) return;
+    activeFlag_ = on;
     if (inWorld_) {
-        refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+        refreshActive(parent_ ? parent_->activeInTree_ : true);
         World::get().flushCreated();
     }
 }
 
 void SceneObject::refreshActive(bool parentActive) {
-    bool now = parentActive && activeSelf_;
-    bool was = activeInHierarchy_;
-    activeInHierarchy_ = now;
+    bool now = parentActive && activeFlag_;
+    bool was = activeInTree_;
+    activeInTree_ = now;
     if (now && !was) {
         World& w = World::get();
         for (auto& c : components_) {
@@ -97,7 +97,7 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     if (worldPositionStays) {
         wp = position();
         wr = rotation();
-        ws = lossyScale();
+        ws = worldScale();
     }
     if (parent_) {
         auto& s = parent_->children_;
@@ -114,8 +114,8 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
         if (p) {
             Quat pr = p->rotation();
             localRot_ = Quat::Inverse(pr) * wr;
-            localPos_ = p->InverseTransformPoint(wp);
-            Vec3 ps = p->lossyScale();
+            localPos_ = p->worldToLocalPoint(wp);
+            Vec3 ps = p->worldScale();
             localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             localPos_ = wp;
@@ -125,7 +125,7 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     }
     markDirty();
     if (inWorld_) {
-        refreshActive(p ? p->activeInHierarchy_ : true);
+        refreshActive(p ? p->activeInTree_ : true);
         World::get().flushCreated();
     }
 }
@@ -151,7 +151,7 @@ void SceneObject::setLocalScale(Vec3 s) {
 
 const Mat4& SceneObject::localToWorld() const {
     if (dirty_) {
-        Mat4 local = Mat4::TRS(localPos_, localRot_, localScale_);
+        Mat4 local = Mat4::compose(localPos_, localRot_, localScale_);
         world_ = parent_ ? parent_->localToWorld() * local : local;
         dirty_ = false;
     }
@@ -167,7 +167,7 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 p) {
-    localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localPos_ = parent_ ? parent_->worldToLocalPoint(p) : p;
     markDirty();
 }
 
@@ -187,15 +187,15 @@ void SceneObject::setPositionAndRotation(Vec3 p, Quat q) {
     setRotation(q);
 }
 
-Vec3 SceneObject::lossyScale() const {
+Vec3 SceneObject::worldScale() const {
     Vec3 s = localScale_;
     for (const SceneObject* o = parent_; o; o = o->parent_) s = Vec3::Scale(s, o->localScale_);
     return s;
 }
 
-Vec3 SceneObject::InverseTransformPoint(Vec3 p) const {
+Vec3 SceneObject::worldToLocalPoint(Vec3 p) const {
     if (!parent_ && localScale_ == Vec3::one()) return Quat::Inverse(localRot_) * (p - localPos_);
-    return worldToLocal().MultiplyPoint3x4(p);
+    return worldToLocal().transformPoint(p);
 }
 
 void SceneObject::LookAt(Vec3 target, Vec3 worldUp) {
@@ -205,7 +205,7 @@ void SceneObject::LookAt(Vec3 target, Vec3 worldUp) {
 }
 
 void SceneObject::Translate(Vec3 d, Space space) {
-    if (space == Space::Self) d = TransformDirection(d);
+    if (space == Space::Self) d = localToWorldDirection(d);
     setPosition(position() + d);
 }
 
@@ -243,7 +243,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> c, uint32_t hooks, con
     if (inWorld_) {
         World& w = World::get();
         w.registerComponent(raw);
-        if (activeInHierarchy_) {
+        if (activeInTree_) {
             w.queueCreated(raw);
             w.queueStart(raw);
             w.flushCreated();

@@ -25,8 +25,8 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer);  // 0..31; out-of-range values are clamped with a warning
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeFlag() const { return activeFlag_; }
+    bool activeInTree() const { return activeInTree_; }
     void setActive(bool on);
 
     // Hierarchy.
@@ -58,7 +58,7 @@ public:
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::Euler(e)); }
-    Vec3 lossyScale() const;
+    Vec3 worldScale() const;
     void setPositionAndRotation(Vec3 p, Quat q);
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
@@ -66,13 +66,13 @@ public:
     void setForward(Vec3 f) { setRotation(Quat::LookRotation(f)); }
     const Mat4& localToWorld() const;
     Mat4 worldToLocal() const { return localToWorld().inverse(); }
-    Vec3 TransformPoint(Vec3 p) const { return localToWorld().MultiplyPoint3x4(p); }
-    Vec3 InverseTransformPoint(Vec3 p) const;
+    Vec3 localToWorldPoint(Vec3 p) const { return localToWorld().transformPoint(p); }
+    Vec3 worldToLocalPoint(Vec3 p) const;
     // Directions ignore scale; vectors do not.
-    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
-    Vec3 InverseTransformDirection(Vec3 d) const { return Quat::Inverse(rotation()) * d; }
-    Vec3 TransformVector(Vec3 v) const { return localToWorld().MultiplyVector(v); }
-    Vec3 InverseTransformVector(Vec3 v) const { return worldToLocal().MultiplyVector(v); }
+    Vec3 localToWorldDirection(Vec3 d) const { return rotation() * d; }
+    Vec3 worldToLocalDirection(Vec3 d) const { return Quat::Inverse(rotation()) * d; }
+    Vec3 localToWorldVector(Vec3 v) const { return localToWorld().transformVector(v); }
+    Vec3 worldToLocalVector(Vec3 v) const { return worldToLocal().transformVector(v); }
     void LookAt(Vec3 target, Vec3 worldUp = Vec3::up());
     void Translate(Vec3 d, Space space = Space::Self);
     void Rotate(Vec3 eulerDeg, Space space = Space::Self);
@@ -99,21 +99,21 @@ public:
         return out;
     }
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
+    T* getComponentInTree(bool includeInactive = false) const {
+        if (!includeInactive && !activeInTree_) return nullptr;
         if (auto* t = getComponent<T>()) return t;
         for (auto* ch : children_)
-            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = ch->getComponentInTree<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> getComponentsInTree(bool includeInactive = false) const {
         std::vector<T*> out;
         collectInChildren(out, includeInactive);
         return out;
     }
     template <class T>
-    T* getComponentInParent() const {
+    T* getComponentInAncestors() const {
         for (const SceneObject* o = this; o; o = o->parent_)
             if (auto* t = o->getComponent<T>()) return t;
         return nullptr;
@@ -130,7 +130,7 @@ private:
     SceneObject() = default;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInTree_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
         for (auto* ch : children_) ch->collectInChildren(out, includeInactive);
@@ -141,10 +141,10 @@ private:
     const SceneObject* parentForWorld() const { return parent_; }
 
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = "";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // false until placed in the world
+    bool activeFlag_ = true;
+    bool activeInTree_ = false;  // false until placed in the world
     bool survives_ = false;
     bool destroyPending_ = false;
     bool inWorld_ = false;

@@ -26,7 +26,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
         o->sceneId_ = parent->sceneId_;
         o->survives_ = parent->survives_;
     }
-    o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    o->activeInTree_ = o->activeFlag_ && (!parent || parent->activeInTree_);
     return o;
 }
 
@@ -74,7 +74,7 @@ void World::flushCreated() {
     for (size_t i = 0; i < createdQueue_.size(); ++i) {
         Component* c = createdQueue_[i].get();
         if (!c || c->created_ || c->destroyPending_) continue;
-        if (!c->object_->activeInHierarchy_) continue;  // waits for its object to become active
+        if (!c->object_->activeInTree_) continue;  // waits for its object to become active
         c->created_ = true;
         c->created();
     }
@@ -204,7 +204,7 @@ void World::runStarts() {
         if (!c) continue;
         c->startQueued_ = false;
         if (c->started_ || c->destroyPending_ || !c->created_) continue;
-        if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
+        if (!c->enabledAndActive()) continue;  // queued again when enabled
         c->started_ = true;
         c->start();
     }
@@ -221,7 +221,7 @@ void World::runTick(int list, void (Component::*hook)()) {
     size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = v[i];
-        if (!c || !c->started_ || c->destroyPending_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (!c || !c->started_ || c->destroyPending_ || !c->enabled_ || !c->object_->activeInTree_) continue;
         (c->*hook)();
     }
     --inPass_;
@@ -309,16 +309,16 @@ void World::runRoutines(bool endOfFrame) {
     flushDestroyed();
 }
 
-SceneObject* World::findWithTag(std::string_view tag) const {
+SceneObject* World::findObjectWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) return o.get();
+        if (o->activeInTree_ && !o->destroyPending_ && o->tag_ == tag) return o.get();
     return nullptr;
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) out.push_back(o.get());
+        if (o->activeInTree_ && !o->destroyPending_ && o->tag_ == tag) out.push_back(o.get());
     return out;
 }
 
@@ -326,13 +326,13 @@ SceneObject* World::find(std::string_view nameOrPath) const {
     size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (auto& o : objects_)
-            if (o->activeInHierarchy_ && !o->destroyPending_ && o->name_ == nameOrPath) return o.get();
+            if (o->activeInTree_ && !o->destroyPending_ && o->name_ == nameOrPath) return o.get();
         return nullptr;
     }
     std::string_view first = nameOrPath.substr(0, slash);
     for (auto& o : objects_) {
         if (o->parent_ || o->destroyPending_ || o->name_ != first) continue;
-        if (SceneObject* f = o->find(nameOrPath.substr(slash + 1)); f && f->activeInHierarchy_) return f;
+        if (SceneObject* f = o->find(nameOrPath.substr(slash + 1)); f && f->activeInTree_) return f;
     }
     return nullptr;
 }

@@ -23,7 +23,7 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& o : objects_) {
-            if (o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            if (o->destroyPending_ || (!includeInactive && !o->activeInTree_)) continue;
             for (auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
         }
@@ -32,14 +32,14 @@ public:
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (auto& o : objects_) {
-            if (o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            if (o->destroyPending_ || (!includeInactive && !o->activeInTree_)) continue;
             for (auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
         }
         return nullptr;
     }
     // Active objects only, as the game expects of tag and name searches.
-    SceneObject* findWithTag(std::string_view tag) const;
+    SceneObject* findObjectWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     // A name, or a path from a root object: "Canvas/Panel/Button".
     SceneObject* find(std::string_view nameOrPath) const;
@@ -142,14 +142,14 @@ inline void Destroy(SceneObject* o, float delay = 0.0f) { World::get().destroy(o
 inline void Destroy(Component* c, float delay = 0.0f) { World::get().destroy(c, delay); }
 inline void KeepAcrossScenes(SceneObject* o) { World::get().keepAcrossScenes(o); }
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+std::vector<T*> allComponentsOfType(bool includeInactive = false) {
     return World::get().findObjectsOfType<T>(includeInactive);
 }
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+T* firstComponentOfType(bool includeInactive = false) {
     return World::get().findObjectOfType<T>(includeInactive);
 }
-inline SceneObject* FindWithTag(std::string_view tag) { return World::get().findWithTag(tag); }
+inline SceneObject* findObjectWithTag(std::string_view tag) { return World::get().findObjectWithTag(tag); }
 inline SceneObject* FindObject(std::string_view nameOrPath) { return World::get().find(nameOrPath); }
 
 }  // namespace dive

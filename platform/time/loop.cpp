@@ -44,8 +44,8 @@ void Engine::runFrame(float dt) {
         }
     }
     dt = std::clamp(dt, 0.0f, opts_.maxFrameStep);
-    ts.deltaTime = dt;
-    ts.smoothDeltaTime += (dt - ts.smoothDeltaTime) * 0.1f;
+    ts.frameSeconds = dt;
+    ts.smoothedFrameSeconds += (dt - ts.smoothedFrameSeconds) * 0.1f;
     ++ts.frameCount;
 
     InputState::get().beginFrame();

@@ -24,19 +24,19 @@ void TimeState::reset() {
     realStart = start;
 }
 
-namespace Time {
-float deltaTime() {
+namespace time {
+float frameSeconds() {
     const TimeState& s = TimeState::get();
-    return s.inFixedStep ? kFixedStep : s.deltaTime;
+    return s.inFixedStep ? kFixedStep : s.frameSeconds;
 }
-float fixedDeltaTime() { return kFixedStep; }
-float time() {
+float physicsStepSeconds() { return kFixedStep; }
+float gameSeconds() {
     const TimeState& s = TimeState::get();
     return static_cast<float>(s.inFixedStep ? s.fixedTime : s.time);
 }
-float smoothDeltaTime() { return TimeState::get().smoothDeltaTime; }
-int64_t frameCount() { return TimeState::get().frameCount; }
-double realtimeSinceStartup() { return WallSeconds() - TimeState::get().realStart; }
-}  // namespace Time
+float smoothedFrameSeconds() { return TimeState::get().smoothedFrameSeconds; }
+int64_t frameNumber() { return TimeState::get().frameCount; }
+double wallSecondsSinceStart() { return WallSeconds() - TimeState::get().realStart; }
+}  // namespace time
 
 }  // namespace dive

@@ -45,14 +45,14 @@ bool AdCover::skipAvailable() const { return showing() && service_->video().canS
 
 // Laid out against 1920 x 1080 like a canvas that matches width and height evenly.
 float AdCover::scale() const {
-    float w = static_cast<float>(Input::ScreenWidth()), h = static_cast<float>(Input::ScreenHeight());
+    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
     if (w <= 0 || h <= 0) return 1.0f;
     return std::sqrt((w / 1920.0f) * (h / 1080.0f));
 }
 
 Rect2 AdCover::skipButtonRect() const {
     float s = scale();
-    float w = static_cast<float>(Input::ScreenWidth()), h = static_cast<float>(Input::ScreenHeight());
+    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
     float margin = 40 * s;
     return {{w - margin - 280 * s, h - margin - 110 * s}, {w - margin, h - margin}};
 }
@@ -77,7 +77,7 @@ void AdCover::emit(UiDrawList& list) const {
     if (!showing()) return;
     AdVideoState v = service_->video();
     float s = scale();
-    float w = static_cast<float>(Input::ScreenWidth()), h = static_cast<float>(Input::ScreenHeight());
+    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
     Plain(list, {{0, 0}, {w, h}}, backgroundColor);
 
     // The "video": a slow pulse of light behind the title, so the screen is plainly alive while it plays.

@@ -12,7 +12,7 @@ public:
     void visit(Fields& f) override;
 
 protected:
-    bool inUse() const override { return isActiveAndEnabled(); }
+    bool inUse() const override { return enabledAndActive(); }
 };
 
 // The overlay component that covers the screen now, if any (the most recently made one that is showing).

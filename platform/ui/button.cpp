@@ -32,7 +32,7 @@ void Button::Click() {
 }
 
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && GroupStateOf(object()).interactable;
+    return interactable && enabledAndActive() && GroupStateOf(object()).interactable;
 }
 
 Color Button::currentTint() const {

@@ -33,7 +33,7 @@ void Canvas::created() {
     if (!(matchWidthOrHeight >= 0.0f && matchWidthOrHeight <= 1.0f)) {
         LogWarning("Canvas on '", object().path(), "': matchWidthOrHeight must be in 0..1, got ",
                    matchWidthOrHeight, "; clamped");
-        matchWidthOrHeight = mathf::Clamp01(std::isnan(matchWidthOrHeight) ? 0.5f : matchWidthOrHeight);
+        matchWidthOrHeight = scalar::Clamp01(std::isnan(matchWidthOrHeight) ? 0.5f : matchWidthOrHeight);
     }
     if (!(scaleFactor > 0.0f)) {
         LogError("Canvas on '", object().path(), "': scaleFactor must be positive, got ", scaleFactor,
@@ -45,19 +45,19 @@ void Canvas::created() {
 float Canvas::ScaleFor(const Canvas& c, float w, float h) {
     if (c.scaleMode == CanvasScaleMode::ConstantPixelSize) return c.scaleFactor > 0.0f ? c.scaleFactor : 1.0f;
     if (w <= 0.0f || h <= 0.0f || c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f) return 1.0f;
-    float t = mathf::Clamp01(c.matchWidthOrHeight);
+    float t = scalar::Clamp01(c.matchWidthOrHeight);
     float logW = std::log2(w / c.referenceResolution.x);
     float logH = std::log2(h / c.referenceResolution.y);
     return std::exp2(logW + (logH - logW) * t);
 }
 
 float Canvas::scale() const {
-    return ScaleFor(*this, static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
+    return ScaleFor(*this, static_cast<float>(input::ScreenWidth()), static_cast<float>(input::ScreenHeight()));
 }
 
 UiPlacement Canvas::placement() const {
     float s = scale();
-    float w = static_cast<float>(Input::ScreenWidth()), h = static_cast<float>(Input::ScreenHeight());
+    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
     UiPlacement p;
     p.space = {{0, 0}, {s, s}};
     p.local = {{0, 0}, {w / s, h / s}};

@@ -21,7 +21,7 @@ const UiHitTarget* UiFrame::hit(Vec2 pixel) const {
 std::vector<Canvas*> CanvasesInDrawOrder() {
     std::vector<Canvas*> out;
     for (Canvas* c : UiRegistry<Canvas>::all())
-        if (c->isActiveAndEnabled() && !c->destroyPending()) out.push_back(c);
+        if (c->enabledAndActive() && !c->destroyPending()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
@@ -71,7 +71,7 @@ void Visit(Walk& w, SceneObject& o, State s, bool isRoot) {
         catches = catches || g->raycastTarget;
         if (w.list && tint.a > 0.0f) g->emit(UiEmit{w.list, s.placement, tint});
     }
-    if (catches && s.groups.blocksRaycasts) {
+    if (catches && s.groups.blocksTaps) {
         UiHitTarget t;
         t.screen = s.placement.screen();
         t.object = &o;
@@ -81,7 +81,7 @@ void Visit(Walk& w, SceneObject& o, State s, bool isRoot) {
         w.frame.targets.push_back(std::move(t));
     }
     for (SceneObject* ch : o.children()) {
-        if (!ch->activeInHierarchy() || ch->destroyPending()) continue;
+        if (!ch->activeInTree() || ch->destroyPending()) continue;
         if (ch->getComponent<Canvas>()) continue;  // a nested canvas draws in its own turn
         Visit(w, *ch, s, false);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A UI group fades and gates everything below it: its alpha multiplies the opacity of every element under it
 // (nested groups multiply), `interactable` false makes the buttons and sticks under it ignore the player, and
-// `blocksRaycasts` false lets taps pass through its elements to whatever lies beneath.
+// `blocksTaps` false lets taps pass through its elements to whatever lies beneath.
 #include "platform/scene/component.hpp"
 
 namespace dive {
@@ -9,7 +9,7 @@ namespace dive {
 class UiGroup : public Component {
 public:
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksTaps = true;
 
     void visit(Fields& f) override;
     void created() override;
@@ -26,11 +26,11 @@ private:
 struct UiGroupState {
     float alpha = 1.0f;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksTaps = true;
     void apply(const UiGroup& g) {
         alpha *= g.alpha();
         interactable = interactable && g.interactable;
-        blocksRaycasts = blocksRaycasts && g.blocksRaycasts;
+        blocksTaps = blocksTaps && g.blocksTaps;
     }
 };
 

@@ -84,7 +84,7 @@ std::vector<Ref<Button>> UiPointerRouter::route(const UiFrame& frame, const std:
         if (it == captures_.end()) continue;
         Capture& c = it->second;
         Joystick* j = c.joystick.get();
-        if (j && !j->isActiveAndEnabled()) {
+        if (j && !j->enabledAndActive()) {
             j->release();
             c.joystick.reset();
             j = nullptr;

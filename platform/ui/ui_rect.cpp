@@ -10,11 +10,11 @@ namespace dive {
 REEFDIVE_COMPONENT(UiRect);
 
 void UiRect::visit(Fields& f) {
-    f("anchorMin", anchorMin);
-    f("anchorMax", anchorMax);
+    f("anchorBottomLeft", anchorBottomLeft);
+    f("anchorTopRight", anchorTopRight);
     f("pivot", pivot);
     f("anchoredPosition", anchoredPosition);
-    f("sizeDelta", sizeDelta);
+    f("sizeBeyondAnchors", sizeBeyondAnchors);
 }
 
 namespace {
@@ -23,7 +23,7 @@ Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 UiPlacement ScreenPlacement() {
     UiPlacement p;
-    p.local = {{0, 0}, {static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight())}};
+    p.local = {{0, 0}, {static_cast<float>(input::ScreenWidth()), static_cast<float>(input::ScreenHeight())}};
     return p;
 }
 
@@ -32,15 +32,15 @@ UiPlacement ParentPlacement(const SceneObject& o) {
     return o.parent() ? PlacementOf(*o.parent()) : ScreenPlacement();
 }
 
-Vec2 AnchorSpan(const UiRect& r, const UiPlacement& parent) { return Mul(r.anchorMax - r.anchorMin, parent.local.size()); }
+Vec2 AnchorSpan(const UiRect& r, const UiPlacement& parent) { return Mul(r.anchorTopRight - r.anchorBottomLeft, parent.local.size()); }
 
 }  // namespace
 
 UiPlacement PlaceChild(const UiPlacement& parent, const UiRect& r, Vec2 scale) {
     const Rect2& pr = parent.local;
-    Vec2 aMin = pr.min + Mul(r.anchorMin, pr.size());
-    Vec2 aMax = pr.min + Mul(r.anchorMax, pr.size());
-    Vec2 size = (aMax - aMin) + r.sizeDelta;
+    Vec2 aMin = pr.min + Mul(r.anchorBottomLeft, pr.size());
+    Vec2 aMax = pr.min + Mul(r.anchorTopRight, pr.size());
+    Vec2 size = (aMax - aMin) + r.sizeBeyondAnchors;
     Vec2 pivotAt = aMin + Mul(aMax - aMin, r.pivot) + r.anchoredPosition;
     UiPlacement p;
     p.space.origin = parent.space.toScreen(pivotAt);
@@ -61,12 +61,12 @@ UiPlacement PlacementOf(const SceneObject& o) {
 
 Vec2 UiRect::size() const {
     if (object().getComponent<Canvas>()) return PlacementOf(object()).local.size();
-    return AnchorSpan(*this, ParentPlacement(object())) + sizeDelta;
+    return AnchorSpan(*this, ParentPlacement(object())) + sizeBeyondAnchors;
 }
 
 void UiRect::setSize(Vec2 s) {
     if (object().getComponent<Canvas>()) return;  // a canvas is as big as the window
-    sizeDelta = s - AnchorSpan(*this, ParentPlacement(object()));
+    sizeBeyondAnchors = s - AnchorSpan(*this, ParentPlacement(object()));
 }
 
 Rect2 UiRect::rect() const { return PlacementOf(object()).local; }

@@ -13,20 +13,20 @@ namespace dive {
 
 class UiRect : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 anchorBottomLeft{0.5f, 0.5f};
+    Vec2 anchorTopRight{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};  // the size, less the span between the anchors
+    Vec2 sizeBeyondAnchors{100, 100};  // the size, less the span between the anchors
 
     void visit(Fields& f) override;
 
     // The position the game animates: anchoredPosition as a 3-vector (z is always 0).
     Vec3 localPosition() const { return {anchoredPosition.x, anchoredPosition.y, 0.0f}; }
     void setLocalPosition(Vec3 p) { anchoredPosition = {p.x, p.y}; }
-    // The element's actual size in local units (sizeDelta plus what the anchors stretch).
+    // The element's actual size in local units (sizeBeyondAnchors plus what the anchors stretch).
     Vec2 size() const;
-    // Sets sizeDelta so that the element has this size.
+    // Sets sizeBeyondAnchors so that the element has this size.
     void setSize(Vec2 s);
     float width() const { return size().x; }
     float height() const { return size().y; }

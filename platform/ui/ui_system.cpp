@@ -35,7 +35,7 @@ void UiSystem::beginFrame() {
     // Sticks: the pointer that holds each one (routing already moved it), else nothing; then the pad.
     const InputState& in = InputState::get();
     for (Joystick* j : UiRegistry<Joystick>::all()) {
-        bool usable = j->isActiveAndEnabled() && !cover;
+        bool usable = j->enabledAndActive() && !cover;
         bool held = false;
         if (usable)
             for (auto& e : events)

@@ -104,10 +104,10 @@ bool OpenGameWindow(const WindowOptions& o) {
     SDL_GetVersion(&v);
     int dw = 0, dh = 0;
     sys->drawableSize(dw, dh);
-    Log("window: SDL ", int(v.major), ".", int(v.minor), ".", int(v.patch), ", video driver ",
+    logInfo("window: SDL ", int(v.major), ".", int(v.minor), ".", int(v.patch), ", video driver ",
         SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", ", ", w, "x", h, " points, ", dw,
         "x", dh, " pixels", o.hidden ? ", hidden" : "", ", vsync ", vsync);
-    Log("render: ", backend->describe());
+    logInfo("render: ", backend->describe());
     Engine::get().addSystem(system);
     Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
     return true;
@@ -120,7 +120,7 @@ void UseNullRenderer(int width, int height) {
     }
     InstallQuitSignalHandlers();
     auto backend = std::make_unique<NullBackend>(width, height);
-    Log("render: ", backend->describe());
+    logInfo("render: ", backend->describe());
     Engine::get().addSystem(std::make_shared<HeadlessWindowSystem>(width, height));
     Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
 }

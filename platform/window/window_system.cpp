@@ -60,7 +60,7 @@ void SdlWindowSystem::openFirstPad() {
         if (!c) continue;
         pad_ = c;
         padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-        Log("input: gamepad connected: ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed");
+        logInfo("input: gamepad connected: ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed");
         return;
     }
 }
@@ -153,7 +153,7 @@ void SdlWindowSystem::handle(const void* ev) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (pad_ && e.cdevice.which == padId_) {
-                Log("input: gamepad disconnected");
+                logInfo("input: gamepad disconnected");
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
                 pad_ = nullptr;
                 padId_ = -1;

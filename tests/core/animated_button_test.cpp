@@ -33,8 +33,8 @@ constexpr float kButtonWidth = 600.0f;
 std::string MenuScene(float delay, const char* overlay = "empty", float buttonWidth = kButtonWidth) {
     const std::string fill =
         std::string(overlay) == "full"
-            ? R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0])"
-            : R"("anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [0, 0])";
+            ? R"("anchorBottomLeft": [0, 0], "anchorTopRight": [1, 1], "sizeBeyondAnchors": [0, 0])"
+            : R"("anchorBottomLeft": [0, 0], "anchorTopRight": [0, 1], "pivot": [0, 0.5], "sizeBeyondAnchors": [0, 0])";
     return R"({ "objects": [
     { "name": "GameState", "components": [ { "type": "LocalizedString" } ] },
     { "name": "Sounds", "components": [ { "type": "AudioManager" } ], "children": [ )" +
@@ -43,7 +43,7 @@ std::string MenuScene(float delay, const char* overlay = "empty", float buttonWi
     { "name": "Menu", "components": [ { "type": "SiteProbe" } ] },
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Site1", "components": [
-          { "type": "UiRect", "fields": { "anchoredPosition": [0, 200], "sizeDelta": [)" +
+          { "type": "UiRect", "fields": { "anchoredPosition": [0, 200], "sizeBeyondAnchors": [)" +
            std::to_string(buttonWidth) + R"(, 140] } },
           { "type": "UiImage" }, { "type": "Button" },
           { "type": "AnimatedButton", "fields": { "animatedElement": "Canvas/Site1/Fill", "text": "Canvas/Site1/Label",
@@ -71,14 +71,14 @@ protected:
     }
     void LoadMenu(float delay = 0.0f, const char* overlay = "empty", float width = kButtonWidth) {
         Load(MenuScene(delay, overlay, width), "menu");
-        button = FindObjectOfType<AnimatedButton>();
-        menu = FindObjectOfType<SiteProbe>();
+        button = firstComponentOfType<AnimatedButton>();
+        menu = firstComponentOfType<SiteProbe>();
         ASSERT_NE(button, nullptr);
         ASSERT_NE(menu, nullptr);
     }
     float X() const { return At(button->object()).x; }
     float OverlayWidth() const { return button->animatedElement->width(); }
-    bool OverlayShown() const { return button->animatedElement->object().activeSelf(); }
+    bool OverlayShown() const { return button->animatedElement->object().activeFlag(); }
     int ButtonSounds() {
         int n = 0;
         for (const auto& e : sound->takeEvents()) n += e == "started button";

@@ -53,7 +53,7 @@ TEST_F(CoreScene, EveryServiceIsWiredFromTheSceneFile) {
     EXPECT_EQ(Text("Canvas/Site1/Label"), "Donator, France");
     EXPECT_EQ(Text("Canvas/Site2/Label"), "Galapagos, Equador");
     EXPECT_EQ(Text("Canvas/Controls/Hint"), "Loading");
-    EXPECT_FALSE(MessageBox::instance->object().activeSelf());
+    EXPECT_FALSE(MessageBox::instance->object().activeFlag());
     Seconds(1.5f);
     EXPECT_EQ(Fader::instance->cg->alpha(), 0.0f);
     EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();

@@ -92,8 +92,8 @@ protected:
     }
     // Runs whole frames until at least `seconds` of game time have passed.
     static void Seconds(float seconds, float dt = kStep) {
-        const double end = Time::time() + seconds - 1e-6;
-        while (Time::time() < end) Engine::get().runFrame(dt);
+        const double end = time::gameSeconds() + seconds - 1e-6;
+        while (time::gameSeconds() < end) Engine::get().runFrame(dt);
     }
     static void Load(const std::string& json, const std::string& sceneName = "test") {
         SceneLoader::LoadSceneFromText(json, sceneName + ".json", sceneName);

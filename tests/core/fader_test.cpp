@@ -14,10 +14,10 @@ namespace {
 std::string CoverScene(float delay, bool interactable = true, bool blocks = true) {
     return R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "Cover", "components": [
-            { "type": "UiRect", "fields": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } },
+            { "type": "UiRect", "fields": { "anchorBottomLeft": [0, 0], "anchorTopRight": [1, 1], "sizeBeyondAnchors": [0, 0] } },
             { "type": "UiImage", "fields": { "color": "#06121e" } },
             { "type": "UiGroup", "fields": { "alpha": 0.25, "interactable": )" +
-           std::string(interactable ? "true" : "false") + R"(, "blocksRaycasts": )" +
+           std::string(interactable ? "true" : "false") + R"(, "blocksTaps": )" +
            std::string(blocks ? "true" : "false") + R"( } },
             { "type": "Fader", "fields": { "delay": )" +
            std::to_string(delay) + R"( } } ] } ] } ] })";
@@ -35,7 +35,7 @@ TEST_F(FaderTest, StartsCoveredAndIsClearOneSecondAfterTheFirstFrame) {
     EXPECT_EQ(Cover().alpha(), 1.0f) << "covered from creation, whatever the scene said";
     Frames(63);
     EXPECT_NEAR(Cover().alpha(), 1.0f / 64.0f, 1e-5f);
-    EXPECT_FALSE(Cover().blocksRaycasts) << "the uncovering cover already lets taps through";
+    EXPECT_FALSE(Cover().blocksTaps) << "the uncovering cover already lets taps through";
     EXPECT_FALSE(Cover().interactable);
     Frames(1);
     EXPECT_EQ(Cover().alpha(), 0.0f);
@@ -48,11 +48,11 @@ TEST_F(FaderTest, DuringTheDelayNothingChangesThenTheFlagsFollowFade) {
     Seconds(0.5f);
     EXPECT_EQ(Cover().alpha(), 1.0f);
     EXPECT_TRUE(Cover().interactable) << "the scene's flags stand while the delay runs";
-    EXPECT_TRUE(Cover().blocksRaycasts);
+    EXPECT_TRUE(Cover().blocksTaps);
     EXPECT_LE(Fader::instance->delay, 0.0f);
     Frames(1);
     EXPECT_NEAR(Cover().alpha(), 1.0f - kStep, 1e-5f);
-    EXPECT_FALSE(Cover().blocksRaycasts);
+    EXPECT_FALSE(Cover().blocksTaps);
     Seconds(1.0f);
     EXPECT_EQ(Cover().alpha(), 0.0f);
 }
@@ -65,7 +65,7 @@ TEST_F(FaderTest, CoveringHalfWayReversesFromTheCurrentOpacityAndBlocksInputAtOn
     Fader::instance->fade = true;
     Frames(1);
     EXPECT_NEAR(Cover().alpha(), before + kStep, 1e-5f);
-    EXPECT_TRUE(Cover().blocksRaycasts);
+    EXPECT_TRUE(Cover().blocksTaps);
     EXPECT_TRUE(Cover().interactable);
     Frames(25);
     EXPECT_NEAR(Cover().alpha(), 1.0f, 1e-5f);
@@ -133,9 +133,9 @@ protected:
 TEST_P(CanvasFaderTest, ATenthOfASecondTouchShowsForTwoSecondsThenFadesOutOverTwo) {
     Load(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "Controls", "components": [
-            { "type": "UiGroup", "fields": { "interactable": false, "blocksRaycasts": false } },
+            { "type": "UiGroup", "fields": { "interactable": false, "blocksTaps": false } },
             { "type": "CanvasFader" } ] } ] } ] })");
-    auto* fader = FindObjectOfType<CanvasFader>();
+    auto* fader = firstComponentOfType<CanvasFader>();
     ASSERT_NE(fader, nullptr);
     Frames(1);
     ASSERT_TRUE(fader->cg);
@@ -149,9 +149,9 @@ TEST_P(CanvasFaderTest, ATenthOfASecondTouchShowsForTwoSecondsThenFadesOutOverTw
     EXPECT_EQ(group.alpha(), 1.0f);
     Press(false);
     Frames(1);
-    const double released = Time::time();
+    const double released = time::gameSeconds();
     Seconds(1.9f);
-    EXPECT_EQ(group.alpha(), 1.0f) << "still fully shown " << Time::time() - released << " s after release";
+    EXPECT_EQ(group.alpha(), 1.0f) << "still fully shown " << time::gameSeconds() - released << " s after release";
     Seconds(1.0f);
     EXPECT_NEAR(group.alpha(), 0.53f, 0.01f) << "half way through the fade";
     Seconds(1.1f);
@@ -161,7 +161,7 @@ TEST_P(CanvasFaderTest, ATenthOfASecondTouchShowsForTwoSecondsThenFadesOutOverTw
     Frames(10);
     EXPECT_EQ(fader->time, stopped) << "then it stops changing";
     EXPECT_FALSE(group.interactable) << "its flags are never touched";
-    EXPECT_FALSE(group.blocksRaycasts);
+    EXPECT_FALSE(group.blocksTaps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, CanvasFaderTest,

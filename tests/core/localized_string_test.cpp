@@ -205,7 +205,7 @@ TEST_F(GameStateTest, ReturningToTheFirstSceneKeepsTheLiveServiceAndDropsTheCopy
 
     ASSERT_TRUE(LocalizedString::instance);
     EXPECT_EQ(LocalizedString::instance.get(), &first);
-    EXPECT_EQ(FindObjectsOfType<LocalizedString>().size(), 1u);
+    EXPECT_EQ(allComponentsOfType<LocalizedString>().size(), 1u);
     int named = 0;
     for (const auto& o : World::get().objects()) named += o->name() == "GameState";
     EXPECT_EQ(named, 1) << "the copy's scene object is gone";
@@ -230,7 +230,7 @@ TEST_F(GameStateTest, ACopyInTheSameSceneDestroysItsOwnObjectOnly) {
     EXPECT_EQ(LocalizedString::instance->object().name(), "GameState");
     EXPECT_FALSE(FindObject("Stray"));
     EXPECT_FALSE(FindObject("StrayChild"));
-    EXPECT_EQ(FindObjectsOfType<LocalizedString>().size(), 1u);
+    EXPECT_EQ(allComponentsOfType<LocalizedString>().size(), 1u);
 }
 
 }  // namespace

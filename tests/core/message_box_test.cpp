@@ -17,7 +17,7 @@ std::string DialogScene(bool withService = true, bool withMarker = true) {
     { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Box", "components": [
-          { "type": "UiRect", "fields": { "anchoredPosition": [0, 40], "sizeDelta": [1200, 600] } },
+          { "type": "UiRect", "fields": { "anchoredPosition": [0, 40], "sizeBeyondAnchors": [1200, 600] } },
           { "type": "UiImage", "fields": { "sprite": "rounded" } },
           { "type": "MessageBox", "fields": {
               "text": "Canvas/Box/Text", "okText": "Canvas/Box/Ok/Label", "cancelText": "Canvas/Box/Cancel/Label",
@@ -26,23 +26,23 @@ std::string DialogScene(bool withService = true, bool withMarker = true) {
     s += R"( } } ],
         "children": [
           { "name": "Text", "components": [
-              { "type": "UiRect", "fields": { "anchoredPosition": [0, 100], "sizeDelta": [1100, 300] } },
+              { "type": "UiRect", "fields": { "anchoredPosition": [0, 100], "sizeBeyondAnchors": [1100, 300] } },
               { "type": "TextLabel", "fields": { "text": "old message" } } ] },
           { "name": "Ok", "components": [
-              { "type": "UiRect", "fields": { "anchoredPosition": [-300, -200], "sizeDelta": [400, 120] } },
+              { "type": "UiRect", "fields": { "anchoredPosition": [-300, -200], "sizeBeyondAnchors": [400, 120] } },
               { "type": "UiImage" }, { "type": "Button" } ],
             "children": [ { "name": "Label", "components": [ { "type": "UiRect" },
                             { "type": "TextLabel", "fields": { "text": "old ok" } } ] } ] },
           { "name": "Cancel", "components": [
-              { "type": "UiRect", "fields": { "anchoredPosition": [300, -200], "sizeDelta": [400, 120] } },
+              { "type": "UiRect", "fields": { "anchoredPosition": [300, -200], "sizeBeyondAnchors": [400, 120] } },
               { "type": "UiImage" }, { "type": "Button" } ],
             "children": [ { "name": "Label", "components": [ { "type": "UiRect" },
                             { "type": "TextLabel", "fields": { "text": "old cancel" } } ] },
                           { "name": "AdIcon", "components": [ { "type": "UiRect",
-                              "fields": { "anchoredPosition": [150, 0], "sizeDelta": [60, 60] } },
+                              "fields": { "anchoredPosition": [150, 0], "sizeBeyondAnchors": [60, 60] } },
                             { "type": "UiImage" } ] } ] },
           { "name": "Close", "components": [
-              { "type": "UiRect", "fields": { "anchoredPosition": [560, 260], "sizeDelta": [80, 80] } },
+              { "type": "UiRect", "fields": { "anchoredPosition": [560, 260], "sizeBeyondAnchors": [80, 80] } },
               { "type": "UiImage" }, { "type": "Button" } ] } ] } ] } ] })";
     return s;
 }
@@ -62,7 +62,7 @@ protected:
         return *o;
     }
     std::string Label(const char* path) const { return Part(path).getComponent<TextLabel>()->text; }
-    bool Visible(const char* path) const { return Part(path).activeSelf(); }
+    bool Visible(const char* path) const { return Part(path).activeFlag(); }
     // Long enough for a full slide either way.
     void Settle() { Seconds(2.0f); }
     MessageBox* box = nullptr;
@@ -72,7 +72,7 @@ TEST_F(MessageBoxTest, ParksFullyOffScreenAndSleepsUntilTheFirstShow) {
     LoadDialog();
     Frames(1);
     EXPECT_EQ(box->pos, Vec3(kRest.x, kRest.y, 0));
-    EXPECT_FALSE(box->object().activeSelf());
+    EXPECT_FALSE(box->object().activeFlag());
     EXPECT_EQ(At(box->object()), Vec2(kRest.x + kSlide, kRest.y));
     // The slide is the camera's width on screen, so even this wide box is out of sight.
     EXPECT_GE(box->object().getComponent<UiRect>()->worldRect().min.x, kWindowWidth);
@@ -84,7 +84,7 @@ TEST_F(MessageBoxTest, TheTutorialShowsOneButtonThatOnlySlidesTheBoxOut) {
     LoadDialog();
     Frames(1);
     box->Show("tutorialok", "", "tutorial", nullptr, nullptr, nullptr);
-    EXPECT_TRUE(box->object().activeSelf());
+    EXPECT_TRUE(box->object().activeFlag());
     EXPECT_FALSE(box->hide);
     EXPECT_EQ(Label("Text"),
               "Explore the underwater world and find the treasure chests. You have 3 minutes per dive.");
@@ -101,7 +101,7 @@ TEST_F(MessageBoxTest, TheTutorialShowsOneButtonThatOnlySlidesTheBoxOut) {
     EXPECT_TRUE(box->hide);
     Settle();
     EXPECT_NEAR(At(box->object()).x, kRest.x + kSlide, 0.5f);
-    EXPECT_TRUE(box->object().activeSelf()) << "it stays awake off screen";
+    EXPECT_TRUE(box->object().activeFlag()) << "it stays awake off screen";
     EXPECT_EQ(Part("Ok").getComponent<Button>()->listenerCount(), 1u) << "only the slide-out is bound";
 }
 
@@ -271,7 +271,7 @@ TEST_F(MessageBoxTest, ADialogAskedForBeforeTheBoxStartedIsNotLost) {
     box->Show(
         "rateappok", "rateappno", "rateapp", [] {}, [] {}, nullptr);
     Frames(1);
-    EXPECT_TRUE(box->object().activeSelf());
+    EXPECT_TRUE(box->object().activeFlag());
     EXPECT_EQ(box->pos, Vec3(kRest.x, kRest.y, 0));
     Settle();
     EXPECT_NEAR(At(box->object()).x, kRest.x, 0.5f) << "it slid in from the parked place";

@@ -213,8 +213,8 @@ TEST_F(SoundManagers, CopiesThatComeBackWithTheirSceneDestroyThemselves) {
     Frames(3);
     EXPECT_EQ(AudioManager::manager.get(), effects);
     EXPECT_EQ(MusicManager::manager.get(), music);
-    EXPECT_EQ(FindObjectsOfType<AudioManager>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<MusicManager>().size(), 1u);
+    EXPECT_EQ(allComponentsOfType<AudioManager>().size(), 1u);
+    EXPECT_EQ(allComponentsOfType<MusicManager>().size(), 1u);
     int soundObjects = 0;
     for (const auto& o : World::get().objects()) soundObjects += o->name() == "button" || o->name() == "menu";
     EXPECT_EQ(soundObjects, 2) << "the copies went with their children";

@@ -30,7 +30,7 @@ protected:
         TapAt(r->worldRect().center());
     }
     void TapAt(Vec2 pixel) {
-        script_->tapAt(Time::time(), pixel);
+        script_->tapAt(time::gameSeconds(), pixel);
         Frames(2);
     }
     static Vec2 At(const SceneObject& element) { return element.getComponent<UiRect>()->anchoredPosition; }

@@ -43,24 +43,24 @@ TEST_F(DiveCameras, ThirdPersonAtFirstAndTheSwitchGoesBackAndForth) {
     // Registered and pointing at the third-person camera from creation on, before anything has started.
     EXPECT_EQ(cams->activeCamera.get(), cams->secondaryCamera.get());
     game->frames(1);
-    EXPECT_FALSE(FindAny("First")->activeSelf());
-    EXPECT_TRUE(FindAny("Third")->activeSelf());
-    EXPECT_TRUE(FindAny("Body")->activeSelf());
+    EXPECT_FALSE(FindAny("First")->activeFlag());
+    EXPECT_TRUE(FindAny("Third")->activeFlag());
+    EXPECT_TRUE(FindAny("Body")->activeFlag());
     EXPECT_EQ(cams->currentCameraInput, CameraInputType::ThirdPersonCamera);
 
     cams->SwitchCamera();
     game->frames(1);
-    EXPECT_TRUE(FindAny("First")->activeSelf());
-    EXPECT_FALSE(FindAny("Third")->activeSelf());
+    EXPECT_TRUE(FindAny("First")->activeFlag());
+    EXPECT_FALSE(FindAny("Third")->activeFlag());
     EXPECT_EQ(cams->activeCamera.get(), cams->primaryCamera.get());
     EXPECT_EQ(cams->currentCameraInput, CameraInputType::FirstPersonCamera);
-    EXPECT_FALSE(FindAny("Body")->activeSelf()) << "no body in the way of the first-person view";
+    EXPECT_FALSE(FindAny("Body")->activeFlag()) << "no body in the way of the first-person view";
 
     cams->SwitchCamera();
     game->frames(1);
     EXPECT_EQ(cams->activeCamera.get(), cams->secondaryCamera.get());
     EXPECT_EQ(cams->currentCameraInput, CameraInputType::ThirdPersonCamera);
-    EXPECT_TRUE(FindAny("Body")->activeSelf());
+    EXPECT_TRUE(FindAny("Body")->activeFlag());
 }
 
 TEST_F(DiveCameras, UnderWaterTheViewPicksTheMusicUnlessSoundIsOff) {

@@ -17,7 +17,7 @@ protected:
         TakeDiver();
         ASSERT_NE(diver, nullptr);
         pilot = diver->getComponent<SwimmerAutopilot>();
-        cam = FindWithTag("MainCamera");
+        cam = findObjectWithTag("MainCamera");
         ASSERT_TRUE(motor && body && floater && animator && pilot && cam);
     }
     SwimmerAutopilot* pilot = nullptr;
@@ -33,7 +33,7 @@ TEST_F(DiverScene, TheDiverCruisesAtDepthWithTheCameraBehind) {
     EXPECT_FALSE(motor->m_IsGrounded);
     EXPECT_EQ(floater->waterLevel, FindObject("Water")->position().y);
     EXPECT_NEAR(Y(), pilot->cruiseHeight, pilot->tolerance + 0.05f);
-    EXPECT_TRUE(animator->IsName("Swimming"));
+    EXPECT_TRUE(animator->inState("Swimming"));
     const Vec3 v = body->velocity();
     EXPECT_NEAR(Vec2(v.x, v.z).length(), pilot->forward * ThirdPersonSwimmer::kSwimSpeed, 0.01f);
     EXPECT_EQ(v.y, 0.0f);  // hovering at depth

@@ -22,7 +22,7 @@ TEST_F(Animating, SwimmingSetsTheSwimmingParametersAndLeavesJumpAlone) {
     EXPECT_NEAR(animator->GetFloat("Forward"), 0.5f, 0.01f);
     EXPECT_NEAR(animator->GetFloat("Turn"), 0.0f, 1e-4f);
     EXPECT_EQ(animator->GetFloat("Jump"), 7.0f);
-    EXPECT_TRUE(animator->IsName("Swimming"));
+    EXPECT_TRUE(animator->inState("Swimming"));
     EXPECT_EQ(animator->speed, 1.0f);
     EXPECT_FALSE(animator->applyRootMotion);
 }
@@ -39,7 +39,7 @@ TEST_F(Animating, InTheAirJumpCarriesTheVerticalSpeed) {
     EXPECT_FALSE(animator->GetBool("OnGround"));
     EXPECT_FALSE(animator->GetBool("IsSwimming"));
     EXPECT_EQ(animator->GetFloat("JumpLeg"), 0.25f);
-    EXPECT_TRUE(animator->IsName("Airborne"));
+    EXPECT_TRUE(animator->inState("Airborne"));
 }
 
 TEST_F(Animating, WalkingPicksTheLeadingLegFromTheWalkCycle) {
@@ -49,7 +49,7 @@ TEST_F(Animating, WalkingPicksTheLeadingLegFromTheWalkCycle) {
     Hold({0, 0, 0.5f});
     int positive = 0, negative = 0;
     for (int i = 0; i < 100; ++i) {
-        const float cycle = mathf::Repeat(animator->normalizedTime() + motor->m_RunCycleLegOffset, 1.0f);
+        const float cycle = scalar::Repeat(animator->normalizedTime() + motor->m_RunCycleLegOffset, 1.0f);
         Step(1);
         const float expected = (cycle < ThirdPersonSwimmer::k_Half ? 1.0f : -1.0f) * motor->m_ForwardAmount;
         ASSERT_NEAR(animator->GetFloat("JumpLeg"), expected, 1e-6f) << "step " << i;

@@ -43,7 +43,7 @@ TEST_F(Crouching, TheCapsuleHalvesOnceAndComesBackUnderOpenWater) {
     Step(30);
     ExpectCapsule(0.9f, 0.45f);  // held, not halved again
     EXPECT_TRUE(animator->GetBool("Crouch"));
-    EXPECT_TRUE(animator->IsName("Crouching"));
+    EXPECT_TRUE(animator->inState("Crouching"));
     EXPECT_NEAR(Y(), 0.0f, 0.05f);  // the feet stay on the floor
 
     Hold({});

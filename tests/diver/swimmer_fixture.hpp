@@ -56,7 +56,7 @@ public:
 
     void physicsStep() override {
         if (!on || !motor) return;
-        Vec3 m = relative ? motor->object().TransformDirection(move) : move;
+        Vec3 m = relative ? motor->object().localToWorldDirection(move) : move;
         ++calls;
         if (firstPerson)
             motor->MoveFirstPerson(m, crouch, jump);
@@ -108,7 +108,7 @@ struct BoxSpec {
     std::string name = "Box";
     Vec3 at;
     Vec3 size{1, 1, 1};
-    std::string tag = "Untagged";
+    std::string tag = "";
     bool trigger = false;
     bool active = true;
     Vec3 euler;
@@ -196,7 +196,7 @@ protected:
     }
     float Y() const { return diver->position().y; }
     // The diver's heading in degrees about the vertical axis, in (-180, 180].
-    float Yaw() const { return mathf::DeltaAngle(0.0f, diver->eulerAngles().y); }
+    float Yaw() const { return scalar::DeltaAngle(0.0f, diver->eulerAngles().y); }
     void Hold(Vec3 move, float crouch = 0.0f, bool jump = false) {
         script->move = move;
         script->crouch = crouch;

@@ -39,10 +39,10 @@ TEST_P(FloorKinds, OnlySolidFloorsNotTaggedWaterCountAsGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Swimmer, FloorKinds,
-                         ::testing::Values(FloorCase{"Rock", "Untagged", false, true},
+                         ::testing::Values(FloorCase{"Rock", "", false, true},
                                            FloorCase{"SolidTaggedWater", "Water", false, false},
                                            FloorCase{"WaterVolume", "Water", true, false},
-                                           FloorCase{"OtherTrigger", "Untagged", true, false}),
+                                           FloorCase{"OtherTrigger", "", true, false}),
                          ByName());
 
 struct DepthCase {
@@ -78,7 +78,7 @@ protected:
         Load({Floor(0.0f), DiverObject({.at = {0, 0, 0}, .waterLevel = kDryLevel, .groundCheck = 0.3f})});
         Step(25);
         ASSERT_TRUE(motor->m_IsGrounded);
-        ASSERT_TRUE(animator->IsName("Grounded"));
+        ASSERT_TRUE(animator->inState("Grounded"));
     }
 };
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Swimmer, JumpDescend, ::testing::Values(0.0f, 1e-6f, 0.
 TEST_F(OnLand, AJumpStartsOnlyFromTheStandingState) {
     Hold({}, 2.0f, false);
     Seconds(1.0f);
-    ASSERT_TRUE(animator->IsName("Crouching"));
+    ASSERT_TRUE(animator->inState("Crouching"));
     // Still crouched as the request comes: no jump until the diver stands again.
     Hold({}, 0.0f, true);
     Step(1);
@@ -143,7 +143,7 @@ TEST_F(OnLand, AJumpRisesAndFallsUnderTheGravityMultiplierAndLands) {
     // diver must still come to stand (and stay standing) rather than hang in the falling state.
     Step(25);
     EXPECT_TRUE(motor->m_IsGrounded);
-    EXPECT_TRUE(animator->IsName("Grounded"));
+    EXPECT_TRUE(animator->inState("Grounded"));
     EXPECT_NEAR(Y(), 0.0f, 0.05f);
 }
 
@@ -182,7 +182,7 @@ TEST_P(Walking, OnTheGroundTheAnimationMovesTheDiver) {
     Hold({0, 0, 0.5f});
     Seconds(1.5f);
     ASSERT_TRUE(motor->m_IsGrounded);
-    ASSERT_TRUE(animator->IsName("Grounded"));
+    ASSERT_TRUE(animator->inState("Grounded"));
     EXPECT_EQ(animator->speed, c.animSpeed);
     // The standing state's own walking speed at half forward input, playback speed 1.
     const ControllerAsset& asset = *animator->asset();

@@ -60,12 +60,12 @@ protected:
     // The box is in (or coming in) with the text of `key`.
     static bool BoxShows(const char* key) {
         MessageBox* box = MessageBox::instance.get();
-        return box && box->object().activeSelf() && !box->hide && box->text &&
+        return box && box->object().activeFlag() && !box->hide && box->text &&
                box->text->text == LocalizedString::instance->Localize(key, false);
     }
     // A key goes down and comes up again within the next frame, as a quick press does.
     void Press(Key k) {
-        const double now = Time::time();
+        const double now = time::gameSeconds();
         keys->keyAt(now, k, true);
         keys->keyAt(now + kDiveStep * 0.5, k, false);
         game->frames(2);

@@ -107,7 +107,7 @@ TEST_F(DiveMenu, EndDiveNoGoesOnWithThePanelClosed) {
     Tap("End");
     EXPECT_FALSE(PanelShown());
     ASSERT_TRUE(RunUntil([] { return BoxShows("enddive"); }, 0.5f));
-    EXPECT_TRUE(MessageBox::instance->close->object().activeSelf());
+    EXPECT_TRUE(MessageBox::instance->close->object().activeFlag());
     TapWhenSettled("Canvas/Dialog/Cancel");
     EXPECT_TRUE(MessageBox::instance->hide);
     EXPECT_FALSE(Fader::instance->fade);

@@ -70,8 +70,8 @@ TEST_F(DiveTest, FromTheMenuButtonThroughTheJumpTheSwimAndTheSurfaceBackToTheMen
 
     // The tutorial, once, with its one button.
     ASSERT_TRUE(RunUntil([] { return BoxShows("tutorial"); }, 1.0f));
-    EXPECT_FALSE(MessageBox::instance->cancel->object().activeSelf());
-    EXPECT_FALSE(MessageBox::instance->close->object().activeSelf());
+    EXPECT_FALSE(MessageBox::instance->cancel->object().activeFlag());
+    EXPECT_FALSE(MessageBox::instance->close->object().activeFlag());
     EXPECT_EQ(SettingsStore::instance().get("disabletutorial"), 1);
     TapWhenSettled("Canvas/Dialog/Ok");
     EXPECT_TRUE(MessageBox::instance->hide);
@@ -104,8 +104,8 @@ TEST_F(DiveTest, FromTheMenuButtonThroughTheJumpTheSwimAndTheSurfaceBackToTheMen
         10.0f));
     EXPECT_GT(highest, -9.0f);
     EXPECT_LT(highest, -7.5f) << "the forced descent keeps the camera under the surface";
-    EXPECT_TRUE(MessageBox::instance->cancel->object().activeSelf());
-    EXPECT_TRUE(MessageBox::instance->close->object().activeSelf());
+    EXPECT_TRUE(MessageBox::instance->cancel->object().activeFlag());
+    EXPECT_TRUE(MessageBox::instance->close->object().activeFlag());
     Hold(Key::Up, false);
 
     // "Yes": the screen fades and the menu comes a second later.
@@ -122,7 +122,7 @@ TEST_F(DiveTest, TheTutorialComesOnceAnInstallation) {
     ASSERT_TRUE(RunUntil([] { return Controller() && Controller()->enabled(); }, 4.0f));
     game->seconds(2.0f);
     EXPECT_FALSE(BoxShows("tutorial"));
-    EXPECT_FALSE(MessageBox::instance->object().activeSelf());
+    EXPECT_FALSE(MessageBox::instance->object().activeFlag());
 }
 
 TEST_F(DiveTest, TheClockAndTheLabelsWaitForTwoSecondsOfDiveThenCountFromTwentyMinutes) {

@@ -22,8 +22,8 @@ protected:
         EXPECT_EQ(Controller()->time, 1.0f);
         EXPECT_EQ(Controller()->timeLeft->text, "00:01");
     }
-    static bool RightButtonShown() { return MessageBox::instance->cancel->object().activeSelf(); }
-    static bool CloseButtonShown() { return MessageBox::instance->close->object().activeSelf(); }
+    static bool RightButtonShown() { return MessageBox::instance->cancel->object().activeFlag(); }
+    static bool CloseButtonShown() { return MessageBox::instance->close->object().activeFlag(); }
 };
 
 TEST_F(DiveTimeOut, AWatchedVideoGivesExactlyThreeMinutesAndTheClockWaitsWhileItPlays) {
@@ -31,7 +31,7 @@ TEST_F(DiveTimeOut, AWatchedVideoGivesExactlyThreeMinutesAndTheClockWaitsWhileIt
     ASSERT_TRUE(BoxShows("timeout"));
     EXPECT_EQ(MessageBox::instance->okText->text, "No");
     EXPECT_EQ(MessageBox::instance->cancelText->text, "Continue");
-    EXPECT_TRUE(MessageBox::instance->watchad->activeSelf());
+    EXPECT_TRUE(MessageBox::instance->watchad->activeFlag());
     EXPECT_FALSE(CloseButtonShown());
 
     TapWhenSettled("Canvas/Dialog/Cancel");
@@ -61,9 +61,9 @@ TEST_F(DiveTimeOut, ASkippedVideoGivesNothingAndTheTimeOutComesBackTwoSecondsLat
     ASSERT_TRUE(RunUntil([&] { return game->logged("Ad complete"); }, 8.0f));
     ThirdPersonSwimmerController* c = Controller();
     EXPECT_EQ(c->time, 2.0f - kDiveStep);
-    const double skipped = Time::time();
+    const double skipped = time::gameSeconds();
     ASSERT_TRUE(RunUntil(TimeOutShowing, 3.0f));
-    EXPECT_NEAR(Time::time() - skipped, 2.0, 2 * kDiveStep);
+    EXPECT_NEAR(time::gameSeconds() - skipped, 2.0, 2 * kDiveStep);
     // Another video has loaded meanwhile, so it is offered again.
     EXPECT_TRUE(BoxShows("timeout"));
 }
@@ -75,7 +75,7 @@ TEST_F(DiveTimeOut, WithoutAVideoOnlyTheWayBackIsOfferedAndTheBoxComesBackEveryS
     EXPECT_EQ(MessageBox::instance->okText->text, "OK");
     EXPECT_FALSE(RightButtonShown());
     EXPECT_FALSE(CloseButtonShown());
-    EXPECT_FALSE(MessageBox::instance->watchad->activeSelf());
+    EXPECT_FALSE(MessageBox::instance->watchad->activeFlag());
     // Unanswered, the clock keeps running out: a second later the time-out is set up again.
     game->seconds(0.5f);
     EXPECT_EQ(Controller()->timeLeft->text, "00:00");

@@ -98,13 +98,13 @@ TEST(BoatModel, BuildsItsPartsAndADeckToStandOn) {
     Engine::get().runFrame(0.02f);
 
     // Straight down onto the spot where the diver waits: the deck, at deck height.
-    const Vec3 spot = boat->TransformPoint(kDiverSpot);
+    const Vec3 spot = boat->localToWorldPoint(kDiverSpot);
     auto hit = Physics::Raycast(spot + Vec3{0, 3, 0}, Vec3::down(), 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, spot.y, 1e-3f);
     EXPECT_EQ(hit->object->name(), "Deck");
     // The cabin stands in the way of a walk forward along the centre line.
-    auto wall = Physics::Raycast(boat->TransformPoint({0, 1.5f, -3.0f}), Vec3::forward(), 10.0f);
+    auto wall = Physics::Raycast(boat->localToWorldPoint({0, 1.5f, -3.0f}), Vec3::forward(), 10.0f);
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->object->name(), "Cabin");
     Engine::get().reset();

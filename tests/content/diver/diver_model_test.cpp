@@ -33,7 +33,7 @@ protected:
     static Bounds WorldBounds(SceneObject* root) {
         bool first = true;
         Bounds b;
-        for (MeshRenderer* r : root->getComponentsInChildren<MeshRenderer>(true)) {
+        for (MeshRenderer* r : root->getComponentsInTree<MeshRenderer>(true)) {
             Bounds rb = r->worldBounds();
             if (first) b = rb;
             else b.Encapsulate(rb);
@@ -139,8 +139,8 @@ TEST_F(DiverModelTest, TheComponentBuildsOneBodyFromASceneFile) {
     SceneObject* copied = copy->getComponent<DiverModel>()->body();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->parent(), copy);
-    for (MeshRenderer* r : copied->getComponentsInChildren<MeshRenderer>(true)) EXPECT_NE(r->mesh, nullptr);
-    EXPECT_EQ(copied->getComponentsInChildren<MeshRenderer>(true).size(), 14u);
+    for (MeshRenderer* r : copied->getComponentsInTree<MeshRenderer>(true)) EXPECT_NE(r->mesh, nullptr);
+    EXPECT_EQ(copied->getComponentsInTree<MeshRenderer>(true).size(), 14u);
 }
 
 TEST_F(DiverModelTest, TheDiverControllersPoseTheModel) {
@@ -154,7 +154,7 @@ TEST_F(DiverModelTest, TheDiverControllersPoseTheModel) {
     ac->SetBool("IsSwimming", true);
     ac->SetFloat("Forward", 0.5f);
     Frames(40);
-    ASSERT_TRUE(ac->IsName("Swimming"));
+    ASSERT_TRUE(ac->inState("Swimming"));
     EXPECT_EQ(ac->boundJointCount(), static_cast<int>(std::size(kDiverJoints)));
     // Lying along the way it swims: head ahead, fins behind, both near the hips' height.
     SceneObject* body = diver->getComponent<DiverModel>()->body();

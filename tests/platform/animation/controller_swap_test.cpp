@@ -51,7 +51,7 @@ TEST_F(ControllerSwap, KeepsParametersOfTheSameNameAndKind) {
     EXPECT_FLOAT_EQ(ac->GetFloat("Jump"), -1.0f);     // new: its default
     EXPECT_FALSE(ac->HasParameter("ShouldDive?"));
     // The new asset starts in its default state, from the beginning.
-    EXPECT_TRUE(ac->IsName("Grounded"));
+    EXPECT_TRUE(ac->inState("Grounded"));
     EXPECT_FLOAT_EQ(ac->normalizedTime(), 0.0f);
     EXPECT_FALSE(ac->isInTransition());
     Frames(25);

@@ -49,16 +49,16 @@ TEST_F(DiverControllers, TheBoatJumpEndsInFinishedDivingAfterTheJumpLength) {
     const int expectedFrame = 1 + static_cast<int>(std::lround((jump + end->duration) / test::kFrame));
 
     Frames(20);
-    EXPECT_TRUE(ac->IsName("Standing"));
+    EXPECT_TRUE(ac->inState("Standing"));
     EXPECT_FALSE(ac->GetBool("FinishedDiving"));
     ac->SetBool("ShouldDive?", true);
     int frame = 0;
     bool sawDive = false;
-    while (!ac->IsName("FinishedDiving") && frame < 1000) {
+    while (!ac->inState("FinishedDiving") && frame < 1000) {
         Frames(1);
         ++frame;
-        sawDive = sawDive || ac->IsName("Dive");
-        if (ac->IsName("Dive") && !ac->isInTransition()) {
+        sawDive = sawDive || ac->inState("Dive");
+        if (ac->inState("Dive") && !ac->isInTransition()) {
             EXPECT_LT(ac->normalizedTime(), end->exitTime + 1e-4f);
         }
     }
@@ -67,7 +67,7 @@ TEST_F(DiverControllers, TheBoatJumpEndsInFinishedDivingAfterTheJumpLength) {
     EXPECT_TRUE(ac->GetBool("FinishedDiving"));
     // It stays there: nothing leads out, so the game's check cannot miss it.
     Frames(200);
-    EXPECT_TRUE(ac->IsName("FinishedDiving"));
+    EXPECT_TRUE(ac->inState("FinishedDiving"));
     // A jump that ends on the boat deck or that takes a long swim in the air would look wrong.
     EXPECT_GT(jump, 1.0f);
     EXPECT_LT(jump, 4.0f);
@@ -77,9 +77,9 @@ TEST_F(DiverControllers, TheSwimmersControllerTakesOverWithAllItsParameters) {
     auto* ac = Diver("diver_boat");
     ac->SetBool("ShouldDive?", true);
     Frames(150);
-    ASSERT_TRUE(ac->IsName("FinishedDiving"));
+    ASSERT_TRUE(ac->inState("FinishedDiving"));
     ASSERT_TRUE(ac->setController("diver"));
-    EXPECT_TRUE(ac->IsName("Grounded"));
+    EXPECT_TRUE(ac->inState("Grounded"));
     const std::pair<const char*, ParameterKind> params[] = {
         {"Forward", ParameterKind::Float},  {"Turn", ParameterKind::Float}, {"Crouch", ParameterKind::Bool},
         {"OnGround", ParameterKind::Bool},  {"IsSwimming", ParameterKind::Bool}, {"Jump", ParameterKind::Float},
@@ -119,7 +119,7 @@ TEST_F(DiverControllers, WalkingOnGroundGivesForwardRootMotion) {
     ac->SetBool("OnGround", true);
     ac->applyRootMotion = false;
     Frames(10);
-    ASSERT_TRUE(ac->IsName("Grounded"));
+    ASSERT_TRUE(ac->inState("Grounded"));
     float last = -1.0f;
     for (float forward : {0.0f, 0.25f, 0.5f, 1.0f}) {
         ac->SetFloat("Forward", forward);
@@ -136,7 +136,7 @@ TEST_F(DiverControllers, WalkingOnGroundGivesForwardRootMotion) {
     ac->SetBool("OnGround", false);
     ac->SetBool("IsSwimming", true);
     Frames(30);
-    ASSERT_TRUE(ac->IsName("Swimming"));
+    ASSERT_TRUE(ac->inState("Swimming"));
     EXPECT_EQ(ac->deltaPosition(), Vec3{});
 }
 
@@ -145,7 +145,7 @@ TEST_F(DiverControllers, SwimmingLaysTheBodyDownAndKicksTheFins) {
     ac->SetBool("IsSwimming", true);
     ac->SetFloat("Forward", 0.5f);
     Frames(40);
-    ASSERT_TRUE(ac->IsName("Swimming"));
+    ASSERT_TRUE(ac->inState("Swimming"));
     EXPECT_GT(Pitch(ac, "Hips"), 70.0f);
     float lo = 1e9f, hi = -1e9f;
     bool opposite = false;

@@ -32,11 +32,11 @@ TEST_F(Parameters, PlainSetsTakeEffectAtOnce) {
     auto* ac = Controlled(kParams);
     ac->SetFloat("Forward", -0.25f);
     ac->SetBool("OnGround", false);
-    ac->SetTrigger("Hit");
+    ac->fireTrigger("Hit");
     EXPECT_FLOAT_EQ(ac->GetFloat("Forward"), -0.25f);
     EXPECT_FALSE(ac->GetBool("OnGround"));
     EXPECT_TRUE(ac->GetBool("Hit"));
-    ac->ResetTrigger("Hit");
+    ac->clearTrigger("Hit");
     EXPECT_FALSE(ac->GetBool("Hit"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Parameters, AControllerWithoutAssetReadsZeroAndSaysWhy) {
     SceneObject* o = CreateObject("Empty");
     auto* ac = o->addComponent<AnimationController>();
     EXPECT_FLOAT_EQ(ac->GetFloat("Forward"), 0.0f);
-    EXPECT_FALSE(ac->IsName("Grounded"));
+    EXPECT_FALSE(ac->inState("Grounded"));
     EXPECT_EQ(ac->currentStateName(), "");
     Frames(1);
     EXPECT_EQ(Logged(LogLevel::Warning, "'Empty': AnimationController has no controller asset"), 1) << AllLines();

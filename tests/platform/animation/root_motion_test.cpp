@@ -130,7 +130,7 @@ TEST_F(RootMotion, ACrossFadeBlendsTheMotionOfBothStates) {
     Frames(5);  // 0.1 s of 0.2: half weight
     EXPECT_NEAR(ac->deltaPosition().z, 0.02f, 1e-4f);
     Frames(5);
-    EXPECT_TRUE(ac->IsName("Still"));
+    EXPECT_TRUE(ac->inState("Still"));
     Frames(1);
     EXPECT_EQ(ac->deltaPosition(), Vec3{});
 }

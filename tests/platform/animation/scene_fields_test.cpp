@@ -30,7 +30,7 @@ TEST_F(AnimationSceneFields, ControllersAndClipsLoadFromASceneFile) {
     EXPECT_FLOAT_EQ(ac->speed, 1.5f);
     EXPECT_FALSE(ac->applyRootMotion);
     ASSERT_NE(ac->asset(), nullptr);
-    EXPECT_TRUE(ac->IsName("Standing"));
+    EXPECT_TRUE(ac->inState("Standing"));
 
     auto* cp = FindObject("Chest")->getComponent<ClipPlayer>();
     ASSERT_NE(cp, nullptr);

@@ -40,7 +40,7 @@ TEST_P(ConditionModes, FireExactlyWhenTheyHold) {
     ac->SetBool("B", c.b);
     Frames(1);
     EXPECT_EQ(ac->currentStateName(), c.fires ? "B" : "A");
-    EXPECT_EQ(ac->IsName("B"), c.fires);
+    EXPECT_EQ(ac->inState("B"), c.fires);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,19 +72,19 @@ TEST_F(Transitions, ATriggerFiresOnceAndIsSpent) {
         {"name": "B", "loop": true, "transitions": [{"to": "A", "conditions": [{"parameter": "B", "mode": "If"}]}]}
       ]})");
     Frames(3);
-    EXPECT_TRUE(ac->IsName("A"));
-    ac->SetTrigger("T");
+    EXPECT_TRUE(ac->inState("A"));
+    ac->fireTrigger("T");
     Frames(1);
-    EXPECT_TRUE(ac->IsName("B"));
+    EXPECT_TRUE(ac->inState("B"));
     EXPECT_FALSE(ac->GetBool("T"));
     // A bool is not spent: it keeps firing until the game clears it.
     ac->SetBool("B", true);
     Frames(1);
-    EXPECT_TRUE(ac->IsName("A"));
+    EXPECT_TRUE(ac->inState("A"));
     EXPECT_TRUE(ac->GetBool("B"));
     ac->SetBool("B", false);
     Frames(5);
-    EXPECT_TRUE(ac->IsName("A"));
+    EXPECT_TRUE(ac->inState("A"));
 }
 
 TEST_F(Transitions, ExitTimeEndsAOneShotStateOnItsLastFrame) {
@@ -94,10 +94,10 @@ TEST_F(Transitions, ExitTimeEndsAOneShotStateOnItsLastFrame) {
         {"name": "Opened", "length": 1, "loop": true}
       ]})");
     Frames(24);
-    EXPECT_TRUE(ac->IsName("Open"));
+    EXPECT_TRUE(ac->inState("Open"));
     EXPECT_NEAR(ac->normalizedTime(), 0.96f, 1e-4f);
     Frames(1);
-    EXPECT_TRUE(ac->IsName("Opened"));
+    EXPECT_TRUE(ac->inState("Opened"));
     EXPECT_NEAR(ac->normalizedTime(), 0.0f, 1e-4f);
 }
 
@@ -116,14 +116,14 @@ TEST_F(Transitions, ExitTimeWithConditionsWaitsForBoth) {
     Frames(10);  // 0.2
     early->SetBool("Go", true);
     Frames(14);  // 0.48
-    EXPECT_TRUE(early->IsName("Loop"));
+    EXPECT_TRUE(early->inState("Loop"));
     Frames(1);  // 0.5
-    EXPECT_TRUE(early->IsName("Out"));
+    EXPECT_TRUE(early->inState("Out"));
     Frames(10);  // 0.7
-    EXPECT_TRUE(late->IsName("Loop"));
+    EXPECT_TRUE(late->inState("Loop"));
     late->SetBool("Go", true);
     Frames(1);
-    EXPECT_TRUE(late->IsName("Out"));
+    EXPECT_TRUE(late->inState("Out"));
 }
 
 TEST_F(Transitions, ALongFrameDoesNotSkipALoopingExitPoint) {
@@ -134,9 +134,9 @@ TEST_F(Transitions, ALongFrameDoesNotSkipALoopingExitPoint) {
       ]})");
     // Steps of 0.2 cycles: 0.8 is short of the exit point and 1.0 wraps past it.
     for (int i = 0; i < 4; ++i) Engine::get().runFrame(0.1f);
-    EXPECT_TRUE(ac->IsName("Loop"));
+    EXPECT_TRUE(ac->inState("Loop"));
     Engine::get().runFrame(0.1f);
-    EXPECT_TRUE(ac->IsName("Out"));
+    EXPECT_TRUE(ac->inState("Out"));
 }
 
 TEST_F(Transitions, ACrossFadeKeepsTheOldStateCurrentUntilItEnds) {
@@ -154,10 +154,10 @@ TEST_F(Transitions, ACrossFadeKeepsTheOldStateCurrentUntilItEnds) {
     EXPECT_EQ(ac->nextStateName(), "Walk");
     Frames(9);
     EXPECT_TRUE(ac->isInTransition());
-    EXPECT_TRUE(ac->IsName("Stand"));
+    EXPECT_TRUE(ac->inState("Stand"));
     Frames(1);
     EXPECT_FALSE(ac->isInTransition());
-    EXPECT_TRUE(ac->IsName("Walk"));
+    EXPECT_TRUE(ac->inState("Walk"));
     EXPECT_EQ(ac->nextStateName(), "");
     // The new state has been playing since the fade began.
     EXPECT_NEAR(ac->normalizedTime(), 0.2f / 2.0f, 1e-4f);
@@ -184,29 +184,29 @@ TEST_F(Transitions, AnyStateTransitionsLeaveEveryStateAndComeFirst) {
     auto* ac = Controlled(AnyState(false));
     // Both would fire; the any-state one wins.
     ac->SetBool("Next", true);
-    ac->SetTrigger("Hit");
+    ac->fireTrigger("Hit");
     Frames(1);
-    EXPECT_TRUE(ac->IsName("Flinch"));
+    EXPECT_TRUE(ac->inState("Flinch"));
     auto* other = Controlled(AnyState(false), "Other");
     other->SetBool("Next", true);
     Frames(1);
-    EXPECT_TRUE(other->IsName("Swim"));
-    other->SetTrigger("Hit");
+    EXPECT_TRUE(other->inState("Swim"));
+    other->fireTrigger("Hit");
     Frames(1);
-    EXPECT_TRUE(other->IsName("Flinch"));
+    EXPECT_TRUE(other->inState("Flinch"));
 }
 
 TEST_F(Transitions, AnyStateRestartsItsTargetOnlyWhenAllowed) {
     for (bool toSelf : {false, true}) {
         SCOPED_TRACE(toSelf ? "toSelf" : "not toSelf");
         auto* ac = Controlled(AnyState(toSelf), toSelf ? "Restarts" : "Keeps");
-        ac->SetTrigger("Hit");
+        ac->fireTrigger("Hit");
         Frames(21);
-        ASSERT_TRUE(ac->IsName("Flinch"));
+        ASSERT_TRUE(ac->inState("Flinch"));
         EXPECT_NEAR(ac->normalizedTime(), 0.4f, 1e-4f);
-        ac->SetTrigger("Hit");
+        ac->fireTrigger("Hit");
         Frames(1);
-        EXPECT_TRUE(ac->IsName("Flinch"));
+        EXPECT_TRUE(ac->inState("Flinch"));
         EXPECT_NEAR(ac->normalizedTime(), toSelf ? 0.0f : 0.42f, 1e-4f);
         // Not allowed to fire, the trigger stays set.
         EXPECT_EQ(ac->GetBool("Hit"), !toSelf);
@@ -248,14 +248,14 @@ TEST_F(Transitions, PlaybackAndStateSpeedsScaleTime) {
 TEST_F(Transitions, PlayAndCrossFadeByName) {
     auto* ac = Controlled(AnyState(false));
     ac->Play("Swim", 0.5f);
-    EXPECT_TRUE(ac->IsName("Swim"));
+    EXPECT_TRUE(ac->inState("Swim"));
     EXPECT_NEAR(ac->normalizedTime(), 0.5f, 1e-6f);
-    ac->CrossFade("Idle", 0.1f);
+    ac->fadeTo("Idle", 0.1f);
     EXPECT_TRUE(ac->isInTransition());
     Frames(5);
-    EXPECT_TRUE(ac->IsName("Idle"));
+    EXPECT_TRUE(ac->inState("Idle"));
     ac->Play("Sprint");
-    EXPECT_TRUE(ac->IsName("Idle"));
+    EXPECT_TRUE(ac->inState("Idle"));
     EXPECT_EQ(Logged(LogLevel::Warning, "no state 'Sprint' to play"), 1) << AllLines();
 }
 

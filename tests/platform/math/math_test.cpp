@@ -59,16 +59,16 @@ TEST(Vectors, UnitClampAndMoveTowards) {
     EXPECT_EQ(Vec3::MoveTowards({0, 0, 0}, {0, 0, 10}, 4), Vec3(0, 0, 4));
     EXPECT_EQ(Vec3::MoveTowards({0, 0, 0}, {0, 0, 1}, 4), Vec3(0, 0, 1));
     EXPECT_FLOAT_EQ(Vec3::Angle(Vec3::up(), Vec3::right()), 90.0f);
-    EXPECT_FLOAT_EQ(mathf::DeltaAngle(350, 10), 20.0f);
+    EXPECT_FLOAT_EQ(scalar::DeltaAngle(350, 10), 20.0f);
 }
 
 TEST(Matrices, InverseAndPerspectiveLookAlongPlusZ) {
-    Mat4 m = Mat4::TRS({1, 2, 3}, Quat::Euler(10, 20, 30), {2, -1, 0.5f});
+    Mat4 m = Mat4::compose({1, 2, 3}, Quat::Euler(10, 20, 30), {2, -1, 0.5f});
     Vec3 p{0.3f, -4, 7};
-    ExpectNear(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p);
+    ExpectNear(m.inverse().transformPoint(m.transformPoint(p)), p);
     Mat4 proj = Mat4::Perspective(60, 16.0f / 9.0f, 0.5f, 100);
-    EXPECT_NEAR(proj.MultiplyPoint({0, 0, 0.5f}).z, -1.0f, 1e-5f);
-    EXPECT_NEAR(proj.MultiplyPoint({0, 0, 100}).z, 1.0f, 1e-4f);
+    EXPECT_NEAR(proj.projectPoint({0, 0, 0.5f}).z, -1.0f, 1e-5f);
+    EXPECT_NEAR(proj.projectPoint({0, 0, 100}).z, 1.0f, 1e-4f);
 }
 
 TEST(Noise, PerlinStaysInZeroToOneAndIsSmooth) {

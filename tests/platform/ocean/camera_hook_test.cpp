@@ -50,7 +50,7 @@ TEST_F(CameraHook, SilentWithoutAMainCameraOrWhileSwitchedOff) {
     frames(4);
     EXPECT_EQ(calls, 3);
     o->setEnabled(true);
-    cam->object().setTag("Untagged");
+    cam->object().setTag("");
     frames(2);
     EXPECT_EQ(calls, 3);
 }

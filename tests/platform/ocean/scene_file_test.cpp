@@ -58,7 +58,7 @@ TEST_F(OceanSceneFile, ACopiedOceanKeepsOneSurfaceAndLeavesTheServiceAlone) {
     EXPECT_EQ(OceanSurface::instance(), o);
     auto* copied = copy->getComponent<OceanSurface>();
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copy->getComponentsInChildren<OceanSurfaceView>().size(), 1u);
+    EXPECT_EQ(copy->getComponentsInTree<OceanSurfaceView>().size(), 1u);
     ASSERT_NE(copied->view(), nullptr);
     EXPECT_EQ(copied->view()->source(), copied);
     EXPECT_EQ(copied->model().settings(), o->model().settings());

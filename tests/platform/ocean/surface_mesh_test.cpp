@@ -156,7 +156,7 @@ TEST_F(SurfaceMesh, ATransformedOceanObjectStillShowsTheWorldSurface) {
         c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
     const float det = Vec3::Dot(Vec3::Cross(c0, c1), c2);
     for (size_t i = 0; i < f.positions.size(); i += 97) {
-        const Vec3 w = toWorld.MultiplyPoint3x4(m.positions()[i]);
+        const Vec3 w = toWorld.transformPoint(m.positions()[i]);
         EXPECT_NEAR(w.x, f.positions[i].x, 1e-2f);
         EXPECT_NEAR(w.y, f.positions[i].y, 1e-3f);
         EXPECT_NEAR(w.z, f.positions[i].z, 1e-2f);

@@ -24,7 +24,7 @@ public:
         Vec3 lift = body->position() + object().rotation() * liftOffset;
         float factor = 1.0f - (lift.y - waterLevel) / floatHeight;
         if (factor > 0.0f && liftOn)
-            body->AddForceAtPosition(-Physics::gravity() * (factor - body->velocity().y * bounceDamp), lift);
+            body->applyForceAtPoint(-Physics::gravity() * (factor - body->velocity().y * bounceDamp), lift);
         if (descending && swimming) {
             liftOn = false;
             body->setUseGravity(false);

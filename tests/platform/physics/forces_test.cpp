@@ -32,13 +32,13 @@ TEST_F(Forces, EachModeChangesVelocityAsDocumented) {
         {ForceMode::Acceleration, 5.0f, 10.0f, 0.0f, 10.0f * kDt},
         {ForceMode::Impulse, 2.0f, 10.0f, 5.0f, 5.0f},
         {ForceMode::Impulse, 5.0f, 10.0f, 2.0f, 2.0f},
-        {ForceMode::VelocityChange, 2.0f, 10.0f, 10.0f, 10.0f},
-        {ForceMode::VelocityChange, 5.0f, 10.0f, 10.0f, 10.0f},
+        {ForceMode::AddVelocity, 2.0f, 10.0f, 10.0f, 10.0f},
+        {ForceMode::AddVelocity, 5.0f, 10.0f, 10.0f, 10.0f},
     };
     for (const ModeCase& c : cases) {
         Restart();
         PhysicsBody* body = FreeCube({0, 0, 0}, c.mass);
-        body->AddForce({c.push, 0, 0}, c.mode);
+        body->applyForce({c.push, 0, 0}, c.mode);
         EXPECT_NEAR(body->velocity().x, c.atOnce, 1e-5f) << "mode " << int(c.mode) << " mass " << c.mass;
         Step(1);
         EXPECT_NEAR(body->velocity().x, c.afterStep, 1e-5f) << "mode " << int(c.mode) << " mass " << c.mass;
@@ -55,26 +55,26 @@ TEST_F(Forces, ForceAtAPointAlsoTurnsTheBody) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
     EXPECT_TRUE(Near(body->inertiaTensor(), Vec3{1, 1, 1} / 6.0f, 1e-5f));
     Vec3 arm{0.5f, 0, 0}, force{0, 10, 0};
-    body->AddForceAtPosition(force, arm, ForceMode::Force);
+    body->applyForceAtPoint(force, arm, ForceMode::Force);
     Step(1);
     Vec3 torque = Vec3::Cross(arm, force);
     EXPECT_TRUE(Near(body->angularVelocity(), torque * 6.0f * kDt, 1e-4f));
     EXPECT_NEAR(body->velocity().y, 10.0f * kDt, 1e-5f);
 
     // The material at the push point moves faster than the centre.
-    Vec3 p = body->object().TransformPoint(arm);
+    Vec3 p = body->object().localToWorldPoint(arm);
     Vec3 expect = body->velocity() + Vec3::Cross(body->angularVelocity(), p - body->worldCenterOfMass());
-    EXPECT_TRUE(Near(body->GetPointVelocity(p), expect, 1e-5f));
-    EXPECT_GT(body->GetPointVelocity(p).y, body->velocity().y);
+    EXPECT_TRUE(Near(body->velocityAtPoint(p), expect, 1e-5f));
+    EXPECT_GT(body->velocityAtPoint(p).y, body->velocity().y);
 }
 
 TEST_F(Forces, PushThroughTheCentreDoesNotTurnAndOppositeArmsTurnOppositeWays) {
     PhysicsBody* centred = FreeCube({0, 0, 0}, 1.0f);
     PhysicsBody* left = FreeCube({5, 0, 0}, 1.0f);
     PhysicsBody* right = FreeCube({10, 0, 0}, 1.0f);
-    centred->AddForceAtPosition({0, 0, 10}, {0, 0, 0}, ForceMode::Impulse);
-    left->AddForceAtPosition({0, 0, 10}, {4.5f, 0, 0}, ForceMode::Impulse);
-    right->AddForceAtPosition({0, 0, 10}, {10.5f, 0, 0}, ForceMode::Impulse);
+    centred->applyForceAtPoint({0, 0, 10}, {0, 0, 0}, ForceMode::Impulse);
+    left->applyForceAtPoint({0, 0, 10}, {4.5f, 0, 0}, ForceMode::Impulse);
+    right->applyForceAtPoint({0, 0, 10}, {10.5f, 0, 0}, ForceMode::Impulse);
     EXPECT_EQ(centred->angularVelocity(), Vec3{});
     // Impulses act at once: w = I^-1 (r x J).
     EXPECT_TRUE(Near(left->angularVelocity(), Vec3::Cross({-0.5f, 0, 0}, {0, 0, 10}) * 6.0f, 1e-4f));
@@ -89,10 +89,10 @@ TEST_F(Forces, TorqueModes) {
     };
     // Inertia 1/6 (unit cube, 1 kg), torque 1 about y.
     for (Case c : {Case{ForceMode::Force, 6.0f * kDt}, Case{ForceMode::Acceleration, kDt},
-                   Case{ForceMode::Impulse, 6.0f}, Case{ForceMode::VelocityChange, 1.0f}}) {
+                   Case{ForceMode::Impulse, 6.0f}, Case{ForceMode::AddVelocity, 1.0f}}) {
         Restart();
         PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
-        body->AddTorque({0, 1, 0}, c.mode);
+        body->applyTorque({0, 1, 0}, c.mode);
         Step(1);
         EXPECT_NEAR(body->angularVelocity().y, c.expectAfterStep, 1e-4f) << "mode " << int(c.mode);
         EXPECT_GT(body->object().eulerAngles().y, 0.0f);
@@ -101,10 +101,10 @@ TEST_F(Forces, TorqueModes) {
 
 TEST_F(Forces, FrozenAxesDoNotMove) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
-    body->setConstraints(BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation);
-    EXPECT_TRUE(body->freezeRotation());
-    body->AddForceAtPosition({3, 10, 0}, {0.5f, 0.5f, 0}, ForceMode::Impulse);
-    body->AddTorque({5, 5, 5}, ForceMode::VelocityChange);
+    body->setConstraints(BodyConstraints::LockMoveY | BodyConstraints::LockTurn);
+    EXPECT_TRUE(body->turnLocked());
+    body->applyForceAtPoint({3, 10, 0}, {0.5f, 0.5f, 0}, ForceMode::Impulse);
+    body->applyTorque({5, 5, 5}, ForceMode::AddVelocity);
     body->setVelocity({1, 7, 0});
     Step(5);
     EXPECT_EQ(body->angularVelocity(), Vec3{});
@@ -117,7 +117,7 @@ TEST_F(Forces, FrozenAxesDoNotMove) {
 TEST_F(Forces, RelativeForceFollowsTheBodysAxes) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
     body->object().setRotation(Quat::Euler(0, 90, 0));
-    body->AddRelativeForce({0, 0, 1}, ForceMode::VelocityChange);  // local forward is world +x after the turn
+    body->applyLocalForce({0, 0, 1}, ForceMode::AddVelocity);  // local forward is world +x after the turn
     EXPECT_TRUE(Near(body->velocity(), {1, 0, 0}, 1e-5f));
 }
 
@@ -132,7 +132,7 @@ TEST_F(Forces, CentreOfMassCanBeSetAndMovesThePivot) {
     EXPECT_TRUE(Near(body->inertiaTensor(), {1.0f / 6.0f, 1.0f / 6.0f + 0.25f, 1.0f / 6.0f + 0.25f}, 1e-5f));
 
     // Pushing the object's origin is now off centre.
-    body->AddForceAtPosition({0, 1, 0}, {2, 0, 0}, ForceMode::Impulse);
+    body->applyForceAtPoint({0, 1, 0}, {2, 0, 0}, ForceMode::Impulse);
     EXPECT_TRUE(Near(body->angularVelocity(), Vec3{0, 0, -0.5f} / (1.0f / 6.0f + 0.25f), 1e-4f));
     // The object's origin keeps its place relative to the centre of mass while the body moves.
     Step(10);

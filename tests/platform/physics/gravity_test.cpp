@@ -105,10 +105,10 @@ TEST_F(Gravity, SleepIsOffUnlessAllowed) {
     auto* sleepy = b->addComponent<PhysicsBody>();
     sleepy->setCanSleep(true);
     Step(200);
-    EXPECT_FALSE(awake->IsSleeping());
-    EXPECT_TRUE(sleepy->IsSleeping());
-    sleepy->AddForce({0, 500, 0}, ForceMode::Impulse);
-    EXPECT_FALSE(sleepy->IsSleeping());
+    EXPECT_FALSE(awake->isAsleep());
+    EXPECT_TRUE(sleepy->isAsleep());
+    sleepy->applyForce({0, 500, 0}, ForceMode::Impulse);
+    EXPECT_FALSE(sleepy->isAsleep());
     Step(1);
     EXPECT_GT(b->position().y, 0.6f);
 }

@@ -12,7 +12,7 @@ TEST_F(Sync, KinematicBodyFollowsItsObjectAndIgnoresGravityAndForces) {
     body->setKinematic(true);
     for (int i = 1; i <= 10; ++i) {
         platform->setPosition({0.1f * i, 0, 0});
-        body->AddForce({0, 1000, 0});
+        body->applyForce({0, 1000, 0});
         Step(1);
         // The object is where game code put it, and rays find the body there.
         EXPECT_TRUE(Near(platform->position(), {0.1f * i, 0, 0}, 1e-6f));
@@ -35,7 +35,7 @@ TEST_F(Sync, KinematicMovePushesDynamicBodies) {
     ball->addComponent<PhysicsBody>();
     Step(10);
     for (int i = 1; i <= 50; ++i) {
-        kin->MovePosition({-2.0f + 0.05f * i, 0.5f, 0});
+        kin->moveTo({-2.0f + 0.05f * i, 0.5f, 0});
         // The object moves during the step, not before.
         EXPECT_NEAR(pusher->position().x, -2.0f + 0.05f * (i - 1), 1e-5f);
         Step(1);

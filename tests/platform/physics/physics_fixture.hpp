@@ -113,7 +113,7 @@ inline SceneObject* MakeDiver(Vec3 feet, const std::string& name = "Diver") {
     capsule->setRadius(0.4f);
     capsule->setHeight(1.8f);
     capsule->setCenter({0, 0.9f, 0});
-    o->addComponent<PhysicsBody>()->setFreezeRotation(true);
+    o->addComponent<PhysicsBody>()->setTurnLocked(true);
     return o;
 }
 

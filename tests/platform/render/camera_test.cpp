@@ -92,7 +92,7 @@ TEST_F(CameraTest, ConversionsMatchTheProjectionMatrix) {
         Mat4 vp = cam->viewProjectionMatrix();
         for (Vec3 local : kPoints) {
             Vec3 world = InFront(*cam, local);
-            Vec3 ndc = vp.MultiplyPoint(world);
+            Vec3 ndc = vp.projectPoint(world);
             Vec3 view = cam->WorldToViewportPoint(world);
             EXPECT_NEAR(view.x, ndc.x * 0.5f + 0.5f, 1e-4f);
             EXPECT_NEAR(view.y, ndc.y * 0.5f + 0.5f, 1e-4f);

@@ -59,7 +59,7 @@ TEST_F(MeshTest, BoundsAndVersions) {
 
     // World bounds of a rotated box: the box around its corners.
     Bounds unit(Vec3{}, {2, 2, 2});
-    Bounds turned = unit.Transformed(Mat4::TRS({10, 0, 0}, Quat::Euler(0, 45, 0), {1, 1, 1}));
+    Bounds turned = unit.Transformed(Mat4::compose({10, 0, 0}, Quat::Euler(0, 45, 0), {1, 1, 1}));
     EXPECT_NEAR(turned.extents.x, std::sqrt(2.0f), 1e-5f);
     EXPECT_NEAR(turned.extents.y, 1.0f, 1e-5f);
     EXPECT_NEAR(turned.center.x, 10.0f, 1e-5f);

@@ -104,7 +104,7 @@ inline MeshPtr MakeTerrainTile(float x0, float z0, float size, int cells) {
             float z = z0 + size * static_cast<float>(j) / static_cast<float>(cells);
             float y = TerrainHeight(x, z);
             pos.push_back({x, y, z});
-            float shade = mathf::Clamp01(0.75f + (y + 20.0f) * 0.05f);
+            float shade = scalar::Clamp01(0.75f + (y + 20.0f) * 0.05f);
             col.push_back(Color(0.86f * shade, 0.78f * shade, 0.58f * shade, 1));
             uv.push_back({x / 10.0f, z / 10.0f});
         }
@@ -133,7 +133,7 @@ inline TexturePtr MakeCausticFrame(float phase, int size = 128) {
             float v = 2 * kPi * static_cast<float>(y) / static_cast<float>(size);
             float a = std::sin(3 * u + 1.3f * std::sin(2 * v + phase)) +
                       std::sin(3 * v + 1.3f * std::sin(2 * u - phase));
-            float k = std::pow(mathf::Clamp01(1.0f - std::fabs(a) * 0.5f), 8.0f);
+            float k = std::pow(scalar::Clamp01(1.0f - std::fabs(a) * 0.5f), 8.0f);
             t->setPixel(x, y, Color(0.7f * k, 0.9f * k, k, 1));
         }
     t->markChanged();

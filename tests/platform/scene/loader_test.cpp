@@ -101,7 +101,7 @@ TEST_F(Loader, ReadsEveryKindOfFieldAndResolvesReferences) {
     EXPECT_EQ(h->levels[0].depth, 30);
     EXPECT_EQ(h->onTap.Invoke(), 1);
     EXPECT_EQ(h->probe->value, 4);
-    EXPECT_FALSE(h->probe->object().activeSelf());
+    EXPECT_FALSE(h->probe->object().activeFlag());
 }
 
 TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {

@@ -28,7 +28,7 @@ TEST_F(Transforms, ParentingKeepsOrResetsTheWorldPlacement) {
     c->setParent(p, true);
     ExpectNear(c->position(), {10, 0, 5});
     ExpectNear(c->localPosition(), {-2.5f, 0, 0});
-    ExpectNear(c->lossyScale(), {1, 1, 1});
+    ExpectNear(c->worldScale(), {1, 1, 1});
     SceneObject* d = CreateObject("d");
     d->setPosition({0, 1, 0});
     d->setParent(p, false);
@@ -47,11 +47,11 @@ TEST_F(Transforms, ConversionsBothWaysWithNegativeScale) {
     o->setRotation(Quat::Euler(0, 0, 90));
     o->setLocalScale({-1, 2, 1});
     Vec3 p{0.5f, 1, -2};
-    ExpectNear(o->InverseTransformPoint(o->TransformPoint(p)), p);
-    ExpectNear(o->TransformPoint({1, 0, 0}), Vec3(1, 1, 3));  // x flipped, then rolled up... to -y
-    ExpectNear(o->TransformDirection(Vec3::right()), Vec3::up());
-    ExpectNear(o->InverseTransformDirection(o->TransformDirection({0.2f, 0.3f, 0.9f})), {0.2f, 0.3f, 0.9f});
-    ExpectNear(o->TransformVector({1, 0, 0}), Vec3(0, -1, 0));
+    ExpectNear(o->worldToLocalPoint(o->localToWorldPoint(p)), p);
+    ExpectNear(o->localToWorldPoint({1, 0, 0}), Vec3(1, 1, 3));  // x flipped, then rolled up... to -y
+    ExpectNear(o->localToWorldDirection(Vec3::right()), Vec3::up());
+    ExpectNear(o->worldToLocalDirection(o->localToWorldDirection({0.2f, 0.3f, 0.9f})), {0.2f, 0.3f, 0.9f});
+    ExpectNear(o->localToWorldVector({1, 0, 0}), Vec3(0, -1, 0));
 }
 
 TEST_F(Transforms, LookAtPointsForwardWithTheUpDirection) {

@@ -85,8 +85,8 @@ TEST_F(UiTest, TheSceneBoundEventRunsBeforeTheListeners) {
         "children": [
           { "name": "Play",
             "components": [
-              { "type": "UiRect", "fields": { "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-                                              "anchoredPosition": [0, 0], "sizeDelta": [400, 120] } },
+              { "type": "UiRect", "fields": { "anchorBottomLeft": [0.5, 0.5], "anchorTopRight": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                              "anchoredPosition": [0, 0], "sizeBeyondAnchors": [400, 120] } },
               { "type": "UiImage", "fields": { "sprite": "rounded", "color": [0.1, 0.4, 0.8, 1] } },
               { "type": "Button", "fields": { "interactable": true,
                   "onClick": [ { "target": "Menu", "component": "ClickCounter", "op": "Open" },

@@ -12,7 +12,7 @@ TEST_F(UiTest, AClonedUiTreeKeepsItsFieldsAndPointsAtItsOwnParts) {
     SceneObject* stickObj = makeRect(canvas, "Stick", {0, 0}, {300, 300}, {300, 300});
     auto* group = stickObj->addComponent<UiGroup>();
     group->setAlpha(0.75f);
-    group->blocksRaycasts = true;
+    group->blocksTaps = true;
     auto* ring = stickObj->addComponent<UiImage>();
     ring->sprite = SpriteShape::Ring;
     ring->color = Color(0.2f, 0.6f, 1.0f, 0.8f);
@@ -32,7 +32,7 @@ TEST_F(UiTest, AClonedUiTreeKeepsItsFieldsAndPointsAtItsOwnParts) {
     EXPECT_EQ(copy->name(), "Stick(Clone)");
     auto* r = copy->getComponent<UiRect>();
     EXPECT_EQ(r->anchoredPosition, (Vec2{300, 300}));
-    EXPECT_EQ(r->sizeDelta, (Vec2{300, 300}));
+    EXPECT_EQ(r->sizeBeyondAnchors, (Vec2{300, 300}));
     EXPECT_EQ(copy->getComponent<UiGroup>()->alpha(), 0.75f);
     EXPECT_EQ(copy->getComponent<UiImage>()->sprite, SpriteShape::Ring);
     EXPECT_EQ(copy->getComponent<UiImage>()->color, ring->color);

@@ -24,16 +24,16 @@ TEST_P(CanvasLayout, AnchorsAndPivotsLandWhereTheLayoutSays) {
     auto* centered = makeRect(canvas, "Centered", {0.5f, 0.5f}, {100, -50}, {300, 200})->getComponent<UiRect>();
     SceneObject* stretchObj = CreateObject("Stretched", canvas);
     auto* stretched = stretchObj->addComponent<UiRect>();
-    stretched->anchorMin = {0, 0};
-    stretched->anchorMax = {1, 1};
-    stretched->sizeDelta = {-100, -100};
+    stretched->anchorBottomLeft = {0, 0};
+    stretched->anchorTopRight = {1, 1};
+    stretched->sizeBeyondAnchors = {-100, -100};
     frame();
 
     EXPECT_NEAR(canvas->getComponent<Canvas>()->scale(), c.scale, 1e-4f);
     EXPECT_TRUE(RectNear(corner->worldRect(), c.corner));
     EXPECT_TRUE(RectNear(centered->worldRect(), c.centered));
     EXPECT_TRUE(RectNear(stretched->worldRect(), c.stretched));
-    // The stretched element's size follows the window; its sizeDelta does not change.
+    // The stretched element's size follows the window; its sizeBeyondAnchors does not change.
     Vec2 canvasUnits{static_cast<float>(c.width) / c.scale, static_cast<float>(c.height) / c.scale};
     EXPECT_NEAR(stretched->size().x, canvasUnits.x - 100, 0.01f);
     EXPECT_NEAR(stretched->size().y, canvasUnits.y - 100, 0.01f);
@@ -90,18 +90,18 @@ TEST_F(UiTest, LocalPositionSizeAndScreenPositionHelpers) {
     EXPECT_TRUE(RectNear(r->worldRect(), {{75, 37.5f}, {125, 62.5f}}));
     EXPECT_NEAR(r->anchoredPosition.x, (100 - 480) * 2.0f, 1e-3f);
 
-    // size() is the actual size, also for stretched elements; setSize() writes sizeDelta to match.
+    // size() is the actual size, also for stretched elements; setSize() writes sizeBeyondAnchors to match.
     SceneObject* barObj = CreateObject("Bar", canvas);
     auto* bar = barObj->addComponent<UiRect>();
-    bar->anchorMin = {0, 0.5f};
-    bar->anchorMax = {1, 0.5f};
-    bar->sizeDelta = {-20, 30};
+    bar->anchorBottomLeft = {0, 0.5f};
+    bar->anchorTopRight = {1, 0.5f};
+    bar->sizeBeyondAnchors = {-20, 30};
     EXPECT_EQ(bar->size(), (Vec2{1900, 30}));
     bar->setSize({1000, 40});
-    EXPECT_EQ(bar->sizeDelta, (Vec2{-920, 40}));
+    EXPECT_EQ(bar->sizeBeyondAnchors, (Vec2{-920, 40}));
     EXPECT_EQ(bar->width(), 1000.0f);
     r->setSize({300, 20});
-    EXPECT_EQ(r->sizeDelta, (Vec2{300, 20}));
+    EXPECT_EQ(r->sizeBeyondAnchors, (Vec2{300, 20}));
     EXPECT_EQ(r->rect(), (Rect2{{-150, -10}, {150, 10}}));
 }
 

@@ -35,7 +35,7 @@ TEST_F(UiTest, AHigherSortOrderCanvasIsOnTopWhateverTheCreationOrder) {
 struct CoverCase {
     const char* name;
     bool coverHasGroup;
-    bool coverBlocks;        // the cover's group blocksRaycasts
+    bool coverBlocks;        // the cover's group blocksTaps
     bool buttonGroupInteractable;
     bool buttonActive;
     int expectedClicks;
@@ -56,7 +56,7 @@ TEST_P(TapRouting, CoversGroupsAndActiveFlagsDecide) {
         // A full-screen cover above the button, as a fader is.
         SceneObject* cover = CreateObject("Cover", canvas);
         cover->addComponent<UiImage>()->color = Color(0, 0, 0, 0.5f);
-        cover->addComponent<UiGroup>()->blocksRaycasts = c.coverBlocks;
+        cover->addComponent<UiGroup>()->blocksTaps = c.coverBlocks;
     }
     click(kCentre);
     EXPECT_EQ(clicks, c.expectedClicks);

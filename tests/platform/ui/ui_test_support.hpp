@@ -107,10 +107,10 @@ protected:
                                  Vec2 pivot = {0.5f, 0.5f}) {
         SceneObject* o = CreateObject(name, parent);
         auto* r = o->addComponent<UiRect>();
-        r->anchorMin = r->anchorMax = anchor;
+        r->anchorBottomLeft = r->anchorTopRight = anchor;
         r->pivot = pivot;
         r->anchoredPosition = pos;
-        r->sizeDelta = size;
+        r->sizeBeyondAnchors = size;
         return o;
     }
     // A button with an image, counting its clicks.

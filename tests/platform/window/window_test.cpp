@@ -188,21 +188,21 @@ TEST_F(SdlWindowTest, EventsReachTheInputState) {
     f.tfinger.y = 0.25f;
     push(f);
     Engine::get().runFrame(0.02f);
-    EXPECT_TRUE(Input::GetKeyDown(Key::W));
-    EXPECT_TRUE(Input::GetKey(Key::W));
+    EXPECT_TRUE(input::keyPressed(Key::W));
+    EXPECT_TRUE(input::keyHeld(Key::W));
     EXPECT_TRUE(InputState::get().mouseDown);
     EXPECT_NEAR(InputState::get().mousePosition.y, static_cast<float>(h) * (300.0f - 30.0f) / 300.0f, 1.0f);
-    ASSERT_EQ(Input::Touches().size(), 1u);
-    EXPECT_EQ(Input::Touches()[0].id, 7);
-    EXPECT_NEAR(Input::Touches()[0].position.y, 0.75f * static_cast<float>(h), 1.0f);
+    ASSERT_EQ(input::Touches().size(), 1u);
+    EXPECT_EQ(input::Touches()[0].id, 7);
+    EXPECT_NEAR(input::Touches()[0].position.y, 0.75f * static_cast<float>(h), 1.0f);
 
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.scancode = SDL_SCANCODE_W;
     push(up);
     Engine::get().runFrame(0.02f);
-    EXPECT_FALSE(Input::GetKey(Key::W));
-    EXPECT_TRUE(Input::GetKeyUp(Key::W));
+    EXPECT_FALSE(input::keyHeld(Key::W));
+    EXPECT_TRUE(input::keyReleased(Key::W));
     EXPECT_FALSE(Engine::get().quitRequested());
 
     // Focus goes to another window while a key is held: the key is let go, not stuck.
@@ -211,13 +211,13 @@ TEST_F(SdlWindowTest, EventsReachTheInputState) {
     again.key.keysym.scancode = SDL_SCANCODE_A;
     push(again);
     Engine::get().runFrame(0.02f);
-    EXPECT_TRUE(Input::GetKey(Key::A));
+    EXPECT_TRUE(input::keyHeld(Key::A));
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     push(focus);
     Engine::get().runFrame(0.02f);
-    EXPECT_FALSE(Input::GetKey(Key::A));
+    EXPECT_FALSE(input::keyHeld(Key::A));
     EXPECT_FALSE(InputState::get().mouseHeld);
 
     SDL_Event close{};

@@ -10,7 +10,7 @@ inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 inline constexpr float kEpsilon = 1e-5f;
 
-namespace mathf {
+namespace scalar {
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -54,26 +54,26 @@ inline float SmoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 // Critically damped spring towards target; velocity is carried between calls.
-inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float frameSeconds,
                         float maxSpeed = INFINITY) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
+    float x = omega * frameSeconds;
     float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float change = current - target;
     float original = target;
     float maxChange = maxSpeed * smoothTime;
     change = Clamp(change, -maxChange, maxChange);
     target = current - change;
-    float temp = (velocity + omega * change) * deltaTime;
+    float temp = (velocity + omega * change) * frameSeconds;
     velocity = (velocity - omega * temp) * e;
     float out = target + (change + temp) * e;
     if ((original - current > 0.0f) == (out > original)) {
         out = original;
-        velocity = (out - original) / deltaTime;
+        velocity = (out - original) / frameSeconds;
     }
     return out;
 }
 
-}  // namespace mathf
+}  // namespace scalar
 }  // namespace dive
