@@ -34,7 +34,7 @@ using namespace dive;
 
 namespace {
 
-double WallNow() {
+double wallNow() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -44,14 +44,14 @@ double WallNow() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto parsed = ParseOptions(args, error);
+    auto parsed = parseOptions(args, error);
     if (!parsed) {
         std::fprintf(stderr, "reefdive: %s\nTry 'reefdive --help' for more information.\n", error.c_str());
         return 2;
     }
     AppOptions opt = *parsed;
     if (opt.help) {
-        std::fputs(UsageText().c_str(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (opt.version) {
@@ -59,29 +59,29 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!opt.assets.empty()) SetAssetRoot(opt.assets);
+    if (!opt.assets.empty()) setAssetRoot(opt.assets);
     uint64_t seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    random::InitState(seed);
+    random::initState(seed);
     Device::setHeadless(opt.headless);
     if (!opt.lang.empty()) Device::setLanguageOverride(opt.lang);
 
     try {
-        SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
+        setActiveBuildSettings(BuildSettings::load(assetPath("build_settings.json")));
     } catch (const BuildSettingsError& e) {
         std::fprintf(stderr, "reefdive: %s\n", e.what());
         return 2;
     }
     SettingsStore::instance().openDefault(opt.configDir);
     {
-        const BuildSettings& bs = ActiveBuildSettings();
+        const BuildSettings& bs = activeBuildSettings();
         int quality = opt.quality ? std::min(*opt.quality, static_cast<int>(bs.qualityLevels.size()) - 1)
                                   : bs.defaultQuality;
-        QualitySettings::Configure(bs.qualityLevels, quality);
+        QualitySettings::configure(bs.qualityLevels, quality);
     }
     if (opt.offlineAds) AdService::instance().setOffline(true);
     if (opt.diveTime) ThirdPersonSwimmerController::SetDiveTimeOverride(static_cast<float>(*opt.diveTime));
 
-    logInfo(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", AssetRoot(),
+    logInfo(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", assetRoot(),
         ", settings ", SettingsStore::instance().filePath().string(), ", seed ", seed);
 
     Engine& engine = Engine::get();
@@ -95,37 +95,37 @@ int main(int argc, char** argv) {
     if (opt.headless && !opt.screenshot.empty()) {
         // A picture needs GL: draw into a hidden window (Mesa under a virtual display is fine).
         wo.hidden = true;
-        if (!OpenGameWindow(wo)) {
+        if (!openGameWindow(wo)) {
             std::fprintf(stderr, "reefdive: --screenshot needs an OpenGL context and none could be made\n");
             return 1;
         }
     } else if (opt.headless) {
-        UseNullRenderer(opt.width, opt.height);
+        useNullRenderer(opt.width, opt.height);
     } else {
-        if (!OpenGameWindow(wo)) {
+        if (!openGameWindow(wo)) {
             std::fprintf(stderr, "reefdive: cannot open the game window (see above); try --headless\n");
             return 1;
         }
     }
-    AudioSystem& audio = InstallAudioSystem(opt.headless || opt.mute ? AudioOutput::Null : AudioOutput::Device);
-    LoadGameSounds(audio.service().library());
+    AudioSystem& audio = installAudioSystem(opt.headless || opt.mute ? AudioOutput::Null : AudioOutput::Device);
+    loadGameSounds(audio.service().library());
     Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-    InstallUiSystem();
-    InstallAnimationSystem();
-    InstallAdSystem();
+    installUiSystem();
+    installAnimationSystem();
+    installAdSystem();
     if (!opt.inputScript.empty()) {
         try {
-            InstallScriptedInput(std::make_shared<ScriptedInput>(ScriptedInput::FromFile(opt.inputScript)));
+            installScriptedInput(std::make_shared<ScriptedInput>(ScriptedInput::fromFile(opt.inputScript)));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "reefdive: %s\n", e.what());
             return 2;
         }
     }
-    SceneLoader::Install();
+    SceneLoader::install();
 
     if (!engine.loadSceneNow(opt.scene)) return 2;  // the loader has said what was wrong
 
-    double wallStart = WallNow();
+    double wallStart = wallNow();
     long frames = 0;
     std::string exitReason = "quit";
     bool shotRequested = false;
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && !shotRequested &&
             ((opt.frames && frames + 1 >= *opt.frames) ||
              (opt.seconds && time::gameSeconds() + lo.fixedFrameStep + 1e-6 >= *opt.seconds))) {
-            RequestScreenshot(opt.screenshot);
+            requestScreenshot(opt.screenshot);
             shotRequested = true;
         }
         if (opt.frames && frames >= *opt.frames) {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         ++frames;
         return false;
     });
-    double wall = WallNow() - wallStart;
+    double wall = wallNow() - wallStart;
     nlohmann::json summary = {{"scene", World::get().currentSceneName()},
                               {"frames", frames},
                               {"game_seconds", std::round(time::gameSeconds() * 1e4) / 1e4},

@@ -10,7 +10,7 @@ namespace dive {
 namespace {
 
 template <class T>
-bool ParseNumber(const std::string& s, T& out) {
+bool parseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
     if constexpr (std::is_floating_point_v<T>) {
         try {
@@ -30,7 +30,7 @@ bool ParseNumber(const std::string& s, T& out) {
 
 }  // namespace
 
-std::string UsageText() {
+std::string usageText() {
     return R"(Usage: reefdive [OPTION]...
 An underwater exploration game: pick a dive site, jump off the boat, find the treasure chests.
 
@@ -60,23 +60,23 @@ Escape opens the in-dive menu, F11 fullscreen, F12 screenshot.
 )";
 }
 
-std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions o;
     using Setter = std::function<bool(const std::string&)>;
     std::map<std::string, Setter> withValue = {
         {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
-        {"--frames", [&](const std::string& v) { long n; return ParseNumber(v, n) && n > 0 && (o.frames = n, true); }},
-        {"--seconds", [&](const std::string& v) { double s; return ParseNumber(v, s) && s > 0 && (o.seconds = s, true); }},
-        {"--step", [&](const std::string& v) { float s; return ParseNumber(v, s) && s > 0 && s <= 0.1f && (o.frameStep = s, true); }},
-        {"--seed", [&](const std::string& v) { unsigned long long s; return ParseNumber(v, s) && (o.seed = s, true); }},
+        {"--frames", [&](const std::string& v) { long n; return parseNumber(v, n) && n > 0 && (o.frames = n, true); }},
+        {"--seconds", [&](const std::string& v) { double s; return parseNumber(v, s) && s > 0 && (o.seconds = s, true); }},
+        {"--step", [&](const std::string& v) { float s; return parseNumber(v, s) && s > 0 && s <= 0.1f && (o.frameStep = s, true); }},
+        {"--seed", [&](const std::string& v) { unsigned long long s; return parseNumber(v, s) && (o.seed = s, true); }},
         {"--config-dir", [&](const std::string& v) { o.configDir = v; return !v.empty(); }},
         {"--lang", [&](const std::string& v) { o.lang = v; return v == "en" || v == "ru"; }},
         {"--assets", [&](const std::string& v) { o.assets = v; return !v.empty(); }},
-        {"--width", [&](const std::string& v) { return ParseNumber(v, o.width) && o.width >= 160 && o.width <= 16384; }},
-        {"--height", [&](const std::string& v) { return ParseNumber(v, o.height) && o.height >= 120 && o.height <= 16384; }},
+        {"--width", [&](const std::string& v) { return parseNumber(v, o.width) && o.width >= 160 && o.width <= 16384; }},
+        {"--height", [&](const std::string& v) { return parseNumber(v, o.height) && o.height >= 120 && o.height <= 16384; }},
         {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
-        {"--quality", [&](const std::string& v) { int q; return ParseNumber(v, q) && q >= 0 && (o.quality = q, true); }},
-        {"--dive-time", [&](const std::string& v) { double s; return ParseNumber(v, s) && s > 0 && (o.diveTime = s, true); }},
+        {"--quality", [&](const std::string& v) { int q; return parseNumber(v, q) && q >= 0 && (o.quality = q, true); }},
+        {"--dive-time", [&](const std::string& v) { double s; return parseNumber(v, s) && s > 0 && (o.diveTime = s, true); }},
         {"--input-script", [&](const std::string& v) { o.inputScript = v; return !v.empty(); }},
     };
     std::map<std::string, bool*> flags = {{"--help", &o.help},         {"-h", &o.help},

@@ -30,7 +30,7 @@ struct AppOptions {
 };
 
 // Parses argv; on a bad command line returns nullopt and writes the reason to `error`.
-std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
-std::string UsageText();
+std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usageText();
 
 }  // namespace dive

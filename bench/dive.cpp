@@ -37,24 +37,24 @@ public:
     DiveRuntime() : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
         Engine::get().reset();
-        SetLogQuiet(true);
+        setLogQuiet(true);
         Device::setHeadless(true);
         SettingsStore::instance().open(dir_);
         LoopOptions lo;
         lo.fixedFrameStep = kStep;
         Engine::get().setOptions(lo);
-        UseNullRenderer(1280, 720);
-        LoadGameSounds(InstallAudioSystem(AudioOutput::Null).service().library());
+        useNullRenderer(1280, 720);
+        loadGameSounds(installAudioSystem(AudioOutput::Null).service().library());
         Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-        InstallUiSystem();
-        InstallAnimationSystem();
-        InstallAdSystem();
-        SceneLoader::Install();
+        installUiSystem();
+        installAnimationSystem();
+        installAdSystem();
+        SceneLoader::install();
     }
     ~DiveRuntime() {
         Engine::get().reset();
         InputState::get().reset();
-        SetLogQuiet(false);
+        setLogQuiet(false);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -72,7 +72,7 @@ double Percentile(std::vector<double> v, double p) {
 void BM_Level1Frame(benchmark::State& state) {
     DiveRuntime runtime;
     if (!Engine::get().loadSceneNow("level1")) {
-        state.SkipWithError(SceneLoader::LastError().c_str());
+        state.SkipWithError(SceneLoader::lastError().c_str());
         return;
     }
     // The jump and the first seconds of the dive, then swimming.

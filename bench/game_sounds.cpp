@@ -6,7 +6,7 @@
 namespace {
 
 void BM_Recipe(benchmark::State& state) {
-    const auto& recipe = dive::GameSoundRecipes()[static_cast<size_t>(state.range(0))];
+    const auto& recipe = dive::gameSoundRecipes()[static_cast<size_t>(state.range(0))];
     state.SetLabel(recipe.name);
     double seconds = 0.0;
     for (auto _ : state) {
@@ -16,12 +16,12 @@ void BM_Recipe(benchmark::State& state) {
     }
     state.counters["clip_s"] = seconds;
 }
-BENCHMARK(BM_Recipe)->DenseRange(0, static_cast<int>(dive::GameSoundRecipes().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recipe)->DenseRange(0, static_cast<int>(dive::gameSoundRecipes().size()) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameSounds(benchmark::State& state) {
     for (auto _ : state) {
         dive::SoundLibrary lib;
-        dive::LoadGameSounds(lib);
+        dive::loadGameSounds(lib);
         benchmark::DoNotOptimize(lib.size());
     }
 }

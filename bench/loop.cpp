@@ -18,7 +18,7 @@ class Idle : public Component {};
 void BM_FrameWithTenThousandObjects(benchmark::State& state) {
     Engine::get().reset();
     for (int i = 0; i < 10000; ++i) {
-        SceneObject* o = CreateObject("o");
+        SceneObject* o = createObject("o");
         if (i % 10 == 0)
             o->addComponent<Spinner>();
         else

@@ -61,11 +61,11 @@ struct Site {
     OceanSurface* ocean = nullptr;
     Site() {
         Engine::get().reset();
-        SceneObject* cam = CreateObject("Main Camera");
+        SceneObject* cam = createObject("Main Camera");
         cam->setTag("MainCamera");
         cam->setPosition({0, 2, -6});
         cam->addComponent<Camera>();
-        ocean = CreateObject("Ocean")->addComponent<OceanSurface>();
+        ocean = createObject("Ocean")->addComponent<OceanSurface>();
         Engine::get().runFrame(1.0f / 60.0f);
     }
     ~Site() { Engine::get().reset(); }

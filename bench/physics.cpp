@@ -28,11 +28,11 @@ using bench::SeabedHeight;
 void BuildSite(int samples) {
     Rng rng(7);
     bench::BuildSeabedSite(samples, rng);
-    SceneObject* boat = CreateObject("Boat");
+    SceneObject* boat = createObject("Boat");
     boat->setLayer(1);
     boat->addComponent<BoxCollider>()->setSize({4, 2, 10});
     boat->addComponent<PhysicsBody>()->setKinematic(true);
-    Physics::SyncTransforms();
+    Physics::syncTransforms();
 }
 
 void BM_CoralFieldRays(benchmark::State& state) {
@@ -46,7 +46,7 @@ void BM_CoralFieldRays(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (const Vec3& o : origins) {
-            auto hit = Physics::Raycast(o, {0, -1, 0}, Physics::kInfinity, -11);
+            auto hit = Physics::raycast(o, {0, -1, 0}, Physics::kInfinity, -11);
             hits += hit.has_value();
             benchmark::DoNotOptimize(hit);
         }
@@ -71,8 +71,8 @@ void BM_SwimmerProbes(benchmark::State& state) {
     for (auto _ : state) {
         Vec3 p{rng.range(-150.0f, 150.0f), 0, rng.range(-150.0f, 150.0f)};
         p.y = SeabedHeight(p.x, p.z) + 0.05f;
-        benchmark::DoNotOptimize(Physics::RaycastAll(p + Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f));
-        benchmark::DoNotOptimize(Physics::SphereCast(p + Vec3{0, 0.2f, 0}, 0.2f, {0, 1, 0}, 1.6f));
+        benchmark::DoNotOptimize(Physics::raycastAll(p + Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f));
+        benchmark::DoNotOptimize(Physics::sphereCast(p + Vec3{0, 0.2f, 0}, 0.2f, {0, 1, 0}, 1.6f));
         ++n;
     }
     state.counters["probes_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
@@ -87,7 +87,7 @@ void BM_FishProbes(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         Vec3 p{rng.range(-150.0f, 150.0f), rng.range(-30.0f, -8.0f), rng.range(-150.0f, 150.0f)};
-        benchmark::DoNotOptimize(Physics::Raycast(p, rng.onUnitSphere(), 3.0f, -11));
+        benchmark::DoNotOptimize(Physics::raycast(p, rng.onUnitSphere(), 3.0f, -11));
         ++n;
     }
     state.counters["rays_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);

@@ -29,26 +29,26 @@ void BuildDive(int corals) {
     Rng rng(11);
     bench::BuildSeabedSite(161, rng);
 
-    SceneObject* coralRoot = CreateObject("Corals");
+    SceneObject* coralRoot = createObject("Corals");
     for (int i = 0; i < corals; ++i) {
-        SceneObject* c = CreateObject("Coral", coralRoot);
+        SceneObject* c = createObject("Coral", coralRoot);
         float x = rng.range(-190.0f, 190.0f), z = rng.range(-190.0f, 190.0f);
         c->setPosition({x, SeabedHeight(x, z) + 0.5f, z});
         c->setLayer(9);
         c->addComponent<BoxCollider>()->setSize({0.8f, 1.0f, 0.8f});
     }
     for (int i = 0; i < 10; ++i) {
-        SceneObject* chest = CreateObject("Chest");
+        SceneObject* chest = createObject("Chest");
         float x = rng.range(-100.0f, 100.0f), z = rng.range(-100.0f, 100.0f);
         chest->setPosition({x, SeabedHeight(x, z) + 0.4f, z});
         chest->addComponent<BoxCollider>()->setSize({1, 0.8f, 0.7f});
         chest->addComponent<PhysicsBody>()->setKinematic(true);
-        SceneObject* pick = CreateObject("PickUp", chest);
+        SceneObject* pick = createObject("PickUp", chest);
         auto* s = pick->addComponent<SphereCollider>();
         s->setRadius(2.0f);
         s->setTrigger(true);
     }
-    SceneObject* diver = CreateObject("Diver");
+    SceneObject* diver = createObject("Diver");
     diver->setPosition({0, -20, 0});
     auto* cap = diver->addComponent<CapsuleCollider>();
     cap->setRadius(0.4f);
@@ -59,7 +59,7 @@ void BuildDive(int corals) {
     body->setUseGravity(false);
     body->setVelocity({1.5f, -0.5f, 2.0f});
     for (int i = 0; i < 8; ++i) {
-        SceneObject* crate = CreateObject("Crate");
+        SceneObject* crate = createObject("Crate");
         float x = rng.range(-20.0f, 20.0f), z = rng.range(-20.0f, 20.0f);
         crate->setPosition({x, SeabedHeight(x, z) + 2.0f + float(i), z});
         crate->addComponent<BoxCollider>();

@@ -22,14 +22,14 @@ constexpr int kCopies = 9000;
 
 bool OpenGl() {
     Engine::get().reset();
-    SetLogQuiet(true);
+    setLogQuiet(true);
     RenderOptions::get() = RenderOptions{};
     WindowOptions o;
     o.width = kW;
     o.height = kH;
     o.hidden = true;
     o.title = "render benchmark";
-    return OpenGameWindow(o);
+    return openGameWindow(o);
 }
 
 // 9,000 blobs on a grid in front of the camera, all in view: the cost is in the draws, not in culling.
@@ -38,7 +38,7 @@ void BuildCopies() {
     rs.fog = true;
     rs.fogColor = reef::kFogColor;
     rs.fogDensity = 0.004f;
-    SceneObject* cam = CreateObject("Main Camera");
+    SceneObject* cam = createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->setPosition({0, 40, -40});
     cam->setEulerAngles({35, 0, 0});
@@ -46,12 +46,12 @@ void BuildCopies() {
     c->clearMode = ClearMode::SolidColor;
     c->backgroundColor = reef::kFogColor;
     c->farClip = 400;
-    CreateObject("Sun")->addComponent<Light>();
+    createObject("Sun")->addComponent<Light>();
     MeshPtr blob = reef::MakeBlob(1);
     auto mat = std::make_shared<Material>("Lit");
     const int side = 95;
     for (int i = 0; i < kCopies; ++i) {
-        SceneObject* o = CreateObject("blob");
+        SceneObject* o = createObject("blob");
         o->setPosition(
             {(static_cast<float>(i % side) - side / 2.0f) * 1.1f, 0, static_cast<float>(i / side) * 1.1f});
         o->setLocalScale({0.45f, 0.45f, 0.45f});
@@ -78,7 +78,7 @@ void BM_InstancedVersusPerObject(benchmark::State& state) {
         state.SkipWithError("no OpenGL window (no display?)");
         return;
     }
-    QualitySettings::SetQualityLevel(0);  // no multisampling: measure the draws
+    QualitySettings::setQualityLevel(0);  // no multisampling: measure the draws
     BuildCopies();
     for (bool on : {true, false}) {  // warm up: uploads, shader compiles
         RenderOptions::get().instancing = on;
@@ -89,10 +89,10 @@ void BM_InstancedVersusPerObject(benchmark::State& state) {
     for (auto _ : state) {
         RenderOptions::get().instancing = true;
         instanced += TimeFrame(&submitInstanced);
-        drawsInstanced = LastRenderStats().drawCalls;
+        drawsInstanced = lastRenderStats().drawCalls;
         RenderOptions::get().instancing = false;
         perObject += TimeFrame(&submitPerObject);
-        drawsPerObject = LastRenderStats().drawCalls;
+        drawsPerObject = lastRenderStats().drawCalls;
         ++frames;
     }
     state.counters["instanced_ms"] = instanced / frames;
@@ -102,7 +102,7 @@ void BM_InstancedVersusPerObject(benchmark::State& state) {
     state.counters["submit_per_object_ms"] = submitPerObject / frames;
     state.counters["draws_instanced"] = drawsInstanced;
     state.counters["draws_per_object"] = drawsPerObject;
-    state.counters["triangles"] = LastRenderStats().triangles;
+    state.counters["triangles"] = lastRenderStats().triangles;
     std::printf(
         "9000 x 200 triangles at %dx%d: instanced %.2f ms/frame (%d draws), one draw per object %.2f "
         "ms/frame "
@@ -118,7 +118,7 @@ void BM_ReefSceneFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL window (no display?)");
         return;
     }
-    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    QualitySettings::setQualityLevel(static_cast<int>(state.range(0)));
     Engine::get().addSystem(std::make_shared<reef::OverlaySystem>());
     reef::BuildReefScene(60);
     TimeFrame();
@@ -128,7 +128,7 @@ void BM_ReefSceneFrame(benchmark::State& state) {
         total += TimeFrame();
         ++frames;
     }
-    const RenderStats& s = LastRenderStats();
+    const RenderStats& s = lastRenderStats();
     state.counters["ms_per_frame"] = total / frames;
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
@@ -143,13 +143,13 @@ BENCHMARK(BM_ReefSceneFrame)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kM
 // The main thread's share without a GPU: culling, sorting and batching 9,000 renderers.
 void BM_PlanCopiesNull(benchmark::State& state) {
     Engine::get().reset();
-    SetLogQuiet(true);
+    setLogQuiet(true);
     RenderOptions::get() = RenderOptions{};
-    UseNullRenderer(kW, kH);
+    useNullRenderer(kW, kH);
     BuildCopies();
     for (auto _ : state) Engine::get().runFrame(0.0f);
-    state.counters["draw_calls"] = LastRenderStats().drawCalls;
-    state.counters["instances"] = LastRenderStats().instances;
+    state.counters["draw_calls"] = lastRenderStats().drawCalls;
+    state.counters["instances"] = lastRenderStats().instances;
     Engine::get().reset();
 }
 BENCHMARK(BM_PlanCopiesNull)->Unit(benchmark::kMillisecond);

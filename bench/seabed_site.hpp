@@ -23,7 +23,7 @@ inline float SeabedHeight(float x, float z) {
 // water.
 inline void BuildSeabedSite(int samples, Rng& rng) {
     World::get().clear();
-    auto* terrain = CreateObject("Seabed")->addComponent<TerrainCollider>();
+    auto* terrain = createObject("Seabed")->addComponent<TerrainCollider>();
     std::vector<float> h(static_cast<size_t>(samples) * static_cast<size_t>(samples));
     const float cell = kSiteSize / float(samples - 1);
     for (int z = 0; z < samples; ++z)
@@ -38,13 +38,13 @@ inline void BuildSeabedSite(int samples, Rng& rng) {
     const std::vector<Vec3> v{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 1.2f, 0}};
     const std::vector<int> idx{0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0, 0, 1, 2, 0, 2, 3};
     for (int i = 0; i < 60; ++i) {
-        SceneObject* rock = CreateObject("Rock");
+        SceneObject* rock = createObject("Rock");
         const float x = rng.range(-180.0f, 180.0f), z = rng.range(-180.0f, 180.0f);
         rock->setPosition({x, SeabedHeight(x, z), z});
         rock->setLocalScale(Vec3::one() * rng.range(0.8f, 4.5f));
         rock->addComponent<MeshCollider>()->setMesh(v, idx);
     }
-    SceneObject* water = CreateObject("Water");
+    SceneObject* water = createObject("Water");
     water->setTag("Water");
     water->setLayer(4);
     water->setPosition({0, -60, 0});

@@ -35,7 +35,7 @@ void AnimatedButton::visit(Fields& f) {
 void AnimatedButton::start() {
     btn = getComponent<UiRect>();
     if (!btn) {
-        LogWarning("AnimatedButton on '", object().path(), "' has no UiRect; it cannot slide");
+        logWarning("AnimatedButton on '", object().path(), "' has no UiRect; it cannot slide");
     } else {
         pos = btn->localPosition();
         btn->setLocalPosition(pos + Vec3{SlideDistance(object()), 0.0f, 0.0f});
@@ -45,11 +45,11 @@ void AnimatedButton::start() {
     if (text && LocalizedString::instance)
         text->text = LocalizedString::instance->Localize(text->text, false);
     if (auto* button = getComponent<Button>()) {
-        button->AddListener([self = Ref<AnimatedButton>(this)] {
+        button->addListener([self = Ref<AnimatedButton>(this)] {
             if (self) self->Tap();
         });
     } else {
-        LogWarning("AnimatedButton on '", object().path(), "' has no Button to tap");
+        logWarning("AnimatedButton on '", object().path(), "' has no Button to tap");
     }
 }
 
@@ -80,7 +80,7 @@ void AnimatedButton::update() {
         callevent = false;
         // Marked before running: the action may well call Show on this button again.
         activated = true;
-        activate.Invoke();
+        activate.invoke();
     }
     if (animatedElement)
         animatedElement->setSize({overlay.x + dt * (bw - overlay.x) * kOverlayGrowthPerSecond, overlay.y});

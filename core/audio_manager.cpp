@@ -13,11 +13,11 @@ Ref<AudioManager> AudioManager::manager;
 
 void AudioManager::created() {
     if (!manager) {
-        KeepAcrossScenes(&object());
+        keepAcrossScenes(&object());
         manager = this;
         _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {
-        Destroy(&object());
+        destroy(&object());
     }
 }
 

@@ -20,8 +20,8 @@ std::string_view SoundName(const Ref<AudioSource>& source) {
 
 void PlayFromStart(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) {
-        s->Stop();
-        s->Play();
+        s->stop();
+        s->play();
     }
 }
 

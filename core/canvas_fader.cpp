@@ -23,14 +23,14 @@ void CanvasFader::visit(Fields& f) {
 void CanvasFader::start() {
     cg = getComponent<UiGroup>();
     if (!cg) {
-        LogWarning("CanvasFader on '", object().path(), "' has no UiGroup to fade");
+        logWarning("CanvasFader on '", object().path(), "' has no UiGroup to fade");
         return;
     }
     cg->setAlpha(0.0f);
 }
 
 void CanvasFader::update() {
-    if (input::PointerHeld()) time = kShowSeconds;
+    if (input::pointerHeld()) time = kShowSeconds;
     if (time <= 0.0f) return;
     time -= time::frameSeconds();
     if (cg) cg->setAlpha(time * kOpacityPerSecond);

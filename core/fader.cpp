@@ -20,7 +20,7 @@ void Fader::created() {
     instance = this;
     cg = getComponent<UiGroup>();
     if (!cg) {
-        LogWarning("Fader on '", object().path(), "' has no UiGroup to fade; the screen will not be covered");
+        logWarning("Fader on '", object().path(), "' has no UiGroup to fade; the screen will not be covered");
         return;
     }
     cg->setAlpha(1.0f);

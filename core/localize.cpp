@@ -13,7 +13,7 @@ REEFDIVE_COMPONENT(Localize);
 void Localize::start() {
     auto* label = getComponent<TextLabel>();
     if (!label) {
-        LogWarning("Localize on '", object().path(), "' has no TextLabel to translate");
+        logWarning("Localize on '", object().path(), "' has no TextLabel to translate");
         return;
     }
     if (LocalizedString::instance) label->text = LocalizedString::instance->Localize(label->text, false);

@@ -22,17 +22,17 @@ constexpr int32_t kDivesLeftOffset = 1;
 void LocalizedString::created() {
     if (instance && instance.get() != this) {
         // The first scene came back with its copy of us: the live service keeps every value.
-        Destroy(&object());
+        destroy(&object());
         return;
     }
-    KeepAcrossScenes(&object());
+    keepAcrossScenes(&object());
     Load();
     instance = this;
     FillTextTable();
     langID = Device::isRussian() ? "ru" : "en";
     // Once per process; a test run or a restarted service must not trip the service's second-call warning.
     AdService& ads = AdService::instance();
-    if (!ads.initialised()) ads.initialise(ActiveBuildSettings().ads.gameId, false);
+    if (!ads.initialised()) ads.initialise(activeBuildSettings().ads.gameId, false);
 }
 
 void LocalizedString::visit(Fields& f) {

@@ -8,7 +8,7 @@ namespace dive {
 REEFDIVE_COMPONENT(Message);
 
 void Message::update() {
-    Destroy(&object());
+    destroy(&object());
 }
 
 }  // namespace dive

@@ -39,7 +39,7 @@ void MessageBox::start() {
     instance = this;
     rect_ = getComponent<UiRect>();
     if (!rect_) {
-        LogWarning("MessageBox on '", object().path(), "' has no UiRect; it cannot slide");
+        logWarning("MessageBox on '", object().path(), "' has no UiRect; it cannot slide");
         return;
     }
     pos = rect_->localPosition();
@@ -95,12 +95,12 @@ void MessageBox::CentreLoneButton(bool hasCancel) {
 
 void MessageBox::Bind(const Ref<Button>& button, Action action) {
     if (!button) return;
-    button->RemoveAllListeners();
+    button->removeAllListeners();
     // The slide-out starts first, then the caller's action runs in the same click.
-    button->AddListener([self = Ref<MessageBox>(this)] {
+    button->addListener([self = Ref<MessageBox>(this)] {
         if (self) self->Hide();
     });
-    if (action) button->AddListener(std::move(action));
+    if (action) button->addListener(std::move(action));
 }
 
 void MessageBox::Hide() {

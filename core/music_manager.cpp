@@ -15,12 +15,12 @@ void MusicManager::created() {
     playingTrackIndex = -1;
     musicInit = false;
     if (!manager) {
-        KeepAcrossScenes(&object());
+        keepAcrossScenes(&object());
         manager = this;
         _audioSources = CollectAudioSources(object());
     } else if (manager.get() != this) {
         // Outside a frame this removes us at once: nothing may touch this component after it.
-        Destroy(&object());
+        destroy(&object());
     }
 }
 
@@ -57,7 +57,7 @@ void MusicManager::PlayMusicNow(std::string_view transformName) {
 
 void MusicManager::StopAll() {
     for (const Ref<AudioSource>& s : _audioSources)
-        if (AudioSource* source = s.get()) source->Stop();
+        if (AudioSource* source = s.get()) source->stop();
 }
 
 }  // namespace dive

@@ -42,7 +42,7 @@ void DiveOffBoat::update() {
     if (!hasDived) {
         hasDived = true;
         if (AnimationController* a = m_Animator.get()) {
-            a->SetBool("ShouldDive?", true);
+            a->setBool("ShouldDive?", true);
             a->applyRootMotion = false;
         }
     }

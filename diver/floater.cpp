@@ -18,7 +18,7 @@ void Floater::visit(Fields& f) {
 
 void Floater::start() {
     body_ = getComponent<PhysicsBody>();
-    if (!body_) LogWarning("Floater on '", object().path(), "' has no PhysicsBody to lift");
+    if (!body_) logWarning("Floater on '", object().path(), "' has no PhysicsBody to lift");
 }
 
 Vec3 Floater::liftPoint() const {
@@ -31,7 +31,7 @@ void Floater::physicsStep() {
     if (!(floatHeight > 0.0f)) {
         // A zero or negative height would divide by zero or push the diver down: no lift at all is safer.
         if (!warnedHeight_)
-            LogWarning("Floater on '", object().path(), "': floatHeight must be above 0 (got ", floatHeight,
+            logWarning("Floater on '", object().path(), "': floatHeight must be above 0 (got ", floatHeight,
                        "); the float is off");
         warnedHeight_ = true;
         forceFactor = 0.0f;

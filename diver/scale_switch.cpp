@@ -64,7 +64,7 @@ void ScaleSwitch::update() {
     RenderSettings& rs = RenderSettings::get();
 
     if (underwater) {
-        const int level = QualitySettings::GetQualityLevel();
+        const int level = QualitySettings::getQualityLevel();
         if (level != qualityLevel) {
             qualityLevel = level;
             if (Camera* c = prevCamera.get()) c->farClip = UnderwaterFarClip(level);

@@ -27,22 +27,22 @@ Vec3 SmoothFollow::wantedPosition() const {
 void SmoothFollow::physicsStep() {
     SceneObject* t = target.get();
     if (!t) {
-        if (!warnedNoTarget_) LogWarning("SmoothFollow on '", object().path(), "' has no target to follow");
+        if (!warnedNoTarget_) logWarning("SmoothFollow on '", object().path(), "' has no target to follow");
         warnedNoTarget_ = true;
         return;
     }
     const float dt = time::frameSeconds();
     SceneObject& self = object();
-    self.setPosition(Vec3::Lerp(self.position(), wantedPosition(), dt * damping));
+    self.setPosition(Vec3::lerp(self.position(), wantedPosition(), dt * damping));
 
     const Vec3 toTarget = t->position() - self.position();
     // Sitting right on the target there is no direction to look along; keep the last view.
     if (toTarget.sqrLength() < kEpsilon * kEpsilon) return;
     if (smoothRotation) {
-        const Quat goal = Quat::LookRotation(toTarget, t->up());
-        self.setRotation(Quat::Slerp(self.rotation(), goal, dt * rotationDamping));
+        const Quat goal = Quat::lookRotation(toTarget, t->up());
+        self.setRotation(Quat::slerp(self.rotation(), goal, dt * rotationDamping));
     } else {
-        self.LookAt(t->position(), t->up());
+        self.lookAt(t->position(), t->up());
     }
 }
 

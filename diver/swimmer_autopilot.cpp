@@ -19,7 +19,7 @@ void SwimmerAutopilot::visit(Fields& f) {
 void SwimmerAutopilot::start() {
     if (!swimmer) swimmer = getComponent<ThirdPersonSwimmer>();
     if (!swimmer)
-        LogWarning("SwimmerAutopilot on '", object().path(), "' has no ThirdPersonSwimmer to drive");
+        logWarning("SwimmerAutopilot on '", object().path(), "' has no ThirdPersonSwimmer to drive");
 }
 
 void SwimmerAutopilot::physicsStep() {

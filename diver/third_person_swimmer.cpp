@@ -47,7 +47,7 @@ void ThirdPersonSwimmer::start() {
     need(static_cast<bool>(m_Capsule), "CapsuleCollider");
     need(static_cast<bool>(floaterBuoy), "floaterBuoy (a Floater)");
     if (!missing.empty()) {
-        LogWarning("ThirdPersonSwimmer on '", object().path(), "' cannot move the diver: missing ", missing);
+        logWarning("ThirdPersonSwimmer on '", object().path(), "' cannot move the diver: missing ", missing);
         warnedNotReady_ = true;
         return;
     }
@@ -75,7 +75,7 @@ void ThirdPersonSwimmer::MoveFirstPerson(Vec3 move, float crouch, bool jump) {
 void ThirdPersonSwimmer::Move(Vec3 move, float crouch, bool jump, bool firstPerson) {
     if (!ready()) {
         if (!warnedNotReady_)
-            LogWarning("ThirdPersonSwimmer on '", object().path(), "' was asked to move before it started");
+            logWarning("ThirdPersonSwimmer on '", object().path(), "' was asked to move before it started");
         warnedNotReady_ = true;
         return;
     }
@@ -87,7 +87,7 @@ void ThirdPersonSwimmer::Move(Vec3 move, float crouch, bool jump, bool firstPers
     move = object().worldToLocalDirection(move);
     CheckGroundStatus();
     // The ground normal is a world direction; the move is now local, so the plane is taken in the same frame.
-    move = Vec3::ProjectOnPlane(move, object().worldToLocalDirection(m_GroundNormal));
+    move = Vec3::projectOnPlane(move, object().worldToLocalDirection(m_GroundNormal));
     m_TurnAmount = firstPerson ? move.x : std::atan2(move.x, move.z);
     m_ForwardAmount = move.z;
     ApplyExtraTurnRotation();
@@ -113,8 +113,8 @@ void ThirdPersonSwimmer::SetFloating(bool on) {
 }
 
 void ThirdPersonSwimmer::ApplyExtraTurnRotation() {
-    const float turnSpeed = scalar::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
-    object().Rotate(Vec3{0.0f, m_TurnAmount * turnSpeed * time::frameSeconds(), 0.0f}, Space::Self);
+    const float turnSpeed = scalar::lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
+    object().rotate(Vec3{0.0f, m_TurnAmount * turnSpeed * time::frameSeconds(), 0.0f}, Space::Self);
 }
 
 }  // namespace dive

@@ -6,17 +6,17 @@ namespace dive {
 
 void ThirdPersonSwimmer::UpdateAnimator(Vec3 move) {
     const float dt = time::frameSeconds();
-    m_Animator->SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
-    m_Animator->SetFloat("Turn", m_TurnAmount, 0.1f, dt);
-    m_Animator->SetBool("Crouch", m_Crouching);
-    m_Animator->SetBool("OnGround", m_IsGrounded);
-    m_Animator->SetBool("IsSwimming", m_IsSwimming);
-    if (!m_IsGrounded && !m_IsSwimming) m_Animator->SetFloat("Jump", m_Rigidbody->velocity().y);
+    m_Animator->setFloat("Forward", m_ForwardAmount, 0.1f, dt);
+    m_Animator->setFloat("Turn", m_TurnAmount, 0.1f, dt);
+    m_Animator->setBool("Crouch", m_Crouching);
+    m_Animator->setBool("OnGround", m_IsGrounded);
+    m_Animator->setBool("IsSwimming", m_IsSwimming);
+    if (!m_IsGrounded && !m_IsSwimming) m_Animator->setFloat("Jump", m_Rigidbody->velocity().y);
 
     // The leg that leads a jump is the one in front at this point of the walk cycle.
-    const float runCycle = scalar::Repeat(m_Animator->normalizedTime() + m_RunCycleLegOffset, 1.0f);
+    const float runCycle = scalar::repeat(m_Animator->normalizedTime() + m_RunCycleLegOffset, 1.0f);
     const float jumpLeg = (runCycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
-    if (m_IsGrounded) m_Animator->SetFloat("JumpLeg", jumpLeg);
+    if (m_IsGrounded) m_Animator->setFloat("JumpLeg", jumpLeg);
 
     m_Animator->speed = (m_IsGrounded && move.sqrLength() > 0.0f) ? m_AnimSpeedMultiplier : 1.0f;
 }

@@ -10,7 +10,7 @@ bool ThirdPersonSwimmer::HeadroomBlocked() const {
     const float r = m_Capsule->radius() * k_Half;
     const Vec3 up = object().up();
     // Triggers leave room to stand; only solid things overhead keep the diver down.
-    return Physics::SphereCast(m_Rigidbody->position() + up * r, r, up, m_CapsuleHeight - r,
+    return Physics::sphereCast(m_Rigidbody->position() + up * r, r, up, m_CapsuleHeight - r,
                                kDefaultRaycastLayers, QueryTriggers::Ignore)
         .has_value();
 }

@@ -12,7 +12,7 @@ namespace dive {
 void ThirdPersonSwimmer::CheckGroundStatus() {
     const Vec3 origin = object().position() + Vec3{0.0f, kProbeLift, 0.0f};
     // Trigger volumes are not ground, whatever their tag; a solid collider tagged "Water" is not either.
-    const auto hits = Physics::RaycastAll(origin, Vec3::down(), m_GroundCheckDistance, kDefaultRaycastLayers,
+    const auto hits = Physics::raycastAll(origin, Vec3::down(), m_GroundCheckDistance, kDefaultRaycastLayers,
                                           QueryTriggers::Ignore);
     bool found = false;
     for (const RaycastHit& hit : hits) {

@@ -35,8 +35,8 @@ void GameUI::start() { CloseMenu(); }
 void GameUI::update() {
     // Keys do what the panel's buttons do; nothing while the screen is being covered for a change.
     if (Fading()) return;
-    if (input::keyPressed(Key::Escape) || input::PadButtonDown(PadButton::Start)) ShowMenu();
-    if (input::keyPressed(Key::V) || input::PadButtonDown(PadButton::North))
+    if (input::keyPressed(Key::Escape) || input::padButtonDown(PadButton::Start)) ShowMenu();
+    if (input::keyPressed(Key::V) || input::padButtonDown(PadButton::North))
         if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
 }
 
@@ -97,7 +97,7 @@ void GameUI::SelectQuality() {
 void GameUI::ChangeQuality(int level) {
     if (Fader* f = Fader::instance.get()) f->fade = true;
     waitThenCallback(kCoverSeconds, [this, level] {
-        QualitySettings::SetQualityLevel(level, true);
+        QualitySettings::setQualityLevel(level, true);
         if (Fader* f = Fader::instance.get()) f->fade = false;
         CloseMenu();
     });

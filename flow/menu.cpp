@@ -41,7 +41,7 @@ void Menu::NextLevel(const std::string& levelName) {
     logInfo("Load level: ", levelName);
     LocalizedString* state = LocalizedString::instance.get();
     if (!state) {
-        LogWarning("no game state service; starting '", levelName, "' without counting the dive");
+        logWarning("no game state service; starting '", levelName, "' without counting the dive");
     } else {
         // The very first dive of an installation also clears the menu away; later ones just fade over it.
         if (state->levelsplayed == 0)
@@ -76,7 +76,7 @@ void Menu::CheckRating() {
     box->Show(
         "rateappok", "rateappno", "rateapp",
         [] {
-            Device::openUrl(ActiveBuildSettings().storeUrl);
+            Device::openUrl(activeBuildSettings().storeUrl);
             if (LocalizedString* s = LocalizedString::instance.get()) {
                 s->apprated = 1;
                 s->Save();

@@ -16,6 +16,6 @@ void QuitDemo::update() {
     if (input::keyPressed(Key::Escape)) Back();
 }
 
-void QuitDemo::Back() { LoadScene(menuSceneName); }
+void QuitDemo::Back() { loadScene(menuSceneName); }
 
 }  // namespace dive

@@ -6,6 +6,6 @@
 namespace dive {
 void ChangeSceneAfterFade(Component& owner, const std::string& sceneName) {
     if (Fader* f = Fader::instance.get()) f->fade = true;
-    owner.waitThenCallback(1.0f, [sceneName] { LoadScene(sceneName); });
+    owner.waitThenCallback(1.0f, [sceneName] { loadScene(sceneName); });
 }
 }  // namespace dive

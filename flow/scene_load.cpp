@@ -12,6 +12,6 @@ void SceneLoad::visit(Fields& f) {
     f.op("LoadScene", [this] { LoadScene(sceneName); });
 }
 
-void SceneLoad::LoadScene(const std::string& name) { dive::LoadScene(name); }
+void SceneLoad::LoadScene(const std::string& name) { dive::loadScene(name); }
 
 }  // namespace dive

@@ -63,7 +63,7 @@ void ThirdPersonSwimmerController::start() {
     } else if (CameraManager* m = camManager.get()) {
         m_Cam = m->activeCamera ? &m->activeCamera->object() : nullptr;
     } else {
-        LogWarning("Warning: no main camera found. The diver moves along the world axes.");
+        logWarning("Warning: no main camera found. The diver moves along the world axes.");
     }
     m_Character = getComponent<ThirdPersonSwimmer>();
 }
@@ -101,7 +101,7 @@ void ThirdPersonSwimmerController::TimeOut() {
     time = 1.0f;
     MessageBox* box = MessageBox::instance.get();
     if (!box) {
-        if (!warnedNoBox_) LogWarning("dive controller: the time is up but the scene has no message box");
+        if (!warnedNoBox_) logWarning("dive controller: the time is up but the scene has no message box");
         warnedNoBox_ = true;
         return;
     }
@@ -193,7 +193,7 @@ void ThirdPersonSwimmerController::InputUpdate(bool firstPerson) {
         else
             motor->MoveThirdPerson(m_Move, crouch, m_Jump);
     } else if (!warnedNoMotor_) {
-        LogWarning("dive controller on '", object().path(), "' has no ThirdPersonSwimmer to move");
+        logWarning("dive controller on '", object().path(), "' has no ThirdPersonSwimmer to move");
         warnedNoMotor_ = true;
     }
     m_Jump = false;

@@ -16,7 +16,7 @@ using namespace boat;
 constexpr float kRailRadius = 0.028f;
 constexpr float kCabinFrom = 0.2f, kCabinTo = 2.6f, kCabinHalfWidth = 0.95f, kCabinTop = 2.3f;
 
-void Cabin(ShapeBuilder& s, const BoatColors& c) {
+void cabin(ShapeBuilder& s, const BoatColors& c) {
     const float midZ = (kCabinFrom + kCabinTo) * 0.5f, halfZ = (kCabinTo - kCabinFrom) * 0.5f;
     const float midY = (kDeckHeight + kCabinTop) * 0.5f, halfY = (kCabinTop - kDeckHeight) * 0.5f;
     s.box({0, midY, midZ}, {kCabinHalfWidth, halfY, halfZ}, c.cabin);
@@ -39,9 +39,9 @@ void Cabin(ShapeBuilder& s, const BoatColors& c) {
            c.hull, 6);
 }
 
-bool InGate(float z) { return z > kGateFrom && z < kGateTo; }
+bool inGate(float z) { return z > kGateFrom && z < kGateTo; }
 
-void Rails(ShapeBuilder& s, const BoatColors& c) {
+void rails(ShapeBuilder& s, const BoatColors& c) {
     std::vector<float> zs;
     for (float z = kSternZ + 0.15f; z < 3.9f; z += 0.9f) zs.push_back(z);
     // Posts on both sides of the gate, so the opening has a frame.
@@ -50,24 +50,24 @@ void Rails(ShapeBuilder& s, const BoatColors& c) {
     std::sort(zs.begin(), zs.end());
     for (float side : {1.0f, -1.0f}) {
         auto post = [side](float z) {
-            const float x = side * (HalfWidth(z) - kBulwark * 0.5f);
-            return std::pair{Vec3{x, Sheer(z), z}, Vec3{x, Sheer(z) + kRailHeight, z}};
+            const float x = side * (halfWidth(z) - kBulwark * 0.5f);
+            return std::pair{Vec3{x, sheerAt(z), z}, Vec3{x, sheerAt(z) + kRailHeight, z}};
         };
         for (size_t i = 0; i < zs.size(); ++i) {
-            const bool gated = side > 0 && InGate(zs[i]);
+            const bool gated = side > 0 && inGate(zs[i]);
             if (gated) continue;
             auto [foot, top] = post(zs[i]);
             s.cylinder(foot, top, kRailRadius, c.metal, true, 8);
-            if (i + 1 < zs.size() && !(side > 0 && InGate((zs[i] + zs[i + 1]) * 0.5f)))
+            if (i + 1 < zs.size() && !(side > 0 && inGate((zs[i] + zs[i + 1]) * 0.5f)))
                 s.cylinder(top, post(zs[i + 1]).second, kRailRadius, c.metal, true, 8);
         }
         // Forward, the rails sweep in to meet at the bow pulpit.
-        s.cylinder(post(zs.back()).second, {0, Sheer(4.35f) + kRailHeight, 4.35f}, kRailRadius, c.metal, true, 8);
+        s.cylinder(post(zs.back()).second, {0, sheerAt(4.35f) + kRailHeight, 4.35f}, kRailRadius, c.metal, true, 8);
     }
-    s.cylinder({0, Sheer(4.35f), 4.35f}, {0, Sheer(4.35f) + kRailHeight, 4.35f}, kRailRadius, c.metal, true, 8);
+    s.cylinder({0, sheerAt(4.35f), 4.35f}, {0, sheerAt(4.35f) + kRailHeight, 4.35f}, kRailRadius, c.metal, true, 8);
 }
 
-void Deck(ShapeBuilder& s, const BoatColors& c) {
+void deck(ShapeBuilder& s, const BoatColors& c) {
     // Tanks standing in a rack along the port side, and a bench to gear up on.
     for (int i = 0; i < 5; ++i) {
         const float z = -3.6f + 0.34f * static_cast<float>(i);
@@ -81,7 +81,7 @@ void Deck(ShapeBuilder& s, const BoatColors& c) {
     s.cylinder({0.55f, kDeckHeight + 1.0f, -0.32f}, {0.55f, kDeckHeight + 1.1f, -0.45f}, 0.16f, c.glass, true, 12);
 }
 
-void Stern(ShapeBuilder& s, const BoatColors& c) {
+void stern(ShapeBuilder& s, const BoatColors& c) {
     // The swim platform, just above the water, and the ladder down from it.
     const Vec2 platform[] = {{-1.25f, kSternZ + 0.05f}, {1.25f, kSternZ + 0.05f}, {1.15f, kSternZ - 0.65f},
                              {-1.15f, kSternZ - 0.65f}};
@@ -91,18 +91,18 @@ void Stern(ShapeBuilder& s, const BoatColors& c) {
         s.cylinder({x, 0.3f, lz}, {x, -1.4f, lz}, 0.03f, c.metal, true, 8);
         // Grab handles up to the transom.
         s.cylinder({x, 0.3f, lz}, {x, 1.05f, lz + 0.3f}, 0.03f, c.metal, true, 8);
-        s.cylinder({x, 1.05f, lz + 0.3f}, {x, Sheer(kSternZ), kSternZ}, 0.03f, c.metal, true, 8);
+        s.cylinder({x, 1.05f, lz + 0.3f}, {x, sheerAt(kSternZ), kSternZ}, 0.03f, c.metal, true, 8);
     }
     for (float y = 0.0f; y > -1.45f; y -= 0.35f) s.cylinder({-0.28f, y, lz}, {0.28f, y, lz}, 0.025f, c.metal, true, 6);
 }
 }  // namespace
 
-MeshPtr BuildBoatFittings(const BoatColors& colors) {
+MeshPtr buildBoatFittings(const BoatColors& colors) {
     ShapeBuilder s;
-    Cabin(s, colors);
-    Rails(s, colors);
-    Deck(s, colors);
-    Stern(s, colors);
+    cabin(s, colors);
+    rails(s, colors);
+    deck(s, colors);
+    stern(s, colors);
     return s.build("boat fittings");
 }
 

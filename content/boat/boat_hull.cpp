@@ -14,9 +14,9 @@ using namespace boat;
 class FlatMesh {
 public:
     void triangle(Vec3 a, Vec3 b, Vec3 c, Color col, Vec3 outward) {
-        Vec3 n = Vec3::Cross(b - a, c - a);
+        Vec3 n = Vec3::cross(b - a, c - a);
         if (n.length() < 1e-9f) return;  // the stem, where a section has shrunk to a line
-        if (Vec3::Dot(n, outward) < 0.0f) {
+        if (Vec3::dot(n, outward) < 0.0f) {
             std::swap(b, c);
             n = -n;
         }
@@ -39,7 +39,7 @@ public:
         m->setNormals(nrm_);
         m->setColors(col_);
         m->setTriangles(std::span<const uint32_t>(tri_));
-        m->RecalculateBounds();
+        m->recalculateBounds();
         return m;
     }
 
@@ -51,17 +51,17 @@ private:
 
 constexpr int kPoints = 6;
 // One side of a cross section, gunwale first, keel last (x >= 0).
-std::array<Vec3, kPoints> Section(float z) {
-    const float w = HalfWidth(z);
-    const float sheer = Sheer(z);
+std::array<Vec3, kPoints> section(float z) {
+    const float w = halfWidth(z);
+    const float sheer = sheerAt(z);
     const float s = std::max(0.0f, (z - 0.5f) / (kBowZ - 0.5f));
     return {Vec3{w, sheer, z}, Vec3{w * 0.995f, sheer - 0.12f, z}, Vec3{w * 0.98f, 0.34f, z},
-            Vec3{w * 0.95f, 0.12f, z}, Vec3{w * 0.82f, -0.3f + 0.2f * s * s, z}, Vec3{0.0f, Keel(z), z}};
+            Vec3{w * 0.95f, 0.12f, z}, Vec3{w * 0.82f, -0.3f + 0.2f * s * s, z}, Vec3{0.0f, keelAt(z), z}};
 }
 
-Vec3 Mirror(Vec3 p) { return {-p.x, p.y, p.z}; }
+Vec3 mirror(Vec3 p) { return {-p.x, p.y, p.z}; }
 
-std::vector<float> Stations() {
+std::vector<float> stations() {
     std::vector<float> z;
     for (float s = kSternZ; s < 0.5f; s += 0.5f) z.push_back(s);
     for (float s : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.4f, 3.8f, 4.1f, 4.3f, 4.45f, kBowZ}) z.push_back(s);
@@ -69,22 +69,22 @@ std::vector<float> Stations() {
 }
 }  // namespace
 
-MeshPtr BuildBoatHull(const BoatColors& c) {
+MeshPtr buildBoatHull(const BoatColors& c) {
     const Color band[kPoints - 1] = {c.stripe, c.hull, c.stripe, c.bottom, c.bottom};
-    const std::vector<float> zs = Stations();
+    const std::vector<float> zs = stations();
     FlatMesh m;
 
     for (size_t i = 0; i + 1 < zs.size(); ++i) {
-        const auto a = Section(zs[i]), b = Section(zs[i + 1]);
+        const auto a = section(zs[i]), b = section(zs[i + 1]);
         for (int k = 0; k + 1 < kPoints; ++k) {
             // Outward: away from the boat's centre line, and down for the bottom.
             const Vec3 mid = (a[k] + a[k + 1] + b[k] + b[k + 1]) * 0.25f;
             const Vec3 out{1.0f, mid.y < 0.0f ? -0.6f : 0.0f, zs[i] > 3.0f ? 0.5f : 0.0f};
             m.quad(a[k], a[k + 1], b[k + 1], b[k], band[k], out);
-            m.quad(Mirror(a[k]), Mirror(a[k + 1]), Mirror(b[k + 1]), Mirror(b[k]), band[k], Mirror(out));
+            m.quad(mirror(a[k]), mirror(a[k + 1]), mirror(b[k + 1]), mirror(b[k]), band[k], mirror(out));
         }
         // Above the deck: the inside of the bulwarks and the cap on top of them.
-        const float wa = std::max(0.0f, HalfWidth(zs[i]) - kBulwark), wb = std::max(0.0f, HalfWidth(zs[i + 1]) - kBulwark);
+        const float wa = std::max(0.0f, halfWidth(zs[i]) - kBulwark), wb = std::max(0.0f, halfWidth(zs[i + 1]) - kBulwark);
         const Vec3 ia{wa, a[0].y, zs[i]}, ib{wb, b[0].y, zs[i + 1]};
         const Vec3 da{wa, kDeckHeight, zs[i]}, db{wb, kDeckHeight, zs[i + 1]};
         for (float side : {1.0f, -1.0f}) {
@@ -95,16 +95,16 @@ MeshPtr BuildBoatHull(const BoatColors& c) {
     }
 
     // Transom: band by band across the stern, and the inside above the deck.
-    const auto st = Section(kSternZ);
+    const auto st = section(kSternZ);
     for (int k = 0; k + 1 < kPoints; ++k)
-        m.quad(st[k], st[k + 1], Mirror(st[k + 1]), Mirror(st[k]), band[k], Vec3::back());
-    const float wt = HalfWidth(kSternZ) - kBulwark;
+        m.quad(st[k], st[k + 1], mirror(st[k + 1]), mirror(st[k]), band[k], Vec3::back());
+    const float wt = halfWidth(kSternZ) - kBulwark;
     m.quad(Vec3{wt, kDeckHeight, kSternZ}, Vec3{wt, st[0].y, kSternZ}, Vec3{-wt, st[0].y, kSternZ},
            Vec3{-wt, kDeckHeight, kSternZ}, c.hull, Vec3::forward());
 
     // The deck, inside the bulwarks.
     for (size_t i = 0; i + 1 < zs.size(); ++i) {
-        const float wa = std::max(0.0f, HalfWidth(zs[i]) - kBulwark), wb = std::max(0.0f, HalfWidth(zs[i + 1]) - kBulwark);
+        const float wa = std::max(0.0f, halfWidth(zs[i]) - kBulwark), wb = std::max(0.0f, halfWidth(zs[i + 1]) - kBulwark);
         m.quad(Vec3{-wa, kDeckHeight, zs[i]}, Vec3{wa, kDeckHeight, zs[i]}, Vec3{wb, kDeckHeight, zs[i + 1]},
                Vec3{-wb, kDeckHeight, zs[i + 1]}, c.deck, Vec3::up());
     }

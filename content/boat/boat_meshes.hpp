@@ -17,7 +17,7 @@ struct BoatColors {
     Color flag = Color::hex(0xd32f2f);
 };
 
-MeshPtr BuildBoatHull(const BoatColors& colors);
-MeshPtr BuildBoatFittings(const BoatColors& colors);
+MeshPtr buildBoatHull(const BoatColors& colors);
+MeshPtr buildBoatFittings(const BoatColors& colors);
 
 }  // namespace dive

@@ -11,15 +11,15 @@ namespace dive {
 REEFDIVE_COMPONENT(BoatModel);
 
 namespace {
-SceneObject* Part(SceneObject& boat, const char* name) {
-    SceneObject* o = CreateObject(name, &boat);
+SceneObject* part(SceneObject& boat, const char* name) {
+    SceneObject* o = createObject(name, &boat);
     o->setLayer(boat.layer());
     o->setLocalPosition({});
     return o;
 }
 
-void AddBox(SceneObject& boat, const char* name, Vec3 center, Vec3 size) {
-    auto* box = Part(boat, name)->addComponent<BoxCollider>();
+void addBox(SceneObject& boat, const char* name, Vec3 center, Vec3 size) {
+    auto* box = part(boat, name)->addComponent<BoxCollider>();
     box->setCenter(center);
     box->setSize(size);
 }
@@ -40,17 +40,17 @@ void BoatModel::created() {
     colors.deck = deckColor;
     auto material = std::make_shared<Material>("Lit");
     material->name = "boat";
-    for (auto [name, mesh] : {std::pair{"Hull", BuildBoatHull(colors)}, std::pair{"Fittings", BuildBoatFittings(colors)}}) {
-        auto* r = Part(object(), name)->addComponent<MeshRenderer>();
+    for (auto [name, mesh] : {std::pair{"Hull", buildBoatHull(colors)}, std::pair{"Fittings", buildBoatFittings(colors)}}) {
+        auto* r = part(object(), name)->addComponent<MeshRenderer>();
         r->mesh = mesh;
         r->material = material;
     }
     using namespace boat;
     // The hull up to the deck (the walking surface), and the cabin standing on it.
-    const float keel = Keel(0.0f);
-    AddBox(object(), "Deck", {0, (kDeckHeight + keel) * 0.5f, -0.3f},
+    const float keel = keelAt(0.0f);
+    addBox(object(), "Deck", {0, (kDeckHeight + keel) * 0.5f, -0.3f},
            {2.0f * (kHalfBeam - kBulwark), kDeckHeight - keel, kBowZ - kSternZ - 1.0f});
-    AddBox(object(), "Cabin", {0, 1.55f, 1.4f}, {1.9f, 1.6f, 2.4f});
+    addBox(object(), "Cabin", {0, 1.55f, 1.4f}, {1.9f, 1.6f, 2.4f});
 }
 
 }  // namespace dive

@@ -9,18 +9,18 @@ namespace {
 constexpr float kShoulderZ = 0.5f;  // where the bow starts to narrow
 }
 
-float HalfWidth(float z) {
+float halfWidth(float z) {
     if (z <= kShoulderZ) return kHalfBeam - 0.1f * std::clamp((kShoulderZ - z) / (kShoulderZ - kSternZ), 0.0f, 1.0f);
     const float s = std::clamp((z - kShoulderZ) / (kBowZ - kShoulderZ), 0.0f, 1.0f);
     return kHalfBeam * std::sqrt(std::max(0.0f, 1.0f - s * s));
 }
 
-float Sheer(float z) {
+float sheerAt(float z) {
     const float s = std::max(0.0f, (z - kShoulderZ) / (kBowZ - kShoulderZ));
     return 1.05f + 0.45f * s * s;
 }
 
-float Keel(float z) {
+float keelAt(float z) {
     const float s = std::max(0.0f, (z - 1.0f) / (kBowZ - 1.0f));
     return -0.75f + 0.55f * s * s;
 }

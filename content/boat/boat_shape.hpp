@@ -17,10 +17,10 @@ inline constexpr float kGateTo = -1.3f;
 inline constexpr Vec3 kDiverSpot{1.0f, kDeckHeight, -2.0f};
 
 // Half the hull's width at the gunwale: full beam aft, rounding in to the stem.
-float HalfWidth(float z);
+float halfWidth(float z);
 // Height of the gunwale: the sheer rises toward the bow.
-float Sheer(float z);
+float sheerAt(float z);
 // Height of the keel: deepest aft, rising toward the stem.
-float Keel(float z);
+float keelAt(float z);
 
 }  // namespace dive::boat

@@ -21,10 +21,10 @@ enum class DiverPart { Pelvis, Torso, Tank, Head, UpperArm, Forearm, Thigh, Shin
 inline constexpr DiverPart kDiverParts[] = {DiverPart::Pelvis,   DiverPart::Torso, DiverPart::Tank,
                                             DiverPart::Head,     DiverPart::UpperArm, DiverPart::Forearm,
                                             DiverPart::Thigh,    DiverPart::Shin,  DiverPart::Fin};
-const char* DiverPartName(DiverPart p);
+const char* diverPartName(DiverPart p);
 
-MeshPtr BuildDiverMesh(DiverPart part, const DiverColors& colors);
+MeshPtr buildDiverMesh(DiverPart part, const DiverColors& colors);
 // The same, shared between divers of the same colours while any of them lives.
-MeshPtr SharedDiverMesh(DiverPart part, const DiverColors& colors);
+MeshPtr sharedDiverMesh(DiverPart part, const DiverColors& colors);
 
 }  // namespace dive

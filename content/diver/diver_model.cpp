@@ -26,16 +26,16 @@ constexpr Dressing kDressing[] = {
     {"RightShin", DiverPart::Shin},      {"RightFin", DiverPart::Fin},
 };
 
-SceneObject* FindIn(SceneObject* root, const char* name) {
+SceneObject* findIn(SceneObject* root, const char* name) {
     for (SceneObject* c : root->children()) {
         if (c->name() == name) return c;
-        if (SceneObject* f = FindIn(c, name)) return f;
+        if (SceneObject* f = findIn(c, name)) return f;
     }
     return nullptr;
 }
 
 // One material for every diver: the colours are in the vertices, so divers share it and draw together.
-MaterialPtr DiverMaterial() {
+MaterialPtr diverMaterial() {
     static std::weak_ptr<Material> shared;
     if (MaterialPtr m = shared.lock()) return m;
     auto m = std::make_shared<Material>("Lit");
@@ -46,21 +46,21 @@ MaterialPtr DiverMaterial() {
 
 }  // namespace
 
-void DressDiver(SceneObject* body, const DiverColors& colors) {
-    MaterialPtr material = DiverMaterial();
+void dressDiver(SceneObject* body, const DiverColors& colors) {
+    MaterialPtr material = diverMaterial();
     for (const Dressing& d : kDressing) {
-        SceneObject* joint = FindIn(body, d.joint);
+        SceneObject* joint = findIn(body, d.joint);
         if (!joint) continue;
         auto* r = joint->getComponent<MeshRenderer>();
         if (!r) r = joint->addComponent<MeshRenderer>();
-        r->mesh = SharedDiverMesh(d.part, colors);
+        r->mesh = sharedDiverMesh(d.part, colors);
         r->material = material;
     }
 }
 
-SceneObject* BuildDiver(SceneObject* parent, const DiverColors& colors) {
-    SceneObject* body = BuildDiverSkeleton(parent);
-    DressDiver(body, colors);
+SceneObject* buildDiver(SceneObject* parent, const DiverColors& colors) {
+    SceneObject* body = buildDiverSkeleton(parent);
+    dressDiver(body, colors);
     return body;
 }
 
@@ -82,10 +82,10 @@ void DiverModel::created() {
     for (SceneObject* c : object().children())
         if (c->name() == kDiverBodyName) {
             body_.reset(c);
-            DressDiver(c, colors);
+            dressDiver(c, colors);
             return;
         }
-    body_.reset(BuildDiver(objectPtr(), colors));
+    body_.reset(buildDiver(objectPtr(), colors));
 }
 
 }  // namespace dive

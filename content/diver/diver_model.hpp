@@ -12,9 +12,9 @@
 namespace dive {
 
 // Builds the body (root object "Body") under `parent` and returns it.
-SceneObject* BuildDiver(SceneObject* parent, const DiverColors& colors = {});
+SceneObject* buildDiver(SceneObject* parent, const DiverColors& colors = {});
 // Puts the meshes on a body's joints (again): renderers that are there get their mesh and material back.
-void DressDiver(SceneObject* body, const DiverColors& colors = {});
+void dressDiver(SceneObject* body, const DiverColors& colors = {});
 
 class DiverModel : public Component {
 public:

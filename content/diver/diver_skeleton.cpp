@@ -6,8 +6,8 @@
 
 namespace dive {
 
-SceneObject* BuildDiverSkeleton(SceneObject* parent) {
-    SceneObject* body = CreateObject(kDiverBodyName, parent);
+SceneObject* buildDiverSkeleton(SceneObject* parent) {
+    SceneObject* body = createObject(kDiverBodyName, parent);
     const int layer = parent ? parent->layer() : 0;
     body->setLayer(layer);
     // The table lists parents before their children.
@@ -19,12 +19,12 @@ SceneObject* BuildDiverSkeleton(SceneObject* parent) {
         return nullptr;
     };
     for (const DiverJoint& j : kDiverJoints) {
-        SceneObject* o = CreateObject(j.name, find(j.parent));
+        SceneObject* o = createObject(j.name, find(j.parent));
         o->setLayer(layer);
         o->setLocalPosition(j.position);
         made.emplace_back(j.name, o);
     }
-    SceneObject* tank = CreateObject(kDiverTankName, find("Spine"));
+    SceneObject* tank = createObject(kDiverTankName, find("Spine"));
     tank->setLayer(layer);
     tank->setLocalPosition(kDiverTankPosition);
     return body;

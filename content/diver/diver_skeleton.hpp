@@ -35,6 +35,6 @@ inline constexpr const char* kDiverTankName = "Tank";
 inline constexpr Vec3 kDiverTankPosition{0.0f, 0.30f, -0.21f};
 
 // Builds the body root under `parent` with every joint and the tank, all at rest, on the parent's layer.
-SceneObject* BuildDiverSkeleton(SceneObject* parent);
+SceneObject* buildDiverSkeleton(SceneObject* parent);
 
 }  // namespace dive

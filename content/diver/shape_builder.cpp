@@ -6,10 +6,10 @@ namespace dive {
 namespace {
 
 // Two directions at right angles to `axis` and to each other.
-void Basis(Vec3 axis, Vec3& u, Vec3& w) {
+void basis(Vec3 axis, Vec3& u, Vec3& w) {
     Vec3 helper = std::fabs(axis.y) < 0.9f ? Vec3::up() : Vec3::right();
-    u = Vec3::Cross(helper, axis).normalized();
-    w = Vec3::Cross(axis, u).normalized();
+    u = Vec3::cross(helper, axis).normalized();
+    w = Vec3::cross(axis, u).normalized();
 }
 
 }  // namespace
@@ -23,8 +23,8 @@ uint32_t ShapeBuilder::vertex(Vec3 p, Vec3 n, Color c, Vec2 uv) {
 }
 
 void ShapeBuilder::triangle(uint32_t a, uint32_t b, uint32_t c, Vec3 outward) {
-    Vec3 face = Vec3::Cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
-    if (Vec3::Dot(face, outward) < 0.0f) std::swap(b, c);
+    Vec3 face = Vec3::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
+    if (Vec3::dot(face, outward) < 0.0f) std::swap(b, c);
     triangles_.insert(triangles_.end(), {a, b, c});
 }
 
@@ -40,7 +40,7 @@ void ShapeBuilder::ellipsoid(Vec3 center, Vec3 radii, Color color, int rings, in
         for (int j = 0; j <= segments; ++j) {
             float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
             Vec3 unitDir{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            Vec3 p = center + Vec3::Scale(unitDir, radii);
+            Vec3 p = center + Vec3::scale(unitDir, radii);
             // The normal of an ellipsoid divides by the radii.
             Vec3 n{unitDir.x / radii.x, unitDir.y / radii.y, unitDir.z / radii.z};
             vertex(p, n, color,
@@ -61,7 +61,7 @@ void ShapeBuilder::ellipsoid(Vec3 center, Vec3 radii, Color color, int rings, in
 
 uint32_t ShapeBuilder::ring(Vec3 center, Vec3 axis, float radius, Vec2 normal, Color color, int segments, float v) {
     Vec3 u, w;
-    Basis(axis, u, w);
+    basis(axis, u, w);
     const uint32_t first = static_cast<uint32_t>(positions_.size());
     for (int j = 0; j <= segments; ++j) {
         float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
@@ -103,7 +103,7 @@ void ShapeBuilder::limb(Vec3 a, Vec3 b, float ra, float rb, Color color, int seg
             uint32_t p = rings[r] + static_cast<uint32_t>(j), q = rings[r + 1] + static_cast<uint32_t>(j);
             Vec3 centerOfQuad = (positions_[p] + positions_[q + 1]) * 0.5f;
             // Outward from the axis, or along it at the caps.
-            Vec3 along = axis * Vec3::Dot(centerOfQuad - mid, axis);
+            Vec3 along = axis * Vec3::dot(centerOfQuad - mid, axis);
             Vec3 out = centerOfQuad - mid - along * 0.5f;
             quad(p, p + 1, q + 1, q, out);
         }
@@ -128,7 +128,7 @@ void ShapeBuilder::cylinder(Vec3 a, Vec3 b, float radius, Color color, bool capp
         Vec3 c = end == 0 ? a : b;
         Vec3 n = end == 0 ? -axis : axis;
         Vec3 u, w;
-        Basis(axis, u, w);
+        basis(axis, u, w);
         uint32_t centre = vertex(c, n, color, {0.5f, 0.5f});
         uint32_t first = static_cast<uint32_t>(positions_.size());
         for (int j = 0; j <= segments; ++j) {
@@ -146,7 +146,7 @@ void ShapeBuilder::box(Vec3 center, Vec3 h, Color color) {
         for (float s : {-1.0f, 1.0f}) {
             Vec3 n = axes[k] * s;
             Vec3 u = axes[(k + 1) % 3], w = axes[(k + 2) % 3];
-            Vec3 c = center + Vec3::Scale(n, h);
+            Vec3 c = center + Vec3::scale(n, h);
             float hu = h[(k + 1) % 3], hw = h[(k + 2) % 3];
             uint32_t a = vertex(c - u * hu - w * hw, n, color, {0, 0});
             uint32_t b = vertex(c + u * hu - w * hw, n, color, {1, 0});
@@ -177,7 +177,7 @@ void ShapeBuilder::slab(std::span<const Vec2> outline, float y, float thickness,
         Vec2 p = outline[i], q = outline[(i + 1) % n];
         Vec2 edge = q - p;
         Vec3 out{edge.y, 0, -edge.x};
-        if (Vec2::Dot({out.x, out.z}, (p + q) * 0.5f - c) < 0.0f) out = -out;
+        if (Vec2::dot({out.x, out.z}, (p + q) * 0.5f - c) < 0.0f) out = -out;
         uint32_t a = vertex({p.x, bottom, p.y}, out, color);
         uint32_t b = vertex({q.x, bottom, q.y}, out, color);
         uint32_t cc = vertex({q.x, top, q.y}, out, color);
@@ -193,7 +193,7 @@ MeshPtr ShapeBuilder::build(std::string name) const {
     mesh->setUv(uv_);
     mesh->setColors(colors_);
     mesh->setTriangles(std::span<const uint32_t>(triangles_));
-    mesh->RecalculateBounds();
+    mesh->recalculateBounds();
     return mesh;
 }
 

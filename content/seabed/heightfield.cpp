@@ -18,8 +18,8 @@ float Heightfield::heightAt(float x, float z) const {
     if (resolution < 2) return origin.y;
     float fx = (x - origin.x + size * 0.5f) / cell();
     float fz = (z - origin.z + size * 0.5f) / cell();
-    fx = scalar::Clamp(fx, 0.0f, static_cast<float>(resolution - 1));
-    fz = scalar::Clamp(fz, 0.0f, static_cast<float>(resolution - 1));
+    fx = scalar::clamp(fx, 0.0f, static_cast<float>(resolution - 1));
+    fz = scalar::clamp(fz, 0.0f, static_cast<float>(resolution - 1));
     int ix = std::min(static_cast<int>(fx), resolution - 2), iz = std::min(static_cast<int>(fz), resolution - 2);
     float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
     float h0 = at(ix, iz) + (at(ix + 1, iz) - at(ix, iz)) * tx;
@@ -41,7 +41,7 @@ float Heightfield::maxHeight() const {
     return origin.y + (heights.empty() ? 0.0f : *std::max_element(heights.begin(), heights.end()));
 }
 
-Heightfield GenerateSeabed(const SeabedParams& p, Vec3 centre) {
+Heightfield generateSeabed(const SeabedParams& p, Vec3 centre) {
     Heightfield h;
     h.resolution = std::max(2, p.resolution);
     h.size = p.size;
@@ -56,14 +56,14 @@ Heightfield GenerateSeabed(const SeabedParams& p, Vec3 centre) {
             float lx = -p.size * 0.5f + static_cast<float>(ix) * h.cell();
             float lz = -p.size * 0.5f + static_cast<float>(iz) * h.cell();
             // Broad dunes, sharper ridges, then small bumps.
-            float dunes = PerlinNoise(ox + lx * 0.012f, oz + lz * 0.012f) - 0.5f;
-            float ridge = 1.0f - std::fabs(PerlinNoise(ox + 40.0f + lx * 0.03f, oz + lz * 0.03f) * 2.0f - 1.0f);
-            float bumps = PerlinNoise(ox + lx * 0.15f, oz - 30.0f + lz * 0.15f) - 0.5f;
+            float dunes = perlinNoise(ox + lx * 0.012f, oz + lz * 0.012f) - 0.5f;
+            float ridge = 1.0f - std::fabs(perlinNoise(ox + 40.0f + lx * 0.03f, oz + lz * 0.03f) * 2.0f - 1.0f);
+            float bumps = perlinNoise(ox + lx * 0.15f, oz - 30.0f + lz * 0.15f) - 0.5f;
             float y = p.depth + dunes * p.hills * 1.6f + (ridge - 0.6f) * p.hills * 0.6f + bumps * p.roughness;
-            y += Vec2::Dot({lx, lz}, shelfDir) / (p.size * 0.5f) * p.shelfRise * 0.5f;
+            y += Vec2::dot({lx, lz}, shelfDir) / (p.size * 0.5f) * p.shelfRise * 0.5f;
             // A smooth sandy clearing under the boat, where the diver lands.
             float r = std::sqrt(lx * lx + lz * lz);
-            float flat = scalar::SmoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
+            float flat = scalar::smoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
             y = y + (p.depth - y) * flat;
             h.heights[static_cast<size_t>(iz) * static_cast<size_t>(h.resolution) + static_cast<size_t>(ix)] = y;
         }

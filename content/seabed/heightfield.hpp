@@ -32,6 +32,6 @@ struct SeabedParams {
     float shelfRise = 10.0f;    // the bed rises toward one side, so sites have a shallow and a deep end
 };
 
-Heightfield GenerateSeabed(const SeabedParams& p, Vec3 centre);
+Heightfield generateSeabed(const SeabedParams& p, Vec3 centre);
 
 }  // namespace dive

@@ -6,7 +6,7 @@
 
 namespace dive {
 
-MeshPtr BuildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
+MeshPtr buildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
     auto mesh = std::make_shared<Mesh>("seabed");
     int n = h.resolution;
     std::vector<Vec3> pos;
@@ -25,13 +25,13 @@ MeshPtr BuildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
             nrm.push_back(normal);
             uv.push_back({static_cast<float>(ix) / 8.0f, static_cast<float>(iz) / 8.0f});
             float depthT = hi > lo ? (y - lo) / (hi - lo) : 0.5f;
-            Color sand = Color::Lerp(c.deepSand, c.sand, depthT);
-            float steep = scalar::Clamp01((0.93f - normal.y) * 6.0f);
-            Color base = Color::Lerp(sand, c.rock, steep);
-            float weed = scalar::Clamp01((PerlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
-            base = Color::Lerp(base, c.weed, weed * 0.7f);
+            Color sand = Color::lerp(c.deepSand, c.sand, depthT);
+            float steep = scalar::clamp01((0.93f - normal.y) * 6.0f);
+            Color base = Color::lerp(sand, c.rock, steep);
+            float weed = scalar::clamp01((perlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
+            base = Color::lerp(base, c.weed, weed * 0.7f);
             // Fine speckle so the sand does not look like plastic.
-            float speck = PerlinNoise(x * 0.9f, z * 0.9f) * 0.16f + 0.92f;
+            float speck = perlinNoise(x * 0.9f, z * 0.9f) * 0.16f + 0.92f;
             col.push_back(Color{base.r * speck, base.g * speck, base.b * speck, 1.0f});
         }
     }
@@ -50,11 +50,11 @@ MeshPtr BuildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
     mesh->setColors(col);
     mesh->setUv(uv);
     mesh->setTriangles(tri);
-    mesh->RecalculateBounds();
+    mesh->recalculateBounds();
     return mesh;
 }
 
-MeshPtr BuildRockMesh(Rng& rng, Color tint) {
+MeshPtr buildRockMesh(Rng& rng, Color tint) {
     // An icosphere subdivided once, pushed in and out by noise.
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
     std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
@@ -84,9 +84,9 @@ MeshPtr BuildRockMesh(Rng& rng, Color tint) {
     std::vector<uint32_t> tri;
     for (size_t i = 0; i < f.size(); ++i) {
         Vec3 p = v[f[i]];
-        float n = PerlinNoise(p.x * 1.7f + seed, p.z * 1.7f + p.y * 0.9f) * 0.55f + 0.7f;
+        float n = perlinNoise(p.x * 1.7f + seed, p.z * 1.7f + p.y * 0.9f) * 0.55f + 0.7f;
         pos.push_back({p.x * sx * n, p.y * sy * n, p.z * sz * n});
-        float shade = 0.8f + 0.3f * PerlinNoise(p.x * 3.0f + seed, p.y * 3.0f);
+        float shade = 0.8f + 0.3f * perlinNoise(p.x * 3.0f + seed, p.y * 3.0f);
         col.push_back(Color{tint.r * shade, tint.g * shade, tint.b * shade, 1.0f});
         tri.push_back(static_cast<uint32_t>(i));
     }
@@ -95,8 +95,8 @@ MeshPtr BuildRockMesh(Rng& rng, Color tint) {
     mesh->setPositions(pos);
     mesh->setColors(col);
     mesh->setTriangles(tri);
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
+    mesh->recalculateNormals();
+    mesh->recalculateBounds();
     return mesh;
 }
 

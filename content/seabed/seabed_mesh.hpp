@@ -14,8 +14,8 @@ struct SeabedColors {
 };
 
 // Vertex-coloured terrain: sand on the flats, darker in hollows, rock on steep slopes, patches of weed.
-MeshPtr BuildSeabedMesh(const Heightfield& h, const SeabedColors& c = {});
+MeshPtr buildSeabedMesh(const Heightfield& h, const SeabedColors& c = {});
 // A lumpy rock of about unit radius, made from a displaced sphere.
-MeshPtr BuildRockMesh(Rng& rng, Color tint);
+MeshPtr buildRockMesh(Rng& rng, Color tint);
 
 }  // namespace dive

@@ -11,13 +11,13 @@ namespace dive {
 REEFDIVE_COMPONENT(SeabedTerrain);
 
 namespace {
-Ref<SeabedTerrain>& Active() {
+Ref<SeabedTerrain>& activeTerrain() {
     static Ref<SeabedTerrain> a;
     return a;
 }
 }  // namespace
 
-SeabedTerrain* SeabedTerrain::active() { return Active().get(); }
+SeabedTerrain* SeabedTerrain::active() { return activeTerrain().get(); }
 
 void SeabedTerrain::visit(Fields& f) {
     f("seed", seed);
@@ -36,7 +36,7 @@ void SeabedTerrain::visit(Fields& f) {
 }
 
 void SeabedTerrain::created() {
-    Active().reset(this);
+    activeTerrain().reset(this);
     SeabedParams p;
     p.seed = seed;
     p.size = size;
@@ -46,17 +46,17 @@ void SeabedTerrain::created() {
     p.roughness = roughness;
     p.clearingRadius = clearingRadius;
     p.shelfRise = shelfRise;
-    field_ = GenerateSeabed(p, object().position());
+    field_ = generateSeabed(p, object().position());
     field_.origin.y = 0.0f;
 
     SeabedColors colors;
     colors.sand = sandColor;
     colors.rock = rockColor;
-    SceneObject* terrain = CreateObject("Terrain", &object());
+    SceneObject* terrain = createObject("Terrain", &object());
     terrain->setLayer(object().layer());
     terrain->setPosition({0, 0, 0});
     auto* r = terrain->addComponent<MeshRenderer>();
-    r->mesh = BuildSeabedMesh(field_, colors);
+    r->mesh = buildSeabedMesh(field_, colors);
     r->material = std::make_shared<Material>("Lit");
     r->material->name = "seabed";
     // The collider's grid has its corner at the origin; the terrain object sits at the world origin.
@@ -68,20 +68,20 @@ void SeabedTerrain::created() {
     // Rocks: a few shared shapes, many placements, so they draw instanced.
     Rng rng(static_cast<uint64_t>(seed) * 7919u + 17u);
     std::vector<MeshPtr> shapes;
-    for (int i = 0; i < 5; ++i) shapes.push_back(BuildRockMesh(rng, rockColor));
+    for (int i = 0; i < 5; ++i) shapes.push_back(buildRockMesh(rng, rockColor));
     auto rockMat = std::make_shared<Material>("Lit");
     rockMat->name = "rock";
-    SceneObject* rockRoot = CreateObject("Rocks", &object());
+    SceneObject* rockRoot = createObject("Rocks", &object());
     for (int i = 0; i < rocks; ++i) {
         float x = field_.origin.x + rng.range(-size * 0.45f, size * 0.45f);
         float z = field_.origin.z + rng.range(-size * 0.45f, size * 0.45f);
         Vec2 d{x - field_.origin.x, z - field_.origin.z};
         if (d.length() < clearingRadius) continue;  // keep the landing patch clear
         float s = rng.range(rockMinSize, rockMaxSize);
-        SceneObject* rock = CreateObject("Rock", rockRoot);
+        SceneObject* rock = createObject("Rock", rockRoot);
         rock->setLayer(object().layer());
         rock->setPosition({x, field_.heightAt(x, z) + s * 0.15f, z});
-        rock->setRotation(Quat::Euler(rng.range(-8.0f, 8.0f), rng.range(0.0f, 360.0f), rng.range(-8.0f, 8.0f)));
+        rock->setRotation(Quat::euler(rng.range(-8.0f, 8.0f), rng.range(0.0f, 360.0f), rng.range(-8.0f, 8.0f)));
         rock->setLocalScale({s, s, s});
         auto* rr = rock->addComponent<MeshRenderer>();
         rr->mesh = shapes[static_cast<size_t>(rng.range(0, static_cast<int>(shapes.size())))];
@@ -93,7 +93,7 @@ void SeabedTerrain::created() {
 }
 
 void SeabedTerrain::destroyed() {
-    if (Active().get() == this) Active().reset();
+    if (activeTerrain().get() == this) activeTerrain().reset();
 }
 
 }  // namespace dive

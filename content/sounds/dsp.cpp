@@ -16,7 +16,7 @@ Wavetable::Wavetable(const std::vector<float>& harmonics) : table_(kSize + 2, 0.
     table_[kSize + 1] = table_[1];
 }
 
-const Wavetable& SineTable() {
+const Wavetable& sineTable() {
     static const Wavetable table({1.0f});
     return table;
 }
@@ -31,17 +31,17 @@ LoopOscillator::LoopOscillator(const Wavetable& table, double hz, size_t loopFra
     scale_ = static_cast<float>(Wavetable::kSize) / static_cast<float>(loop_);
 }
 
-void AddBubble(std::vector<float>& samples, int channels, const Bubble& b, bool wrap) {
+void addBubble(std::vector<float>& samples, int channels, const Bubble& b, bool wrap) {
     const size_t total = samples.size() / static_cast<size_t>(channels);
-    const size_t first = Frames(b.start);
+    const size_t first = framesIn(b.start);
     // Rings out to about -70 dB.
-    const size_t length = Frames(b.decay * 8.0 + 0.002);
-    const float gl = channels == 2 ? PanLeft(b.pan) : 1.0f;
-    const float gr = channels == 2 ? PanRight(b.pan) : 1.0f;
+    const size_t length = framesIn(b.decay * 8.0 + 0.002);
+    const float gl = channels == 2 ? panLeft(b.pan) : 1.0f;
+    const float gr = channels == 2 ? panRight(b.pan) : 1.0f;
     const float attack = 0.0015f;
-    const size_t attackFrames = Frames(attack);
+    const size_t attackFrames = framesIn(attack);
     const float fall = std::exp(-1.0f / (b.decay * kRate));
-    const Wavetable& sine = SineTable();
+    const Wavetable& sine = sineTable();
     float decay = 1.0f;
     double phase = 0.0;
     for (size_t i = 0; i < length; ++i) {
@@ -68,7 +68,7 @@ void AddBubble(std::vector<float>& samples, int channels, const Bubble& b, bool 
     }
 }
 
-std::vector<float> StretchLoop(const std::vector<float>& coarse, int channels, size_t factor) {
+std::vector<float> stretchLoop(const std::vector<float>& coarse, int channels, size_t factor) {
     const size_t ch = static_cast<size_t>(channels);
     const size_t frames = coarse.size() / ch;
     std::vector<float> out(coarse.size() * factor);
@@ -94,7 +94,7 @@ std::vector<float> StretchLoop(const std::vector<float>& coarse, int channels, s
     return out;
 }
 
-void Normalize(std::vector<float>& samples, float peak) {
+void normalize(std::vector<float>& samples, float peak) {
     // Several running maxima side by side, so the loop is not one long chain of dependent compares.
     float m[8] = {};
     size_t i = 0;
@@ -108,10 +108,10 @@ void Normalize(std::vector<float>& samples, float peak) {
     for (float& s : samples) s *= g;
 }
 
-void FadeEdges(std::vector<float>& samples, int channels, double inSeconds, double outSeconds) {
+void fadeEdges(std::vector<float>& samples, int channels, double inSeconds, double outSeconds) {
     const size_t frames = samples.size() / static_cast<size_t>(channels);
-    const size_t in = std::min(frames, Frames(inSeconds));
-    const size_t out = std::min(frames, Frames(outSeconds));
+    const size_t in = std::min(frames, framesIn(inSeconds));
+    const size_t out = std::min(frames, framesIn(outSeconds));
     for (size_t i = 0; i < in; ++i) {
         float g = 0.5f - 0.5f * std::cos(kPi * static_cast<float>(i) / static_cast<float>(in));
         for (int c = 0; c < channels; ++c) samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] *= g;

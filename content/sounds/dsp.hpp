@@ -14,7 +14,7 @@ namespace dive::synth {
 inline constexpr float kRate = 48000.0f;
 inline constexpr double kTwoPi = 6.283185307179586;
 
-inline size_t Frames(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
+inline size_t framesIn(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
 
 // Zero-delay-feedback state-variable filter: stays well behaved while its cutoff moves every few samples.
 class Svf {
@@ -23,7 +23,7 @@ public:
         float low, band, high;
     };
     void set(float cutoffHz, float q, float rate = kRate) {
-        float fc = scalar::Clamp(cutoffHz, 10.0f, 0.45f * rate);
+        float fc = scalar::clamp(cutoffHz, 10.0f, 0.45f * rate);
         float g = std::tan(kPi * fc / rate);
         k_ = 1.0f / q;
         a1_ = 1.0f / (1.0f + g * (g + k_));
@@ -137,16 +137,16 @@ private:
 };
 
 // One cycle of a plain sine, shared.
-const Wavetable& SineTable();
+const Wavetable& sineTable();
 
 // A slow control oscillator for loops: a sine making `cycles` whole cycles per loop, in [-1, 1]. Cheap per sample.
-inline LoopOscillator Lfo(int cycles, size_t loopFrames, double phase01 = 0.0) {
-    return LoopOscillator(SineTable(), cycles * static_cast<double>(kRate) / static_cast<double>(loopFrames),
+inline LoopOscillator makeLfo(int cycles, size_t loopFrames, double phase01 = 0.0) {
+    return LoopOscillator(sineTable(), cycles * static_cast<double>(kRate) / static_cast<double>(loopFrames),
                           loopFrames, phase01);
 }
 
 // The same control value computed directly, for occasional use (a few times per block).
-inline float LoopLfo(size_t n, size_t loopFrames, int cycles, double phase01 = 0.0) {
+inline float loopLfo(size_t n, size_t loopFrames, int cycles, double phase01 = 0.0) {
     double t = static_cast<double>(n % loopFrames) / static_cast<double>(loopFrames);
     return static_cast<float>(std::sin(kTwoPi * (cycles * t + phase01)));
 }
@@ -154,7 +154,7 @@ inline float LoopLfo(size_t n, size_t loopFrames, int cycles, double phase01 = 0
 // Runs step(n, keep) over the frames of a loop as if it had been playing forever: first the last `warmup` frames
 // with keep = false (to settle filter states), then every frame with keep = true.
 template <class Step>
-void RunLooped(size_t loopFrames, size_t warmup, Step&& step) {
+void runLooped(size_t loopFrames, size_t warmup, Step&& step) {
     warmup = std::min(warmup, loopFrames);
     for (size_t n = loopFrames - warmup; n < loopFrames; ++n) step(n, false);
     for (size_t n = 0; n < loopFrames; ++n) step(n, true);
@@ -171,19 +171,19 @@ struct Bubble {
     float pan = 0.0f;  // -1 left .. 1 right (ignored for mono)
 };
 // Adds the bubble to interleaved samples; with wrap, frames past the end come round to the start (for loops).
-void AddBubble(std::vector<float>& samples, int channels, const Bubble& b, bool wrap = false);
+void addBubble(std::vector<float>& samples, int channels, const Bubble& b, bool wrap = false);
 
 // Equal-power pan gains.
-inline float PanLeft(float pan) { return std::cos((pan + 1.0f) * 0.25f * kPi); }
-inline float PanRight(float pan) { return std::sin((pan + 1.0f) * 0.25f * kPi); }
+inline float panLeft(float pan) { return std::cos((pan + 1.0f) * 0.25f * kPi); }
+inline float panRight(float pan) { return std::sin((pan + 1.0f) * 0.25f * kPi); }
 
 // A loop made at 1/factor of the rate, brought up to the full rate along a smooth curve through its frames (round the
 // seam too). Good for parts with little above a few kHz: their images land high and very weak.
-std::vector<float> StretchLoop(const std::vector<float>& coarse, int channels, size_t factor);
+std::vector<float> stretchLoop(const std::vector<float>& coarse, int channels, size_t factor);
 
 // Scales so that the largest magnitude is `peak`.
-void Normalize(std::vector<float>& samples, float peak);
+void normalize(std::vector<float>& samples, float peak);
 // Short raised-cosine fades at the ends of a one-shot, so it neither starts nor stops with a step.
-void FadeEdges(std::vector<float>& samples, int channels, double inSeconds, double outSeconds);
+void fadeEdges(std::vector<float>& samples, int channels, double inSeconds, double outSeconds);
 
 }  // namespace dive::synth

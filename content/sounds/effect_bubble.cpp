@@ -10,11 +10,11 @@ namespace dive {
 
 using namespace synth;
 
-AudioClip MakeBubbleSound(int variant) {
+AudioClip makeBubbleSound(int variant) {
     if (variant != 0 && variant != 1) {
         throw std::invalid_argument("MakeBubbleSound: variant must be 0 or 1, got " + std::to_string(variant));
     }
-    const size_t n = Frames(0.36);
+    const size_t n = framesIn(0.36);
     std::vector<float> s(n, 0.0f);
     // Larger, slower bubbles first; small quick ones second.
     const Bubble bigger[] = {
@@ -29,12 +29,12 @@ AudioClip MakeBubbleSound(int variant) {
         {0.200, 1420.0f, 1.45f, 0.028f, 0.013f, 0.45f, 0.0f},
     };
     if (variant == 0) {
-        for (const Bubble& b : bigger) AddBubble(s, 1, b);
+        for (const Bubble& b : bigger) addBubble(s, 1, b);
     } else {
-        for (const Bubble& b : smaller) AddBubble(s, 1, b);
+        for (const Bubble& b : smaller) addBubble(s, 1, b);
     }
-    Normalize(s, 0.6f);
-    FadeEdges(s, 1, 0.0, 0.02);
+    normalize(s, 0.6f);
+    fadeEdges(s, 1, 0.0, 0.02);
     return AudioClip("bubble" + std::to_string(variant), 1, std::move(s));
 }
 

@@ -7,8 +7,8 @@ namespace dive {
 
 using namespace synth;
 
-AudioClip MakeButtonSound() {
-    const size_t n = Frames(0.09);
+AudioClip makeButtonSound() {
+    const size_t n = framesIn(0.09);
     std::vector<float> s(n);
     Noise noise(0xb0770u);
     Svf contact;
@@ -22,8 +22,8 @@ AudioClip MakeButtonSound() {
         float knock = 0.35f * onset * std::exp(-t / 0.018f) * std::sin(2.0f * kPi * 410.0f * t);
         s[i] = soften.run(tick + ring + knock);
     }
-    Normalize(s, 0.55f);
-    FadeEdges(s, 1, 0.0005, 0.01);
+    normalize(s, 0.55f);
+    fadeEdges(s, 1, 0.0005, 0.01);
     return AudioClip("button", 1, std::move(s));
 }
 

@@ -7,9 +7,9 @@ namespace dive {
 
 using namespace synth;
 
-AudioClip MakeDivingSound() {
+AudioClip makeDivingSound() {
     const double length = 2.2;
-    const size_t n = Frames(length);
+    const size_t n = framesIn(length);
     std::vector<float> s(2 * n, 0.0f);
     Noise common(0xd1e5u), left(0xd1e6u), right(0xd1e7u);
     Svf lpL, lpR, hpL, hpR;
@@ -49,7 +49,7 @@ AudioClip MakeDivingSound() {
         d.decay = rng.range(0.006f, 0.012f);
         d.amp = rng.range(0.04f, 0.12f) * std::exp(-static_cast<float>(d.start) / 0.6f);
         d.pan = rng.range(-0.8f, 0.8f);
-        AddBubble(s, 2, d);
+        addBubble(s, 2, d);
     }
     // Going under: larger, lower bubbles rising around the diver.
     for (int k = 0; k < 12; ++k) {
@@ -61,10 +61,10 @@ AudioClip MakeDivingSound() {
         b.decay = rng.range(0.02f, 0.035f);
         b.amp = rng.range(0.05f, 0.14f);
         b.pan = rng.range(-0.7f, 0.7f);
-        AddBubble(s, 2, b);
+        addBubble(s, 2, b);
     }
-    Normalize(s, 0.85f);
-    FadeEdges(s, 2, 0.0, 0.15);
+    normalize(s, 0.85f);
+    fadeEdges(s, 2, 0.0, 0.15);
     return AudioClip("diving", 2, std::move(s));
 }
 

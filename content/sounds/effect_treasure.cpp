@@ -43,10 +43,10 @@ struct Ring {
     }
 };
 
-void Strike(std::vector<float>& s, double start, float hz, float amp, float pan, Noise& noise) {
+void strike(std::vector<float>& s, double start, float hz, float amp, float pan, Noise& noise) {
     const size_t frames = s.size() / 2;
-    const size_t first = Frames(start);
-    const float gl = PanLeft(pan), gr = PanRight(pan);
+    const size_t first = framesIn(start);
+    const float gl = panLeft(pan), gr = panRight(pan);
     std::vector<Ring> rings;
     for (const Partial& p : kBar) {
         if (hz * p.ratio < 18000.0f) rings.emplace_back(hz * p.ratio, p.amp, p.decay, 0.0);
@@ -55,8 +55,8 @@ void Strike(std::vector<float>& s, double start, float hz, float amp, float pan,
     rings.emplace_back(hz + 1.3f, 0.35f, 0.8f, 0.7);
     Svf tick;
     tick.set(hz * 4.0f, 2.0f);
-    const size_t onsetFrames = Frames(0.0008);
-    const size_t tickFrames = Frames(0.02);
+    const size_t onsetFrames = framesIn(0.0008);
+    const size_t tickFrames = framesIn(0.02);
     const float tickFall = std::exp(-1.0f / (0.002f * kRate));
     float tickEnv = 1.0f;
     for (size_t i = 0; first + i < frames; ++i) {
@@ -75,17 +75,17 @@ void Strike(std::vector<float>& s, double start, float hz, float amp, float pan,
 
 }  // namespace
 
-AudioClip MakeTreasureSound() {
-    const size_t n = Frames(3.0);
+AudioClip makeTreasureSound() {
+    const size_t n = framesIn(3.0);
     std::vector<float> s(2 * n, 0.0f);
     Noise noise(0x7ea5u);
     // C6 E6 G6 C7, each a little softer and further to the right.
-    Strike(s, 0.00, 1046.50f, 1.00f, -0.45f, noise);
-    Strike(s, 0.11, 1318.51f, 0.85f, -0.15f, noise);
-    Strike(s, 0.22, 1567.98f, 0.75f, 0.15f, noise);
-    Strike(s, 0.33, 2093.00f, 0.70f, 0.45f, noise);
-    Normalize(s, 0.75f);
-    FadeEdges(s, 2, 0.0, 0.4);
+    strike(s, 0.00, 1046.50f, 1.00f, -0.45f, noise);
+    strike(s, 0.11, 1318.51f, 0.85f, -0.15f, noise);
+    strike(s, 0.22, 1567.98f, 0.75f, 0.15f, noise);
+    strike(s, 0.33, 2093.00f, 0.70f, 0.45f, noise);
+    normalize(s, 0.75f);
+    fadeEdges(s, 2, 0.0, 0.4);
     return AudioClip("treasure", 2, std::move(s));
 }
 

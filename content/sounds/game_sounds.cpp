@@ -9,20 +9,20 @@
 namespace dive {
 
 namespace {
-AudioClip Bubble0() { return MakeBubbleSound(0); }
-AudioClip Bubble1() { return MakeBubbleSound(1); }
+AudioClip bubble0() { return makeBubbleSound(0); }
+AudioClip bubble1() { return makeBubbleSound(1); }
 
 // Longest first, so the parallel load finishes soonest.
 constexpr SoundRecipe kRecipes[] = {
-    {"menu", true, &MakeMenuMusic},     {"bg", true, &MakeDroneMusic},        {"wind", true, &MakeWindLoop},
-    {"breath", true, &MakeBreathLoop},  {"treasure", false, &MakeTreasureSound}, {"diving", false, &MakeDivingSound},
-    {"button", false, &MakeButtonSound}, {"bubble0", false, &Bubble0},         {"bubble1", false, &Bubble1},
+    {"menu", true, &makeMenuMusic},     {"bg", true, &makeDroneMusic},        {"wind", true, &makeWindLoop},
+    {"breath", true, &makeBreathLoop},  {"treasure", false, &makeTreasureSound}, {"diving", false, &makeDivingSound},
+    {"button", false, &makeButtonSound}, {"bubble0", false, &bubble0},         {"bubble1", false, &bubble1},
 };
 }  // namespace
 
-std::span<const SoundRecipe> GameSoundRecipes() { return kRecipes; }
+std::span<const SoundRecipe> gameSoundRecipes() { return kRecipes; }
 
-void LoadGameSounds(SoundLibrary& library) {
+void loadGameSounds(SoundLibrary& library) {
     constexpr size_t count = std::size(kRecipes);
     std::vector<std::optional<AudioClip>> made(count);
     std::vector<std::exception_ptr> failed(count);

@@ -14,19 +14,19 @@ struct SoundRecipe {
 };
 
 // Effects "button", "diving", "treasure", "bubble0", "bubble1"; loops "menu", "bg", "breath", "wind".
-std::span<const SoundRecipe> GameSoundRecipes();
+std::span<const SoundRecipe> gameSoundRecipes();
 
 // Synthesizes every clip (in parallel where the machine has cores to spare) and adds them to the library.
-void LoadGameSounds(SoundLibrary& library);
+void loadGameSounds(SoundLibrary& library);
 
 // The recipes themselves, one file each.
-AudioClip MakeButtonSound();
-AudioClip MakeDivingSound();
-AudioClip MakeTreasureSound();
-AudioClip MakeBubbleSound(int variant);
-AudioClip MakeMenuMusic();
-AudioClip MakeDroneMusic();
-AudioClip MakeBreathLoop();
-AudioClip MakeWindLoop();
+AudioClip makeButtonSound();
+AudioClip makeDivingSound();
+AudioClip makeTreasureSound();
+AudioClip makeBubbleSound(int variant);
+AudioClip makeMenuMusic();
+AudioClip makeDroneMusic();
+AudioClip makeBreathLoop();
+AudioClip makeWindLoop();
 
 }  // namespace dive

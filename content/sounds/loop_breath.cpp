@@ -13,18 +13,18 @@ namespace {
 constexpr double kLoopSeconds = 4.6;
 
 // Smooth rise, hold, smooth fall; 0 outside [start, end].
-float Gate(double t, double start, double end, double rise, double fall) {
+float gate(double t, double start, double end, double rise, double fall) {
     if (t <= start || t >= end) return 0.0f;
     double g = 1.0;
-    if (t < start + rise) g = scalar::SmoothStep(0.0f, 1.0f, static_cast<float>((t - start) / rise));
-    if (t > end - fall) g = std::min(g, static_cast<double>(scalar::SmoothStep(0.0f, 1.0f, static_cast<float>((end - t) / fall))));
+    if (t < start + rise) g = scalar::smoothStep(0.0f, 1.0f, static_cast<float>((t - start) / rise));
+    if (t > end - fall) g = std::min(g, static_cast<double>(scalar::smoothStep(0.0f, 1.0f, static_cast<float>((end - t) / fall))));
     return static_cast<float>(g);
 }
 
 }  // namespace
 
-AudioClip MakeBreathLoop() {
-    const size_t n = Frames(kLoopSeconds);
+AudioClip makeBreathLoop() {
+    const size_t n = framesIn(kLoopSeconds);
     std::vector<float> s(2 * n, 0.0f);
     Noise hissL(0xb4ea01u), hissR(0xb4ea02u), rumbleNoise(0xb4ea03u);
 
@@ -32,7 +32,7 @@ AudioClip MakeBreathLoop() {
     std::vector<float> flutter(n);
     Rng rng(0xb4ea04u);
     {
-        const size_t step = Frames(0.045);
+        const size_t step = framesIn(0.045);
         const float first = rng.range(0.15f, 1.0f);
         float a = first;
         for (size_t k = 0; k < n; k += step) {
@@ -58,12 +58,12 @@ AudioClip MakeBreathLoop() {
     rumble.set(380.0f, 0.9f);
     exhaust.set(1150.0f, 1.2f);
     float inhale = 0.0f, exhale = 0.0f;
-    RunLooped(n, Frames(0.3), [&](size_t i, bool keep) {
+    runLooped(n, framesIn(0.3), [&](size_t i, bool keep) {
         if (i % 16 == 0) {
             double t = static_cast<double>(i) / kRate;
             // The draw swells a little through the inhale.
-            inhale = Gate(t, 0.10, 1.40, 0.18, 0.32) * (0.9f + 0.1f * static_cast<float>(std::sin(kTwoPi * 1.3 * t)));
-            exhale = Gate(t, 1.90, 3.55, 0.07, 0.40);
+            inhale = gate(t, 0.10, 1.40, 0.18, 0.32) * (0.9f + 0.1f * static_cast<float>(std::sin(kTwoPi * 1.3 * t)));
+            exhale = gate(t, 1.90, 3.55, 0.07, 0.40);
         }
         float nl = hissL.next(), nr = hissR.next(), nc = 0.5f * (nl + nr);
         float w = whistle.band(nc);
@@ -77,10 +77,10 @@ AudioClip MakeBreathLoop() {
     });
 
     // The valve cracking open: a tiny dull click as the inhale starts.
-    for (size_t i = 0; i < Frames(0.02); ++i) {
+    for (size_t i = 0; i < framesIn(0.02); ++i) {
         float t = static_cast<float>(i) / kRate;
         float v = 0.12f * std::exp(-t / 0.004f) * std::sin(2.0f * kPi * 900.0f * t);
-        size_t at = Frames(0.10) + i;
+        size_t at = framesIn(0.10) + i;
         s[2 * at] += v;
         s[2 * at + 1] += v;
     }
@@ -96,9 +96,9 @@ AudioClip MakeBreathLoop() {
         b.decay = rng.range(0.018f, 0.04f);
         b.amp = rng.range(0.2f, 0.45f) * (1.0f - 0.6f * u);
         b.pan = rng.range(-0.9f, 0.9f);
-        AddBubble(s, 2, b, true);
+        addBubble(s, 2, b, true);
     }
-    Normalize(s, 0.6f);
+    normalize(s, 0.6f);
     return AudioClip("breath", 2, std::move(s));
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // Gust strength in [0, 1]: a few slow sines of whole cycles per loop, unevenly mixed so the gusts do not repeat
 // within the loop.
-float Gust(const LoopOscillator* lfos, size_t i) {
+float gust(const LoopOscillator* lfos, size_t i) {
     float g = 0.45f * lfos[0].at(i) + 0.3f * lfos[1].at(i) + 0.2f * lfos[2].at(i) + 0.12f * lfos[3].at(i);
     g = 0.5f + 0.5f * g / 1.07f;
     return g * g * (3.0f - 2.0f * g);
@@ -21,7 +21,7 @@ float Gust(const LoopOscillator* lfos, size_t i) {
 
 }  // namespace
 
-AudioClip MakeWindLoop() {
+AudioClip makeWindLoop() {
     // Wind has little worth hearing above 10 kHz: made at half the rate, stretched up at the end.
     constexpr size_t kStretch = 2;
     constexpr float rate = kRate / kStretch;
@@ -35,16 +35,16 @@ AudioClip MakeWindLoop() {
             white[2 * i + 1] = 0.5f * c + 0.5f * right.next();
         }
     }
-    const LoopOscillator gustL[] = {Lfo(2, n, 0.0), Lfo(3, n, 0.4), Lfo(5, n, 0.15), Lfo(9, n, 0.7)};
-    const LoopOscillator gustR[] = {Lfo(2, n, 0.03), Lfo(3, n, 0.45), Lfo(5, n, 0.2), Lfo(9, n, 0.8)};
+    const LoopOscillator gustL[] = {makeLfo(2, n, 0.0), makeLfo(3, n, 0.4), makeLfo(5, n, 0.15), makeLfo(9, n, 0.7)};
+    const LoopOscillator gustR[] = {makeLfo(2, n, 0.03), makeLfo(3, n, 0.45), makeLfo(5, n, 0.2), makeLfo(9, n, 0.8)};
 
     std::vector<float> s(2 * n, 0.0f);
     Svf bodyL, bodyR, buffetL, buffetR, whistleL, whistleR;
     float gl = 0.0f, gr = 0.0f;
-    RunLooped(n, static_cast<size_t>(0.5f * rate), [&](size_t i, bool keep) {
+    runLooped(n, static_cast<size_t>(0.5f * rate), [&](size_t i, bool keep) {
         if (i % 16 == 0) {
-            gl = Gust(gustL, i);
-            gr = Gust(gustR, i);
+            gl = gust(gustL, i);
+            gr = gust(gustR, i);
             bodyL.set(380.0f + 900.0f * gl, 1.1f + 1.2f * gl, rate);
             bodyR.set(400.0f + 950.0f * gr, 1.1f + 1.2f * gr, rate);
             buffetL.set(160.0f + 80.0f * gl, 0.7f, rate);
@@ -62,8 +62,8 @@ AudioClip MakeWindLoop() {
             s[2 * i + 1] = r;
         }
     });
-    std::vector<float> out = StretchLoop(s, 2, kStretch);
-    Normalize(out, 0.55f);
+    std::vector<float> out = stretchLoop(s, 2, kStretch);
+    normalize(out, 0.55f);
     return AudioClip("wind", 2, std::move(out));
 }
 

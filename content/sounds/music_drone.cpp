@@ -8,7 +8,7 @@ namespace dive {
 
 using namespace synth;
 
-AudioClip MakeDroneMusic() {
+AudioClip makeDroneMusic() {
     // Nothing here reaches past a couple of kHz, so it is made at a quarter of the rate and stretched up at the end.
     constexpr size_t kStretch = 4;
     constexpr float rate = kRate / kStretch;
@@ -28,12 +28,12 @@ AudioClip MakeDroneMusic() {
     Svf wl, wr, rl, rr;
     rl.set(85.0f, 2.2f, rate);
     rr.set(92.0f, 2.2f, rate);
-    const LoopOscillator swellLfo = Lfo(3, n, 0.3);
+    const LoopOscillator swellLfo = makeLfo(3, n, 0.3);
     float swell = 1.0f;
-    RunLooped(n, static_cast<size_t>(rate), [&](size_t i, bool keep) {
+    runLooped(n, static_cast<size_t>(rate), [&](size_t i, bool keep) {
         if (i % 8 == 0) {
             swell = 0.75f + 0.25f * swellLfo.at(i);
-            float cutoff = 260.0f + 130.0f * LoopLfo(i, n, 2, 0.1) + 40.0f * LoopLfo(i, n, 5, 0.6);
+            float cutoff = 260.0f + 130.0f * loopLfo(i, n, 2, 0.1) + 40.0f * loopLfo(i, n, 5, 0.6);
             wl.set(cutoff, 0.75f, rate);
             wr.set(cutoff * 1.1f, 0.75f, rate);
         }
@@ -54,16 +54,16 @@ AudioClip MakeDroneMusic() {
     };
     const Tone tones[] = {{55.0, 0.22f, 1}, {55.15, 0.18f, 2}, {82.5, 0.12f, 3}, {82.7, 0.10f, 1}, {41.25, 0.16f, 2}};
     for (const Tone& tone : tones) {
-        LoopOscillator osc(SineTable(), tone.hz, n, tone.hz * 0.003, rate);
-        LoopOscillator lfo = Lfo(tone.swellCycles, n, tone.hz * 0.01);
+        LoopOscillator osc(sineTable(), tone.hz, n, tone.hz * 0.003, rate);
+        LoopOscillator lfo = makeLfo(tone.swellCycles, n, tone.hz * 0.01);
         for (size_t i = 0; i < n; ++i) {
             float v = tone.amp * (0.7f + 0.3f * lfo.next()) * osc.next();
             s[2 * i] += v;
             s[2 * i + 1] += v;
         }
     }
-    std::vector<float> out = StretchLoop(s, 2, kStretch);
-    Normalize(out, 0.6f);
+    std::vector<float> out = stretchLoop(s, 2, kStretch);
+    normalize(out, 0.6f);
     return AudioClip("bg", 2, std::move(out));
 }
 

@@ -30,7 +30,7 @@ constexpr std::array<Chord, 4> kChords = {{
 constexpr std::array<float, 5> kNoteGain = {1.0f, 0.8f, 0.65f, 0.5f, 0.3f};
 
 // Chord weight at loop time t; the weights of all chords always add up to one.
-float ChordWeight(int chord, double t) {
+float chordWeight(int chord, double t) {
     double u = t - kChordSeconds * chord;
     const double loop = kLoopSeconds;
     while (u < -loop / 2) u += loop;
@@ -45,7 +45,7 @@ float ChordWeight(int chord, double t) {
 
 }  // namespace
 
-AudioClip MakeMenuMusic() {
+AudioClip makeMenuMusic() {
     // The pad has nothing above a few kHz, so it is made at a quarter of the rate and stretched up at the end.
     constexpr size_t kStretch = 4;
     constexpr double rate = kRate / kStretch;
@@ -80,15 +80,15 @@ AudioClip MakeMenuMusic() {
         for (long long b = 0; b < count; b += kBlock) {
             size_t start = static_cast<size_t>((first + b + static_cast<long long>(n)) % static_cast<long long>(n));
             double t = static_cast<double>(start) / rate;
-            float w = ChordWeight(c, t);
-            float wNext = ChordWeight(c, t + kBlock / rate);
+            float w = chordWeight(c, t);
+            float wNext = chordWeight(c, t + kBlock / rate);
             if (w == 0.0f && wNext == 0.0f) continue;
             size_t len = static_cast<size_t>(std::min<long long>(kBlock, count - b));
             // Voice by voice over the block, so the sums do not wait on one another.
             std::array<float, kBlock> l{}, r{};
             for (Voice& v : voices) {
                 // Each note swells and recedes on its own slow cycle.
-                float g = v.gain * (0.8f + 0.2f * LoopLfo(start, n, v.swellCycles, v.swellPhase));
+                float g = v.gain * (0.8f + 0.2f * loopLfo(start, n, v.swellCycles, v.swellPhase));
                 v.left.seek(start);
                 v.right.seek(start);
                 v.centre.seek(start);
@@ -111,9 +111,9 @@ AudioClip MakeMenuMusic() {
     // A slow low-pass sweep, once per loop: the pad darkens and opens again. It also takes off what stretching
     // would otherwise mirror upwards.
     Svf fl, fr;
-    RunLooped(n, static_cast<size_t>(0.5 * rate), [&](size_t i, bool keep) {
+    runLooped(n, static_cast<size_t>(0.5 * rate), [&](size_t i, bool keep) {
         if (i % 8 == 0) {
-            float cutoff = 1500.0f + 900.0f * LoopLfo(i, n, 1, 0.75);
+            float cutoff = 1500.0f + 900.0f * loopLfo(i, n, 1, 0.75);
             fl.set(cutoff, 0.6f, static_cast<float>(rate));
             fr.set(cutoff * 1.07f, 0.6f, static_cast<float>(rate));
         }
@@ -124,8 +124,8 @@ AudioClip MakeMenuMusic() {
             s[2 * i + 1] = r;
         }
     });
-    std::vector<float> out = StretchLoop(s, 2, kStretch);
-    Normalize(out, 0.5f);
+    std::vector<float> out = stretchLoop(s, 2, kStretch);
+    normalize(out, 0.5f);
     return AudioClip("menu", 2, std::move(out));
 }
 

@@ -2,7 +2,7 @@
 
 namespace dive {
 
-std::string MaskedIdentifier(std::string_view id) {
+std::string maskedIdentifier(std::string_view id) {
     constexpr size_t kShown = 2;
     constexpr size_t kMinLengthToShow = 6;
     if (id.size() < kMinLengthToShow) return std::string(id.size(), '*');

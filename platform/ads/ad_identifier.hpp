@@ -6,6 +6,6 @@
 namespace dive {
 
 // "4718306" -> "*****06"; identifiers shorter than six characters are starred out entirely.
-std::string MaskedIdentifier(std::string_view id);
+std::string maskedIdentifier(std::string_view id);
 
 }  // namespace dive

@@ -8,7 +8,7 @@ enum class AdResult {
     Finished,  // watched to the end: reward
 };
 
-constexpr const char* ToString(AdResult r) {
+constexpr const char* toString(AdResult r) {
     switch (r) {
         case AdResult::Failed: return "failed";
         case AdResult::Skipped: return "skipped";

@@ -10,7 +10,7 @@
 namespace dive {
 namespace {
 
-std::string Seconds(float s) {
+std::string seconds(float s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(s));
     return buf;
@@ -27,16 +27,16 @@ AdService& AdService::instance() {
 
 void AdService::initialise(std::string_view gameId, bool testMode) {
     if (initialised_) {
-        AdsWarning("ads: already initialised; ignoring the second initialise");
+        adsWarning("ads: already initialised; ignoring the second initialise");
         return;
     }
     if (gameId.empty()) {
-        AdsWarning("ads: no game identifier in the build settings; rewarded videos stay unavailable");
+        adsWarning("ads: no game identifier in the build settings; rewarded videos stay unavailable");
         return;
     }
     initialised_ = true;
     testMode_ = testMode;
-    AdsLog("ads: local rewarded-video service for game " + MaskedIdentifier(gameId) +
+    adsLog("ads: local rewarded-video service for game " + maskedIdentifier(gameId) +
            (testMode ? " (test mode)" : ""));
     startLoading();
 }
@@ -52,7 +52,7 @@ void AdService::show(std::string_view placement, Callback callback) {
                           : !initialised_                      ? "not initialised"
                           : offline_                           ? "offline"
                                                                : "still loading";
-        AdsLog("ads: cannot show \"" + std::string(placement) + "\": " + why);
+        adsLog("ads: cannot show \"" + std::string(placement) + "\": " + why);
         outcomes_.push_back({std::move(callback), AdResult::Failed});
         return;
     }
@@ -113,7 +113,7 @@ void AdService::setOffline(bool offline) {
 }
 
 void AdService::endVideo(AdResult result) {
-    AdsLog("ads: \"" + placement_ + "\" " + ToString(result) + " after " + Seconds(elapsed_));
+    adsLog("ads: \"" + placement_ + "\" " + toString(result) + " after " + seconds(elapsed_));
     outcomes_.push_back({std::move(playingCallback_), result});
     playingCallback_ = nullptr;
     playing_ = false;

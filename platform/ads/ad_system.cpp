@@ -15,5 +15,5 @@ public:
 };
 }  // namespace
 
-void InstallAdSystem() { Engine::get().addSystem(std::make_shared<AdSystem>()); }
+void installAdSystem() { Engine::get().addSystem(std::make_shared<AdSystem>()); }
 }  // namespace dive

@@ -4,5 +4,5 @@
 
 namespace dive {
 // Lets the ad service report results on the main thread, once a frame.
-void InstallAdSystem();
+void installAdSystem();
 }  // namespace dive

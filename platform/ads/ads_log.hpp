@@ -6,7 +6,7 @@
 
 namespace dive {
 
-inline void AdsLog(std::string_view text) { logInfo(text); }
-inline void AdsWarning(std::string_view text) { LogWarning(text); }
+inline void adsLog(std::string_view text) { logInfo(text); }
+inline void adsWarning(std::string_view text) { logWarning(text); }
 
 }  // namespace dive

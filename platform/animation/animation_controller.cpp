@@ -12,18 +12,18 @@ REEFDIVE_COMPONENT(AnimationController);
 namespace {
 const std::string kNoName;
 
-SceneObject* FindDescendant(const SceneObject& root, const std::string& name) {
+SceneObject* findDescendant(const SceneObject& root, const std::string& name) {
     for (SceneObject* c : root.children()) {
         if (c->destroyPending()) continue;
         if (c->name() == name) return c;
-        if (SceneObject* f = FindDescendant(*c, name)) return f;
+        if (SceneObject* f = findDescendant(*c, name)) return f;
     }
     return nullptr;
 }
 }  // namespace
 
-AnimationController::AnimationController() { LiveList<AnimationController>::Enter(this); }
-AnimationController::~AnimationController() { LiveList<AnimationController>::Leave(this); }
+AnimationController::AnimationController() { LiveList<AnimationController>::enter(this); }
+AnimationController::~AnimationController() { LiveList<AnimationController>::leave(this); }
 
 void AnimationController::visit(Fields& f) {
     f("controller", controller);
@@ -38,16 +38,16 @@ void AnimationController::created() {
 void AnimationController::start() {
     // A named asset that failed to load has been reported already.
     if (!asset_ && controller.empty())
-        LogWarning("'", object().path(), "': AnimationController has no controller asset; it does nothing");
+        logWarning("'", object().path(), "': AnimationController has no controller asset; it does nothing");
 }
 
 bool AnimationController::setController(const std::string& name) {
     try {
-        setController(LoadController(name));
+        setController(loadController(name));
         controller = name;
         return true;
     } catch (const AnimationAssetError& e) {
-        LogError("'", objectPtr() ? object().path() : std::string("?"), "': cannot use animation controller '", name,
+        logError("'", objectPtr() ? object().path() : std::string("?"), "': cannot use animation controller '", name,
                  "': ", e.what());
         return false;
     }
@@ -72,7 +72,7 @@ void AnimationController::setController(ControllerPtr asset) {
 
 void AnimationController::warnOnce(const std::string& what) const {
     if (warned_.insert(what).second) {
-        LogWarning("'", objectPtr() ? object().path() : std::string("?"), "': ", what);
+        logWarning("'", objectPtr() ? object().path() : std::string("?"), "': ", what);
     }
 }
 
@@ -95,34 +95,34 @@ int AnimationController::param(std::string_view name, bool wantFloat) const {
     return i;
 }
 
-bool AnimationController::HasParameter(std::string_view name) const {
+bool AnimationController::hasParameter(std::string_view name) const {
     return asset_ && asset_->findParameter(name) >= 0;
 }
 
-float AnimationController::GetFloat(std::string_view name) const {
+float AnimationController::getFloat(std::string_view name) const {
     int i = param(name, true);
     return i < 0 ? 0.0f : params_.get(i);
 }
 
-void AnimationController::SetFloat(std::string_view name, float value) {
+void AnimationController::setFloat(std::string_view name, float value) {
     if (int i = param(name, true); i >= 0) params_.set(i, value);
 }
 
-void AnimationController::SetFloat(std::string_view name, float value, float dampTime, float frameSeconds) {
+void AnimationController::setFloat(std::string_view name, float value, float dampTime, float frameSeconds) {
     if (int i = param(name, true); i >= 0) params_.damp(i, value, dampTime, frameSeconds);
 }
 
-bool AnimationController::GetBool(std::string_view name) const {
+bool AnimationController::getBool(std::string_view name) const {
     int i = param(name, false);
     return i >= 0 && params_.get(i) != 0.0f;
 }
 
-void AnimationController::SetBool(std::string_view name, bool value) {
+void AnimationController::setBool(std::string_view name, bool value) {
     if (int i = param(name, false); i >= 0) params_.set(i, value ? 1.0f : 0.0f);
 }
 
-void AnimationController::fireTrigger(std::string_view name) { SetBool(name, true); }
-void AnimationController::clearTrigger(std::string_view name) { SetBool(name, false); }
+void AnimationController::fireTrigger(std::string_view name) { setBool(name, true); }
+void AnimationController::clearTrigger(std::string_view name) { setBool(name, false); }
 
 bool AnimationController::inState(std::string_view stateName) const { return currentStateName() == stateName; }
 
@@ -141,7 +141,7 @@ float AnimationController::currentStateLength() const {
     return asset_ && s >= 0 ? asset_->states[static_cast<size_t>(s)].length : 0.0f;
 }
 
-void AnimationController::Play(std::string_view stateName, float normalizedTime) {
+void AnimationController::play(std::string_view stateName, float normalizedTime) {
     int s = asset_ ? asset_->findState(stateName) : -1;
     if (s < 0) {
         warnOnce("no state '" + std::string(stateName) + "' to play");
@@ -172,7 +172,7 @@ void AnimationController::step(float dt) {
     const Quat rot = object().rotation();
     deltaPosition_ = rot * rm.localDelta;
     // A turn about the object's own up axis, expressed as a world rotation applied before its current one.
-    deltaRotation_ = Quat::AngleAxis(rm.yawDegrees, object().up());
+    deltaRotation_ = Quat::angleAxis(rm.yawDegrees, object().up());
     machine_.evaluatePose(params_.all(), pose_);
     applyPose();
 }
@@ -182,7 +182,7 @@ void AnimationController::rebindJoints() {
     if (!asset_ || !objectPtr()) return;
     for (size_t j = 0; j < asset_->joints.size(); ++j) {
         const std::string& name = asset_->joints[j];
-        SceneObject* found = FindDescendant(object(), name);
+        SceneObject* found = findDescendant(object(), name);
         if (!found) continue;
         int slot = -1;
         for (size_t k = 0; k < joints_.size(); ++k)

@@ -40,14 +40,14 @@ public:
     const ControllerAsset* asset() const { return asset_.get(); }
 
     // Parameters. An unknown name (or one of another kind) logs a warning once and reads as 0 / false.
-    bool HasParameter(std::string_view name) const;
-    float GetFloat(std::string_view name) const;
-    void SetFloat(std::string_view name, float value);
+    bool hasParameter(std::string_view name) const;
+    float getFloat(std::string_view name) const;
+    void setFloat(std::string_view name, float value);
     // Damped: moves toward value as a spring settling in about dampTime seconds; call once per step with its dt.
-    void SetFloat(std::string_view name, float value, float dampTime, float frameSeconds);
-    bool GetBool(std::string_view name) const;
+    void setFloat(std::string_view name, float value, float dampTime, float frameSeconds);
+    bool getBool(std::string_view name) const;
     // Also sets triggers (a trigger is a bool that the transition it fires clears again).
-    void SetBool(std::string_view name, bool value);
+    void setBool(std::string_view name, bool value);
     void fireTrigger(std::string_view name);
     void clearTrigger(std::string_view name);
 
@@ -59,7 +59,7 @@ public:
     bool isInTransition() const { return machine_.inTransition(); }
     const std::string& nextStateName() const;
     // Jumps to a state (at a normalized time), or fades into it over `duration` seconds. Unknown names warn.
-    void Play(std::string_view stateName, float normalizedTime = 0.0f);
+    void play(std::string_view stateName, float normalizedTime = 0.0f);
     void fadeTo(std::string_view stateName, float duration);
 
     // Root motion of the last animation step, in world space.

@@ -11,15 +11,15 @@ namespace dive {
 namespace {
 
 template <class T>
-std::vector<Ref<T>> Snapshot() {
+std::vector<Ref<T>> snapshot() {
     // Handlers may create or destroy components while we walk; refs notice what is gone.
     std::vector<Ref<T>> out;
-    for (T* t : LiveList<T>::All())
+    for (T* t : LiveList<T>::all())
         if (t->wasCreated() && !t->destroyPending() && t->enabledAndActive()) out.emplace_back(t);
     return out;
 }
 
-void HandleRootMotion(AnimationController& ac) {
+void handleRootMotion(AnimationController& ac) {
     std::vector<Ref<Component>> takers;
     for (auto& c : ac.object().components())
         if (c.get() != &ac && !c->destroyPending() && c->enabled() && c->wasStarted() && c->overrides(kHookRootMotion))
@@ -38,18 +38,18 @@ void HandleRootMotion(AnimationController& ac) {
 }  // namespace
 
 void AnimationSystem::animate(float dt) {
-    for (auto& r : Snapshot<AnimationController>()) {
+    for (auto& r : snapshot<AnimationController>()) {
         AnimationController* ac = r.get();
         if (!ac || !ac->enabledAndActive()) continue;
         ac->step(dt);
-        HandleRootMotion(*ac);
+        handleRootMotion(*ac);
     }
-    for (auto& r : Snapshot<ClipPlayer>()) {
+    for (auto& r : snapshot<ClipPlayer>()) {
         if (ClipPlayer* cp = r.get(); cp && cp->enabledAndActive()) cp->step(dt);
     }
 }
 
-AnimationSystem& InstallAnimationSystem() {
+AnimationSystem& installAnimationSystem() {
     if (auto* s = Engine::get().system<AnimationSystem>()) return *s;
     auto s = std::make_shared<AnimationSystem>();
     AnimationSystem& ref = *s;

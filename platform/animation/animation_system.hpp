@@ -14,6 +14,6 @@ public:
 };
 
 // Adds the animation system to the engine unless it is there already; returns it.
-AnimationSystem& InstallAnimationSystem();
+AnimationSystem& installAnimationSystem();
 
 }  // namespace dive

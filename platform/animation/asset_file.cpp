@@ -5,7 +5,7 @@
 
 namespace dive {
 
-AnimationFile ReadAnimationFile(const std::string& folder, const std::string& name) {
+AnimationFile readAnimationFile(const std::string& folder, const std::string& name) {
     AnimationFile f;
     f.name = name;
     if (f.name.size() > 5 && f.name.ends_with(".json")) f.name.resize(f.name.size() - 5);
@@ -14,7 +14,7 @@ AnimationFile ReadAnimationFile(const std::string& folder, const std::string& na
     if (!plain) throw AnimationAssetError(folder + " asset name '" + name + "' is not a plain asset name");
     f.relative = folder + "/" + f.name + ".json";
     std::string err;
-    if (!ReadTextFile(AssetPath(f.relative), f.text, &err))
+    if (!readTextFile(assetPath(f.relative), f.text, &err))
         throw AnimationAssetError(f.relative + ": " + folder + " asset '" + f.name + "' not found (" + err + ")");
     return f;
 }

@@ -12,6 +12,6 @@ struct AnimationFile {
 
 // Throws AnimationAssetError for names that are not plain ("", "../x", "/abs") and for unreadable files.
 // A trailing ".json" on the name is accepted.
-AnimationFile ReadAnimationFile(const std::string& folder, const std::string& name);
+AnimationFile readAnimationFile(const std::string& folder, const std::string& name);
 
 }  // namespace dive

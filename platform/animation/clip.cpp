@@ -6,7 +6,7 @@
 
 namespace dive {
 
-float ClipLength(const ClipDef& c) {
+float clipLength(const ClipDef& c) {
     if (c.length > 0.0f) return c.length;
     float end = 0.0f;
     for (auto& t : c.tracks)
@@ -15,7 +15,7 @@ float ClipLength(const ClipDef& c) {
     return end;
 }
 
-std::string ValidateClip(const ClipDef& c) {
+std::string validateClip(const ClipDef& c) {
     if (!(c.length >= 0.0f)) return "length must be >= 0";
     if (!(c.speed >= 0.0f)) return "speed must be >= 0";
     if (c.tracks.empty()) return "has no tracks";
@@ -35,12 +35,12 @@ std::string ValidateClip(const ClipDef& c) {
         }
         if (!any) return "tracks[" + std::to_string(i) + "] has no keys";
     }
-    if (ClipLength(c) <= 0.0f) return "has no length (set 'length' or give a key a time above 0)";
+    if (clipLength(c) <= 0.0f) return "has no length (set 'length' or give a key a time above 0)";
     return {};
 }
 
-float WrapClipTime(const ClipDef& c, double time) {
-    const double len = ClipLength(c);
+float wrapClipTime(const ClipDef& c, double time) {
+    const double len = clipLength(c);
     if (len <= 0.0) return 0.0f;
     switch (c.wrap) {
         case ClipWrap::Once:
@@ -58,7 +58,7 @@ float WrapClipTime(const ClipDef& c, double time) {
     return 0.0f;
 }
 
-Vec3 SampleKeys(const std::vector<ClipKey>& keys, float t, ClipInterpolation interp) {
+Vec3 sampleKeys(const std::vector<ClipKey>& keys, float t, ClipInterpolation interp) {
     if (keys.empty()) return {};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
@@ -67,8 +67,8 @@ Vec3 SampleKeys(const std::vector<ClipKey>& keys, float t, ClipInterpolation int
     const ClipKey& a = keys[i - 1];
     const ClipKey& b = keys[i];
     float u = (t - a.time) / (b.time - a.time);
-    if (interp == ClipInterpolation::Smooth) u = scalar::SmoothStep(0.0f, 1.0f, u);
-    return Vec3::LerpUnclamped(a.value, b.value, u);
+    if (interp == ClipInterpolation::Smooth) u = scalar::smoothStep(0.0f, 1.0f, u);
+    return Vec3::lerpUnclamped(a.value, b.value, u);
 }
 
 }  // namespace dive

@@ -63,14 +63,14 @@ struct ClipDef {
 };
 
 // The clip's length: its own, else its last key's time.
-float ClipLength(const ClipDef& c);
+float clipLength(const ClipDef& c);
 // Empty when the clip can play; otherwise what is wrong with it, naming the track and key.
-std::string ValidateClip(const ClipDef& c);
+std::string validateClip(const ClipDef& c);
 // The time within the clip for a playback time, by its wrap mode. Float frame steps fall a hair short of whole
 // lengths; times that close to a cycle's end count as the end.
-float WrapClipTime(const ClipDef& c, double time);
+float wrapClipTime(const ClipDef& c, double time);
 inline constexpr double kClipTimeSlack = 1e-5;
 // A channel's value at time t (held before the first and after the last key).
-Vec3 SampleKeys(const std::vector<ClipKey>& keys, float t, ClipInterpolation interp);
+Vec3 sampleKeys(const std::vector<ClipKey>& keys, float t, ClipInterpolation interp);
 
 }  // namespace dive

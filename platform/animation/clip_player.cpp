@@ -17,8 +17,8 @@ namespace {
 const std::string kNoName;
 }
 
-ClipPlayer::ClipPlayer() { LiveList<ClipPlayer>::Enter(this); }
-ClipPlayer::~ClipPlayer() { LiveList<ClipPlayer>::Leave(this); }
+ClipPlayer::ClipPlayer() { LiveList<ClipPlayer>::enter(this); }
+ClipPlayer::~ClipPlayer() { LiveList<ClipPlayer>::leave(this); }
 
 void ClipPlayer::visit(Fields& f) {
     f("clip", clip);
@@ -26,7 +26,7 @@ void ClipPlayer::visit(Fields& f) {
     f("clips", clips);
 }
 
-float ClipPlayer::State::length() const { return clip ? ClipLength(*clip) : 0.0f; }
+float ClipPlayer::State::length() const { return clip ? clipLength(*clip) : 0.0f; }
 
 float ClipPlayer::State::normalizedTime() const {
     const double len = length();
@@ -38,7 +38,7 @@ float ClipPlayer::State::normalizedTime() const {
 }
 
 void ClipPlayer::warnOnce(const std::string& what) {
-    if (warned_.insert(what).second) LogWarning("'", objectPtr() ? object().path() : std::string("?"), "': ", what);
+    if (warned_.insert(what).second) logWarning("'", objectPtr() ? object().path() : std::string("?"), "': ", what);
 }
 
 void ClipPlayer::buildStates() {
@@ -51,19 +51,19 @@ void ClipPlayer::buildStates() {
         State s;
         s.name = d.name.empty() ? d.asset : d.name;
         if (s.name.empty()) {
-            LogError("'", object().path(), "': ", where, " has neither a name nor an asset; skipped");
+            logError("'", object().path(), "': ", where, " has neither a name nor an asset; skipped");
             continue;
         }
         if (!d.asset.empty()) {
             try {
-                s.clip = LoadClip(d.asset);
+                s.clip = loadClip(d.asset);
             } catch (const AnimationAssetError& e) {
-                LogError("'", object().path(), "': ", where, " '", s.name, "': ", e.what());
+                logError("'", object().path(), "': ", where, " '", s.name, "': ", e.what());
                 continue;
             }
         } else {
-            if (std::string err = ValidateClip(d); !err.empty()) {
-                LogError("'", object().path(), "': ", where, " '", s.name, "' ", err, "; skipped");
+            if (std::string err = validateClip(d); !err.empty()) {
+                logError("'", object().path(), "': ", where, " '", s.name, "' ", err, "; skipped");
                 continue;
             }
             s.clip = std::make_shared<ClipDef>(d);
@@ -97,7 +97,7 @@ ClipPlayer::State* ClipPlayer::state(std::string_view name) {
 }
 
 void ClipPlayer::start() {
-    if (playAutomatically && !states().empty()) Play();
+    if (playAutomatically && !states().empty()) play();
 }
 
 const std::string& ClipPlayer::defaultClip() const {
@@ -106,17 +106,17 @@ const std::string& ClipPlayer::defaultClip() const {
     return clips.empty() ? kNoName : (clips.front().name.empty() ? clips.front().asset : clips.front().name);
 }
 
-bool ClipPlayer::Play() {
+bool ClipPlayer::play() {
     states();
     const std::string& name = defaultClip();
     if (name.empty()) {
         warnOnce("ClipPlayer has no clip to play");
         return false;
     }
-    return Play(name);
+    return play(name);
 }
 
-bool ClipPlayer::Play(std::string_view name) {
+bool ClipPlayer::play(std::string_view name) {
     State* s = state(name);
     if (!s) {
         warnOnce("ClipPlayer has no clip '" + std::string(name) + "'");
@@ -133,35 +133,35 @@ bool ClipPlayer::Play(std::string_view name) {
     return true;
 }
 
-void ClipPlayer::Stop() {
+void ClipPlayer::stop() {
     for (auto& s : states()) {
         s.playing = false;
         s.time = 0.0;
     }
 }
 
-void ClipPlayer::Stop(std::string_view name) {
+void ClipPlayer::stop(std::string_view name) {
     if (State* s = state(name)) {
         s->playing = false;
         s->time = 0.0;
     }
 }
 
-bool ClipPlayer::IsPlaying() const {
+bool ClipPlayer::isPlaying() const {
     for (auto& s : states_)
         if (s.playing) return true;
     return false;
 }
 
-bool ClipPlayer::IsPlaying(std::string_view name) const {
+bool ClipPlayer::isPlaying(std::string_view name) const {
     for (auto& s : states_)
         if (s.name == name) return s.playing;
     return false;
 }
 
 void ClipPlayer::addClip(ClipDef c) {
-    if (std::string err = c.asset.empty() ? ValidateClip(c) : std::string(); !err.empty()) {
-        LogError("'", object().path(), "': ClipPlayer clip '", c.name, "' ", err, "; not added");
+    if (std::string err = c.asset.empty() ? validateClip(c) : std::string(); !err.empty()) {
+        logError("'", object().path(), "': ClipPlayer clip '", c.name, "' ", err, "; not added");
         return;
     }
     bool replaced = false;
@@ -197,22 +197,22 @@ ClipPlayer::Target* ClipPlayer::target(const State& s, const ClipTrack& t) {
 
 void ClipPlayer::sample(State& s) {
     const ClipDef& c = *s.clip;
-    const float t = WrapClipTime(c, s.time);
+    const float t = wrapClipTime(c, s.time);
     for (const ClipTrack& track : c.tracks) {
         Target* tg = target(s, track);
         if (!tg) continue;
         SceneObject* o = tg->object.get();
         if (!track.position.empty()) {
-            Vec3 v = SampleKeys(track.position, t, c.interpolation);
+            Vec3 v = sampleKeys(track.position, t, c.interpolation);
             o->setLocalPosition(c.relative ? tg->restPosition + v : v);
         }
         if (!track.rotation.empty()) {
-            Quat q = Quat::Euler(SampleKeys(track.rotation, t, c.interpolation));
+            Quat q = Quat::euler(sampleKeys(track.rotation, t, c.interpolation));
             o->setLocalRotation(c.relative ? tg->restRotation * q : q);
         }
         if (!track.scale.empty()) {
-            Vec3 v = SampleKeys(track.scale, t, c.interpolation);
-            o->setLocalScale(c.relative ? Vec3::Scale(tg->restScale, v) : v);
+            Vec3 v = sampleKeys(track.scale, t, c.interpolation);
+            o->setLocalScale(c.relative ? Vec3::scale(tg->restScale, v) : v);
         }
     }
 }

@@ -49,13 +49,13 @@ public:
 
     // Plays the default clip, or the named one, stopping the others. A clip that is playing goes on; one that has
     // run to its end starts over. False (with a warning) when there is no such clip.
-    bool Play();
-    bool Play(std::string_view name);
+    bool play();
+    bool play(std::string_view name);
     // Stops and rewinds.
-    void Stop();
-    void Stop(std::string_view name);
-    bool IsPlaying() const;
-    bool IsPlaying(std::string_view name) const;
+    void stop();
+    void stop(std::string_view name);
+    bool isPlaying() const;
+    bool isPlaying(std::string_view name) const;
     const std::string& defaultClip() const;
     // Adds a clip made in code (or replaces the one with its name).
     void addClip(ClipDef c);

@@ -10,7 +10,7 @@ namespace {
 
 using anim_json::Node;
 
-const char* KindName(ParameterKind k) {
+const char* kindName(ParameterKind k) {
     switch (k) {
         case ParameterKind::Float: return "Float";
         case ParameterKind::Bool: return "Bool";
@@ -81,9 +81,9 @@ private:
         std::string want;
         for (ParameterKind w : kinds) {
             ok = ok || w == k;
-            want += (want.empty() ? "" : " or ") + std::string(KindName(w));
+            want += (want.empty() ? "" : " or ") + std::string(kindName(w));
         }
-        if (!ok) n.fail("parameter '" + name + "' is a " + KindName(k) + ", this needs a " + want);
+        if (!ok) n.fail("parameter '" + name + "' is a " + kindName(k) + ", this needs a " + want);
         return i;
     }
 
@@ -104,7 +104,7 @@ private:
             if (auto t = r->find("turnRate")) st.rootMotion.turnRate = readCurve<float>(*t);
         }
         if (auto e = s.find("onEnter")) {
-            if (!e->raw().is_object()) e->fail("must be an object of parameter values, got " + anim_json::Describe(e->raw()));
+            if (!e->raw().is_object()) e->fail("must be an object of parameter values, got " + anim_json::describe(e->raw()));
             for (auto& [k, v] : e->raw().items()) {
                 (void)v;
                 Node val = e->at(k.c_str());
@@ -202,7 +202,7 @@ private:
     // { "Hips": [x, y, z] } turns a joint (Euler degrees); { "Hips": { "rotation": [...], "offset": [...] } } may
     // also move it from its rest position.
     Pose readPose(const Node& p) {
-        if (!p.raw().is_object()) p.fail("must be an object of joint rotations, got " + anim_json::Describe(p.raw()));
+        if (!p.raw().is_object()) p.fail("must be an object of joint rotations, got " + anim_json::describe(p.raw()));
         Pose pose(a_.joints.size());
         for (auto& [k, v] : p.raw().items()) {
             (void)v;
@@ -214,10 +214,10 @@ private:
             if (pose.size() <= j) pose.resize(j + 1);
             if (e.raw().is_object()) {
                 e.object({"rotation", "offset"});
-                if (auto r = e.find("rotation")) pose.rotations[j] = Quat::Euler(r->vec3());
+                if (auto r = e.find("rotation")) pose.rotations[j] = Quat::euler(r->vec3());
                 if (auto o = e.find("offset")) pose.offsets[j] = o->vec3();
             } else {
-                pose.rotations[j] = Quat::Euler(e.vec3());
+                pose.rotations[j] = Quat::euler(e.vec3());
             }
         }
         return pose;
@@ -265,31 +265,31 @@ private:
     ControllerAsset& a_;
 };
 
-std::map<std::string, ControllerPtr>& Cache() {
+std::map<std::string, ControllerPtr>& controllerCache() {
     static std::map<std::string, ControllerPtr> cache;
     return cache;
 }
 
 }  // namespace
 
-ControllerPtr ParseController(const std::string& text, const std::string& file, const std::string& name) {
+ControllerPtr parseController(const std::string& text, const std::string& file, const std::string& name) {
     auto asset = std::make_shared<ControllerAsset>();
     asset->name = name;
     asset->file = file;
-    anim_json::json j = anim_json::Parse(text, file);
+    anim_json::json j = anim_json::parse(text, file);
     Reader(*asset).read(Node(j, file, ""));
     return asset;
 }
 
-ControllerPtr LoadController(const std::string& name) {
-    auto& cache = Cache();
+ControllerPtr loadController(const std::string& name) {
+    auto& cache = controllerCache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    AnimationFile f = ReadAnimationFile("controllers", name);
-    ControllerPtr asset = ParseController(f.text, f.relative, f.name);
+    AnimationFile f = readAnimationFile("controllers", name);
+    ControllerPtr asset = parseController(f.text, f.relative, f.name);
     cache[name] = asset;
     return asset;
 }
 
-void ClearControllerCache() { Cache().clear(); }
+void clearControllerCache() { controllerCache().clear(); }
 
 }  // namespace dive

@@ -28,11 +28,11 @@ namespace dive {
 using ControllerPtr = std::shared_ptr<const ControllerAsset>;
 
 // Builds an asset from JSON text; `file` names it in errors. Throws AnimationAssetError.
-ControllerPtr ParseController(const std::string& text, const std::string& file, const std::string& name = {});
+ControllerPtr parseController(const std::string& text, const std::string& file, const std::string& name = {});
 // Loads "controllers/<name>.json" from the asset root, once; later calls share the result. Throws
 // AnimationAssetError when the name is not a plain asset name, the file is missing or it is wrong.
-ControllerPtr LoadController(const std::string& name);
+ControllerPtr loadController(const std::string& name);
 // Forgets the loaded assets (tests and tools that rewrite files).
-void ClearControllerCache();
+void clearControllerCache();
 
 }  // namespace dive

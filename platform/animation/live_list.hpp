@@ -11,9 +11,9 @@ template <class T>
 class LiveList {
 public:
     // In creation order, so runs repeat exactly.
-    static const std::vector<T*>& All() { return items(); }
-    static void Enter(T* t) { items().push_back(t); }
-    static void Leave(T* t) {
+    static const std::vector<T*>& all() { return items(); }
+    static void enter(T* t) { items().push_back(t); }
+    static void leave(T* t) {
         auto& l = items();
         auto it = std::find(l.begin(), l.end(), t);
         if (it != l.end()) l.erase(it);

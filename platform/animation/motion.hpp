@@ -26,7 +26,7 @@ struct Motion {
 
 // Samples `m` at normalized time `phase`. A looping timeline interpolates from its last key back to its first.
 // `params` are the parameter values by index (bools as 0 / 1); `jointCount` sizes the rest pose.
-void EvaluateMotion(const Motion& m, float phase, bool loop, std::span<const float> params, size_t jointCount,
+void evaluateMotion(const Motion& m, float phase, bool loop, std::span<const float> params, size_t jointCount,
                     Pose& out);
 
 }  // namespace dive

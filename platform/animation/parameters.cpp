@@ -27,7 +27,7 @@ void ParameterValues::damp(int i, float target, float dampTime, float frameSecon
         return;
     }
     if (frameSeconds <= 0.0f) return;
-    values_[k] = scalar::SmoothDamp(values_[k], target, velocity_[k], dampTime, frameSeconds);
+    values_[k] = scalar::smoothDamp(values_[k], target, velocity_[k], dampTime, frameSeconds);
 }
 
 }  // namespace dive

@@ -27,6 +27,6 @@ struct Pose {
 };
 
 // out = a blended toward b by t (0..1), joint by joint. a and b have the same size; out may be either of them.
-void BlendPose(const Pose& a, const Pose& b, float t, Pose& out);
+void blendPose(const Pose& a, const Pose& b, float t, Pose& out);
 
 }  // namespace dive

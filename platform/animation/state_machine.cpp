@@ -7,7 +7,7 @@
 namespace dive {
 namespace {
 
-bool Holds(const Condition& c, const ParameterValues& params) {
+bool holds(const Condition& c, const ParameterValues& params) {
     const float v = params.get(c.parameter);
     switch (c.mode) {
         case ConditionMode::Greater: return v > c.threshold;
@@ -25,7 +25,7 @@ bool Holds(const Condition& c, const ParameterValues& params) {
 constexpr double kTimeSlack = 1e-5;
 
 // For a looping state an exit time below 1 comes round once per cycle; otherwise it is reached once.
-bool ExitReached(double prevNt, double nt, float exitTime, bool loop) {
+bool exitReached(double prevNt, double nt, float exitTime, bool loop) {
     nt += kTimeSlack;
     prevNt += kTimeSlack;
     if (!loop || exitTime >= 1.0f) return nt >= exitTime;
@@ -57,7 +57,7 @@ double StateMachine::rawNormalizedTime() const { return cur_ >= 0 ? curTime_ / s
 
 float StateMachine::transitionWeight() const {
     if (next_ < 0) return 0.0f;
-    return duration_ > 0.0f ? scalar::Clamp01(elapsed_ / duration_) : 1.0f;
+    return duration_ > 0.0f ? scalar::clamp01(elapsed_ / duration_) : 1.0f;
 }
 
 void StateMachine::enter(int s, ParameterValues& params) const {
@@ -67,8 +67,8 @@ void StateMachine::enter(int s, ParameterValues& params) const {
 bool StateMachine::fires(const TransitionDef& t, double prevNt, double nt, bool loop,
                          const ParameterValues& params) const {
     for (auto& c : t.conditions)
-        if (!Holds(c, params)) return false;
-    return !t.hasExitTime || ExitReached(prevNt, nt, t.exitTime, loop);
+        if (!holds(c, params)) return false;
+    return !t.hasExitTime || exitReached(prevNt, nt, t.exitTime, loop);
 }
 
 void StateMachine::begin(const TransitionDef& t, ParameterValues& params) {
@@ -156,12 +156,12 @@ void StateMachine::evaluatePose(std::span<const float> params, Pose& out) const 
         return;
     }
     const StateDef& cur = state(cur_);
-    EvaluateMotion(cur.motion, phase(cur_, curTime_), cur.loop, params, joints, out);
+    evaluateMotion(cur.motion, phase(cur_, curTime_), cur.loop, params, joints, out);
     if (next_ < 0) return;
     const StateDef& nx = state(next_);
     Pose other;
-    EvaluateMotion(nx.motion, phase(next_, nextTime_), nx.loop, params, joints, other);
-    BlendPose(out, other, transitionWeight(), out);
+    evaluateMotion(nx.motion, phase(next_, nextTime_), nx.loop, params, joints, other);
+    blendPose(out, other, transitionWeight(), out);
 }
 
 }  // namespace dive

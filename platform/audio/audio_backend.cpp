@@ -6,12 +6,12 @@
 
 namespace dive {
 
-std::unique_ptr<AudioBackend> OpenAudioBackend(AudioMixer& mixer, AudioOutput output) {
+std::unique_ptr<AudioBackend> openAudioBackend(AudioMixer& mixer, AudioOutput output) {
     if (output == AudioOutput::Device) {
         std::string whyNot;
-        if (auto device = OpenSdlAudioBackend(mixer, whyNot)) return device;
+        if (auto device = openSdlAudioBackend(mixer, whyNot)) return device;
         // A machine without sound still plays the game, silently.
-        LogWarning("Audio: ", whyNot, "; continuing without sound output");
+        logWarning("Audio: ", whyNot, "; continuing without sound output");
     }
     return std::make_unique<NullAudioBackend>(mixer);
 }

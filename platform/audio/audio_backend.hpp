@@ -27,6 +27,6 @@ enum class AudioOutput {
 };
 
 // The mixer must outlive the backend: the backend stops pulling from it when destroyed.
-std::unique_ptr<AudioBackend> OpenAudioBackend(AudioMixer& mixer, AudioOutput output);
+std::unique_ptr<AudioBackend> openAudioBackend(AudioMixer& mixer, AudioOutput output);
 
 }  // namespace dive

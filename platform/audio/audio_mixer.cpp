@@ -15,29 +15,29 @@ namespace {
 
 constexpr float kGlideStep = 1.0f / static_cast<float>(AudioMixer::kFadeFrames);
 
-uint32_t SlotOf(VoiceId v) { return static_cast<uint32_t>(v.value & 0xffffffffu); }
-uint32_t GenOf(VoiceId v) { return static_cast<uint32_t>(v.value >> 32); }
-VoiceId MakeId(uint32_t slot, uint32_t gen) { return VoiceId{(static_cast<uint64_t>(gen) << 32) | slot}; }
+uint32_t slotOf(VoiceId v) { return static_cast<uint32_t>(v.value & 0xffffffffu); }
+uint32_t genOf(VoiceId v) { return static_cast<uint32_t>(v.value >> 32); }
+VoiceId makeId(uint32_t slot, uint32_t gen) { return VoiceId{(static_cast<uint64_t>(gen) << 32) | slot}; }
 
-void CheckVolume(const char* what, float v) {
+void checkVolume(const char* what, float v) {
     if (!std::isfinite(v) || v < 0.0f) {
         throw std::invalid_argument(std::string("AudioMixer::") + what + ": volume must be a finite gain >= 0, got " +
                                     std::to_string(v));
     }
 }
 
-float Glide(float now, float target) {
+float glide(float now, float target) {
     if (std::fabs(target - now) <= kGlideStep) return target;
     return now + (target > now ? kGlideStep : -kGlideStep);
 }
 
-uint64_t PackLevel(OutputLevel l) {
+uint64_t packLevel(OutputLevel l) {
     return (static_cast<uint64_t>(std::bit_cast<uint32_t>(l.rms)) << 32) | std::bit_cast<uint32_t>(l.peak);
 }
 
 }  // namespace
 
-const char* ToString(VoiceEvent::Kind kind) {
+const char* toString(VoiceEvent::Kind kind) {
     switch (kind) {
         case VoiceEvent::Kind::Started: return "started";
         case VoiceEvent::Kind::Stopped: return "stopped";
@@ -75,7 +75,7 @@ void AudioMixer::push(const Command& c) {
 void AudioMixer::emit(VoiceEvent::Kind kind, uint32_t slot, uint64_t frame) {
     if (!listener_) return;
     const Slot& s = slots_[slot];
-    listener_(VoiceEvent{kind, MakeId(slot, s.gen), s.clip ? s.clip->name() : std::string(), frame});
+    listener_(VoiceEvent{kind, makeId(slot, s.gen), s.clip ? s.clip->name() : std::string(), frame});
 }
 
 bool AudioMixer::endedOnAudioThread(uint32_t slot) const {
@@ -83,16 +83,16 @@ bool AudioMixer::endedOnAudioThread(uint32_t slot) const {
 }
 
 const AudioMixer::Slot* AudioMixer::find(VoiceId voice) const {
-    uint32_t slot = SlotOf(voice);
+    uint32_t slot = slotOf(voice);
     if (!voice || slot >= slotCount_) return nullptr;
     const Slot& s = slots_[slot];
-    if (s.gen != GenOf(voice) || s.state != Slot::State::Active || endedOnAudioThread(slot)) return nullptr;
+    if (s.gen != genOf(voice) || s.state != Slot::State::Active || endedOnAudioThread(slot)) return nullptr;
     return &s;
 }
 
 VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
     if (!clip) throw std::invalid_argument("AudioMixer::play: no clip given");
-    CheckVolume("play", volume);
+    checkVolume("play", volume);
     update();
 
     if (active_ >= maxVoices_) {
@@ -105,7 +105,7 @@ VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, float volume, bo
             }
         }
         if (victim == slotCount_) {
-            LogWarning("Audio: all ", maxVoices_, " voices are busy with looping sounds; '", clip->name(),
+            logWarning("Audio: all ", maxVoices_, " voices are busy with looping sounds; '", clip->name(),
                        "' was not played");
             return VoiceId{};
         }
@@ -144,14 +144,14 @@ VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, float volume, bo
     ++active_;
     push(Command{Command::Type::Play, slot, s.gen, s.clip.get(), volume, loop});
     emit(VoiceEvent::Kind::Started, slot, framesMixed());
-    return MakeId(slot, s.gen);
+    return makeId(slot, s.gen);
 }
 
 void AudioMixer::stop(VoiceId voice) {
-    uint32_t slot = SlotOf(voice);
+    uint32_t slot = slotOf(voice);
     if (!voice || slot >= slotCount_) return;
     Slot& s = slots_[slot];
-    if (s.gen != GenOf(voice) || s.state != Slot::State::Active) return;
+    if (s.gen != genOf(voice) || s.state != Slot::State::Active) return;
     if (endedOnAudioThread(slot)) {
         update();  // it ended on its own just now: report that, not a stop
         return;
@@ -164,15 +164,15 @@ void AudioMixer::stop(VoiceId voice) {
 
 void AudioMixer::stopAll() {
     for (uint32_t i = 0; i < slotCount_; ++i) {
-        if (slots_[i].state == Slot::State::Active) stop(MakeId(i, slots_[i].gen));
+        if (slots_[i].state == Slot::State::Active) stop(makeId(i, slots_[i].gen));
     }
 }
 
 bool AudioMixer::isPlaying(VoiceId voice) const { return find(voice) != nullptr; }
 
 void AudioMixer::setVolume(VoiceId voice, float volume) {
-    CheckVolume("setVolume", volume);
-    uint32_t slot = SlotOf(voice);
+    checkVolume("setVolume", volume);
+    uint32_t slot = slotOf(voice);
     if (!find(voice)) return;
     slots_[slot].volume = volume;
     push(Command{Command::Type::Volume, slot, slots_[slot].gen, nullptr, volume, false});
@@ -189,7 +189,7 @@ std::string AudioMixer::clipName(VoiceId voice) const {
 }
 
 void AudioMixer::setMasterVolume(float volume) {
-    CheckVolume("setMasterVolume", volume);
+    checkVolume("setMasterVolume", volume);
     master_.store(volume, std::memory_order_relaxed);
 }
 
@@ -282,7 +282,7 @@ void AudioMixer::mixVoice(Voice& v, uint32_t slot, float* out, size_t frames, ui
             }
             v.pos = 0;
         }
-        v.gain = Glide(v.gain, v.targetGain);
+        v.gain = glide(v.gain, v.targetGain);
         float g = v.gain;
         if (v.stopping) g *= static_cast<float>(v.fadeLeft--) / kFadeFrames;
         const float* p = v.data + v.pos * static_cast<size_t>(v.channels);
@@ -305,10 +305,10 @@ void AudioMixer::mix(float* out, size_t frames) noexcept {
     double sumSq = 0.0;
     float peak = 0.0f;
     for (size_t n = 0; n < frames; ++n) {
-        masterNow_ = Glide(masterNow_, master);
+        masterNow_ = glide(masterNow_, master);
         for (int c = 0; c < kChannels; ++c) {
             float& s = out[2 * n + static_cast<size_t>(c)];
-            s = SoftClip(s * masterNow_);
+            s = softClip(s * masterNow_);
             sumSq += static_cast<double>(s) * s;
             peak = std::max(peak, std::fabs(s));
         }
@@ -316,7 +316,7 @@ void AudioMixer::mix(float* out, size_t frames) noexcept {
     OutputLevel l;
     l.peak = peak;
     l.rms = static_cast<float>(std::sqrt(sumSq / static_cast<double>(frames * kChannels)));
-    level_.store(PackLevel(l), std::memory_order_relaxed);
+    level_.store(packLevel(l), std::memory_order_relaxed);
     framesMixed_.store(first + frames, std::memory_order_release);
 }
 

@@ -42,7 +42,7 @@ struct VoiceEvent {
     // frames mixed so far when the main thread asked.
     uint64_t frame = 0;
 };
-const char* ToString(VoiceEvent::Kind kind);
+const char* toString(VoiceEvent::Kind kind);
 
 class AudioMixer {
 public:

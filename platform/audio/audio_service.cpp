@@ -10,7 +10,7 @@ uint64_t g_serials = 0;
 }  // namespace
 
 AudioService::AudioService(AudioOutput output, int maxVoices)
-    : mixer_(maxVoices), backend_(OpenAudioBackend(mixer_, output)), previous_(g_current), serial_(++g_serials) {
+    : mixer_(maxVoices), backend_(openAudioBackend(mixer_, output)), previous_(g_current), serial_(++g_serials) {
     g_current = this;
     logInfo("Audio: ", backend_->describe(), ", ", mixer_.maxVoices(), " voices");
 }

@@ -16,14 +16,14 @@ void AudioSource::visit(Fields& f) {
     f("volume", volume);
     f("loop", loop);
     f("playOnStart", playOnStart);
-    f.op("Play", [this] { Play(); });
-    f.op("Stop", [this] { Stop(); });
+    f.op("Play", [this] { play(); });
+    f.op("Stop", [this] { stop(); });
 }
 
 float AudioSource::checkedVolume(float v) const {
     if (std::isfinite(v) && v >= 0.0f) return v;
     float fixed = std::isnan(v) || v < 0.0f ? 0.0f : 1.0f;
-    LogWarning("AudioSource on '", object().path(), "': volume ", v, " is not a gain >= 0; using ", fixed);
+    logWarning("AudioSource on '", object().path(), "': volume ", v, " is not a gain >= 0; using ", fixed);
     return fixed;
 }
 
@@ -31,24 +31,24 @@ float AudioSource::checkedVolume(float v) const {
 void AudioSource::created() { volume = checkedVolume(volume); }
 
 void AudioSource::start() {
-    if (playOnStart) Play();
+    if (playOnStart) play();
 }
 
-void AudioSource::destroyed() { Stop(); }
+void AudioSource::destroyed() { stop(); }
 
 AudioMixer* AudioSource::mixer() const {
     AudioService* s = AudioService::current();
     return s && s->serial() == service_ ? &s->mixer() : nullptr;
 }
 
-void AudioSource::Play() {
-    Stop();
+void AudioSource::play() {
+    stop();
     AudioService* s = AudioService::current();
     if (!s) return;
     auto c = s->library().find(clip);
     if (!c) {
         if (!warnedMissing_) {
-            LogWarning("AudioSource on '", object().path(), "': the sound library has no clip named '", clip, "'");
+            logWarning("AudioSource on '", object().path(), "': the sound library has no clip named '", clip, "'");
             warnedMissing_ = true;
         }
         return;
@@ -57,17 +57,17 @@ void AudioSource::Play() {
     voice_ = s->mixer().play(std::move(c), checkedVolume(volume), loop);
 }
 
-void AudioSource::Stop() {
+void AudioSource::stop() {
     if (AudioMixer* m = mixer()) m->stop(voice_);
     voice_ = VoiceId{};
 }
 
-bool AudioSource::IsPlaying() const {
+bool AudioSource::isPlaying() const {
     AudioMixer* m = mixer();
     return m && m->isPlaying(voice_);
 }
 
-void AudioSource::SetVolume(float v) {
+void AudioSource::setVolume(float v) {
     volume = checkedVolume(v);
     if (AudioMixer* m = mixer()) m->setVolume(voice_, volume);
 }

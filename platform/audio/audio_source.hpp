@@ -23,11 +23,11 @@ public:
     void destroyed() override;
 
     // From the beginning: a playback in progress is cut and started again.
-    void Play();
-    void Stop();
-    bool IsPlaying() const;
+    void play();
+    void stop();
+    bool isPlaying() const;
     // Changes the volume, gliding for a playback in progress. Bad values are clamped with a warning.
-    void SetVolume(float v);
+    void setVolume(float v);
 
 private:
     AudioMixer* mixer() const;

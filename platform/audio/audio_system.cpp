@@ -11,7 +11,7 @@ void AudioSystem::beginFrame() { service_->advance(time::frameSeconds()); }
 
 void AudioSystem::shutdown() { service_->mixer().stopAll(); }
 
-AudioSystem& InstallAudioSystem(AudioOutput output) {
+AudioSystem& installAudioSystem(AudioOutput output) {
     if (auto* existing = Engine::get().system<AudioSystem>()) return *existing;
     auto system = std::make_shared<AudioSystem>(output);
     Engine::get().addSystem(system);

@@ -1,7 +1,7 @@
 #pragma once
 // The sound runtime's moment in the frame. At the start of each frame it hands the frame's time to the output (the
 // null backend renders exactly that much, so its clock reads the game time that this frame's updates see) and
-// reports voices that ended, so sources answer IsPlaying() freshly during the frame.
+// reports voices that ended, so sources answer isPlaying() freshly during the frame.
 #include <memory>
 
 #include "platform/audio/audio_service.hpp"
@@ -27,6 +27,6 @@ private:
 
 // Adds the audio system to the engine (once; later calls return the same one, whatever output they ask for).
 // The game then fills service().library() with its clips.
-AudioSystem& InstallAudioSystem(AudioOutput output);
+AudioSystem& installAudioSystem(AudioOutput output);
 
 }  // namespace dive

@@ -17,19 +17,19 @@ constexpr Uint16 kDeviceFrames = 1024;
 // While the device is gone, try to get one back this often (game seconds).
 constexpr double kReopenSeconds = 2.0;
 
-void Pull(void* user, Uint8* stream, int len) {
+void pull(void* user, Uint8* stream, int len) {
     auto* mixer = static_cast<AudioMixer*>(user);
     // The device is opened without allowed changes, so SDL converts from exactly our format: f32 stereo.
     mixer->mix(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * AudioMixer::kChannels));
 }
 
-SDL_AudioDeviceID OpenDevice(AudioMixer& mixer, SDL_AudioSpec& have) {
+SDL_AudioDeviceID openDevice(AudioMixer& mixer, SDL_AudioSpec& have) {
     SDL_AudioSpec want{};
     want.freq = AudioMixer::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = AudioMixer::kChannels;
     want.samples = kDeviceFrames;
-    want.callback = &Pull;
+    want.callback = &pull;
     want.userdata = &mixer;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device != 0) SDL_PauseAudioDevice(device, 0);
@@ -67,7 +67,7 @@ public:
             device_ = 0;
             // A device that fails again right after coming back is the same trouble: say it once.
             if (!lostBefore_ || sinceOpen_ > kReopenSeconds) {
-                LogWarning("Audio: the sound device stopped; carrying on silently and trying to reopen it");
+                logWarning("Audio: the sound device stopped; carrying on silently and trying to reopen it");
             }
             lostBefore_ = true;
             untilRetry_ = kReopenSeconds;
@@ -77,7 +77,7 @@ public:
         if (untilRetry_ > 0.0) return;
         untilRetry_ = kReopenSeconds;
         SDL_AudioSpec have{};
-        if (SDL_AudioDeviceID d = OpenDevice(mixer_, have)) {
+        if (SDL_AudioDeviceID d = openDevice(mixer_, have)) {
             device_ = d;
             have_ = have;
             sinceOpen_ = 0.0;
@@ -110,13 +110,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenSdlAudioBackend(AudioMixer& mixer, std::string& whyNot) {
+std::unique_ptr<AudioBackend> openSdlAudioBackend(AudioMixer& mixer, std::string& whyNot) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = std::string("SDL audio did not start: ") + SDL_GetError();
         return nullptr;
     }
     SDL_AudioSpec have{};
-    SDL_AudioDeviceID device = OpenDevice(mixer, have);
+    SDL_AudioDeviceID device = openDevice(mixer, have);
     if (device == 0) {
         whyNot = std::string("no audio device could be opened: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -10,6 +10,6 @@ namespace dive {
 class AudioMixer;
 
 // Null with the reason in `whyNot` when SDL's audio cannot start or no device opens.
-std::unique_ptr<AudioBackend> OpenSdlAudioBackend(AudioMixer& mixer, std::string& whyNot);
+std::unique_ptr<AudioBackend> openSdlAudioBackend(AudioMixer& mixer, std::string& whyNot);
 
 }  // namespace dive

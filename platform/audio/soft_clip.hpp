@@ -7,7 +7,7 @@ namespace dive {
 
 inline constexpr float kSoftClipKnee = 0.75f;
 
-inline float SoftClip(float x) {
+inline float softClip(float x) {
     float a = std::fabs(x);
     if (a <= kSoftClipKnee) return x;
     constexpr float room = 1.0f - kSoftClipKnee;

@@ -9,9 +9,9 @@ namespace dive {
 enum class WavFormat { Pcm16, Float32 };
 
 // Throws std::runtime_error naming the path when the file cannot be written.
-void WriteWav(const AudioClip& clip, const std::filesystem::path& path, WavFormat format = WavFormat::Pcm16);
+void writeWav(const AudioClip& clip, const std::filesystem::path& path, WavFormat format = WavFormat::Pcm16);
 // Reads 16-bit PCM or 32-bit float WAV at 48 kHz, mono or stereo; the clip is named after the file's stem.
 // Throws std::runtime_error naming the path and what is wrong with the file.
-AudioClip ReadWav(const std::filesystem::path& path);
+AudioClip readWav(const std::filesystem::path& path);
 
 }  // namespace dive

@@ -6,7 +6,7 @@
 
 namespace dive {
 
-inline void DeviceWarning(std::string_view text) { LogWarning(text); }
-inline void DeviceLog(std::string_view text) { logInfo(text); }
+inline void deviceWarning(std::string_view text) { logWarning(text); }
+inline void deviceLog(std::string_view text) { logInfo(text); }
 
 }  // namespace dive

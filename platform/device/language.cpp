@@ -13,7 +13,7 @@ namespace {
 std::mutex g_mutex;
 std::string g_override;
 
-std::string Env(const char* name) {
+std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
@@ -26,9 +26,9 @@ bool Device::setLanguageOverride(std::string_view code) {
         g_override.clear();
         return true;
     }
-    auto parsed = LanguageFromLocaleName(code);
+    auto parsed = languageFromLocaleName(code);
     if (!parsed) {
-        DeviceWarning("ignoring language \"" + std::string(code) + "\": expected a two-letter code such as en or ru");
+        deviceWarning("ignoring language \"" + std::string(code) + "\": expected a two-letter code such as en or ru");
         return false;
     }
     g_override = *parsed;
@@ -43,12 +43,12 @@ std::string Device::language() {
         sources.override = g_override;
     }
     if (sources.override.empty()) {
-        sources.preferred = SystemPreferredLocales();
-        sources.lcAll = Env("LC_ALL");
-        sources.lcMessages = Env("LC_MESSAGES");
-        sources.lang = Env("LANG");
+        sources.preferred = systemPreferredLocales();
+        sources.lcAll = env("LC_ALL");
+        sources.lcMessages = env("LC_MESSAGES");
+        sources.lang = env("LANG");
     }
-    return ResolveLanguage(sources);
+    return resolveLanguage(sources);
 }
 
 }  // namespace dive

@@ -2,7 +2,7 @@
 
 namespace dive {
 
-std::optional<std::string> LanguageFromLocaleName(std::string_view name) {
+std::optional<std::string> languageFromLocaleName(std::string_view name) {
     name = name.substr(0, name.find_first_of(".@"));
     const std::string_view language = name.substr(0, name.find_first_of("_-"));
     if (language.size() != 2) return std::nullopt;  // also "C"; "POSIX" has five letters
@@ -15,13 +15,13 @@ std::optional<std::string> LanguageFromLocaleName(std::string_view name) {
     return code;
 }
 
-std::string ResolveLanguage(const LanguageSources& sources) {
+std::string resolveLanguage(const LanguageSources& sources) {
     if (!sources.override.empty()) return sources.override;
     for (const auto& locale : sources.preferred)
-        if (auto code = LanguageFromLocaleName(locale)) return *code;
+        if (auto code = languageFromLocaleName(locale)) return *code;
     for (const std::string* var : {&sources.lcAll, &sources.lcMessages, &sources.lang}) {
         if (var->empty()) continue;
-        return LanguageFromLocaleName(*var).value_or("en");
+        return languageFromLocaleName(*var).value_or("en");
     }
     return "en";
 }

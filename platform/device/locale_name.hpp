@@ -9,7 +9,7 @@ namespace dive {
 
 // "ru_RU.UTF-8" -> "ru", "pt-BR" -> "pt", "sr@latin" -> "sr"; "C", "POSIX", "" and anything that is not a
 // two-letter language give nothing.
-std::optional<std::string> LanguageFromLocaleName(std::string_view name);
+std::optional<std::string> languageFromLocaleName(std::string_view name);
 
 struct LanguageSources {
     std::string override;                // already a two-letter code, or empty
@@ -19,6 +19,6 @@ struct LanguageSources {
 
 // The first source that knows, in the order of the fields; "en" when none does. Of the environment the first
 // non-empty variable decides, as in POSIX: LC_ALL=C means untranslated even when LANG says otherwise.
-std::string ResolveLanguage(const LanguageSources& sources);
+std::string resolveLanguage(const LanguageSources& sources);
 
 }  // namespace dive

@@ -14,7 +14,7 @@ bool g_headless = false;
 std::vector<std::string> g_opened;
 
 // A refused value may be anything; keep escape sequences out of the player's terminal and the log file.
-std::string Printable(std::string_view s) {
+std::string printable(std::string_view s) {
     std::string out;
     for (char ch : s.substr(0, 200)) {
         const auto c = static_cast<unsigned char>(ch);
@@ -32,21 +32,21 @@ std::string Printable(std::string_view s) {
 }  // namespace
 
 bool Device::openUrl(std::string_view url) {
-    if (auto problem = WebAddressProblem(url)) {
-        DeviceWarning("not opening address \"" + Printable(url) + "\": " + *problem);
+    if (auto problem = webAddressProblem(url)) {
+        deviceWarning("not opening address \"" + printable(url) + "\": " + *problem);
         return false;
     }
     {
         std::lock_guard lock(g_mutex);
         if (g_headless) {
             g_opened.emplace_back(url);
-            DeviceLog("headless: would open " + std::string(url));
+            deviceLog("headless: would open " + std::string(url));
             return true;
         }
     }
-    const std::string error = SystemOpenUrl(std::string(url));
+    const std::string error = systemOpenUrl(std::string(url));
     if (!error.empty()) {
-        DeviceWarning("could not open " + std::string(url) + ": " + error);
+        deviceWarning("could not open " + std::string(url) + ": " + error);
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 
 namespace dive {
 
-std::vector<std::string> SystemPreferredLocales() {
+std::vector<std::string> systemPreferredLocales() {
     std::vector<std::string> out;
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     SDL_Locale* locales = SDL_GetPreferredLocales();
@@ -15,7 +15,7 @@ std::vector<std::string> SystemPreferredLocales() {
     return out;
 }
 
-std::string SystemOpenUrl(const std::string& url) {
+std::string systemOpenUrl(const std::string& url) {
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     // SDL starts the desktop's opener directly with the address as one argument; no shell sees it.
     if (SDL_OpenURL(url.c_str()) == 0) return "";

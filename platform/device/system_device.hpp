@@ -6,9 +6,9 @@
 namespace dive {
 
 // Language codes of the system's preferred locales, most wanted first; empty on SDL older than 2.0.14.
-std::vector<std::string> SystemPreferredLocales();
+std::vector<std::string> systemPreferredLocales();
 
 // Hands the address to the desktop; empty on success, else the reason.
-std::string SystemOpenUrl(const std::string& url);
+std::string systemOpenUrl(const std::string& url);
 
 }  // namespace dive

@@ -3,7 +3,7 @@
 namespace dive {
 namespace {
 
-std::string Lower(std::string_view s) {
+std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -12,7 +12,7 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::string> WebAddressProblem(std::string_view url) {
+std::optional<std::string> webAddressProblem(std::string_view url) {
     if (url.empty()) return "the address is empty";
     if (url.size() > kMaxWebAddressLength)
         return "the address is longer than " + std::to_string(kMaxWebAddressLength) + " characters";
@@ -23,7 +23,7 @@ std::optional<std::string> WebAddressProblem(std::string_view url) {
     }
     const auto colon = url.find(':');
     if (colon == std::string_view::npos) return "the address has no scheme (expected http:// or https://)";
-    const std::string scheme = Lower(url.substr(0, colon));
+    const std::string scheme = lower(url.substr(0, colon));
     if (scheme != "http" && scheme != "https")
         return "only http and https addresses are opened, not \"" + scheme + ":\"";
     if (url.substr(colon + 1, 2) != "//") return "the address has no \"//\" after \"" + scheme + ":\"";

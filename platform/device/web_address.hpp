@@ -10,6 +10,6 @@ namespace dive {
 inline constexpr size_t kMaxWebAddressLength = 4096;
 
 // Empty when the address may be opened; otherwise why not.
-std::optional<std::string> WebAddressProblem(std::string_view url);
+std::optional<std::string> webAddressProblem(std::string_view url);
 
 }  // namespace dive

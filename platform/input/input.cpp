@@ -78,7 +78,7 @@ constexpr const char* kNames[] = {
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Key::Count));
 }  // namespace
 
-Key KeyFromName(std::string_view name) {
+Key keyFromName(std::string_view name) {
     std::string lower(name);
     for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (size_t i = 1; i < static_cast<size_t>(Key::Count); ++i)
@@ -86,45 +86,45 @@ Key KeyFromName(std::string_view name) {
     return Key::None;
 }
 
-const char* KeyName(Key k) {
+const char* keyName(Key k) {
     auto i = static_cast<size_t>(k);
     return i < static_cast<size_t>(Key::Count) ? kNames[i] : "none";
 }
 
 namespace input {
-static const InputState& S() { return InputState::get(); }
-bool keyHeld(Key k) { return S().held[static_cast<size_t>(k)]; }
-bool keyPressed(Key k) { return S().pressed[static_cast<size_t>(k)]; }
-bool keyReleased(Key k) { return S().released[static_cast<size_t>(k)]; }
-bool PointerHeld() {
-    const auto& s = S();
+static const InputState& state() { return InputState::get(); }
+bool keyHeld(Key k) { return state().held[static_cast<size_t>(k)]; }
+bool keyPressed(Key k) { return state().pressed[static_cast<size_t>(k)]; }
+bool keyReleased(Key k) { return state().released[static_cast<size_t>(k)]; }
+bool pointerHeld() {
+    const auto& s = state();
     if (!s.touches.empty()) return !s.touches.front().ended;
     return s.mouseHeld;
 }
-bool PointerDown() {
-    const auto& s = S();
+bool pointerDown() {
+    const auto& s = state();
     if (!s.touches.empty()) return s.touches.front().began;
     return s.mouseDown;
 }
-bool PointerUp() {
-    const auto& s = S();
+bool pointerUp() {
+    const auto& s = state();
     if (!s.touches.empty()) return s.touches.front().ended;
     return s.mouseUp;
 }
-Vec2 PointerPosition() {
-    const auto& s = S();
+Vec2 pointerPosition() {
+    const auto& s = state();
     if (!s.touches.empty()) return s.touches.front().position;
     return s.mousePosition;
 }
-const std::vector<Touch>& Touches() { return S().touches; }
-bool PadConnected() { return S().padConnected; }
-Vec2 PadLeftStick() { return S().padLeft; }
-Vec2 PadRightStick() { return S().padRight; }
-bool PadButtonHeld(PadButton b) { return S().padHeld[static_cast<size_t>(b)]; }
-bool PadButtonDown(PadButton b) { return S().padPressed[static_cast<size_t>(b)]; }
-Vec2 MouseDelta() { return S().mouseDelta; }
-int ScreenWidth() { return S().screenWidth; }
-int ScreenHeight() { return S().screenHeight; }
+const std::vector<Touch>& touches() { return state().touches; }
+bool padConnected() { return state().padConnected; }
+Vec2 padLeftStick() { return state().padLeft; }
+Vec2 padRightStick() { return state().padRight; }
+bool padButtonHeld(PadButton b) { return state().padHeld[static_cast<size_t>(b)]; }
+bool padButtonDown(PadButton b) { return state().padPressed[static_cast<size_t>(b)]; }
+Vec2 mouseDelta() { return state().mouseDelta; }
+int screenWidth() { return state().screenWidth; }
+int screenHeight() { return state().screenHeight; }
 }  // namespace input
 
 }  // namespace dive

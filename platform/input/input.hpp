@@ -21,8 +21,8 @@ enum class Key : uint8_t {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
-Key KeyFromName(std::string_view name);  // "a", "space", "escape", "f11", "left" ...; Key::None if unknown
-const char* KeyName(Key k);
+Key keyFromName(std::string_view name);  // "a", "space", "escape", "f11", "left" ...; Key::None if unknown
+const char* keyName(Key k);
 
 enum class PadButton : uint8_t { South, East, West, North, Back, Start, LeftShoulder, RightShoulder, Count };
 
@@ -67,19 +67,19 @@ bool keyHeld(Key k);
 bool keyPressed(Key k);
 bool keyReleased(Key k);
 // The primary pointer: the left mouse button, or the first touch when there are touches.
-bool PointerHeld();
-bool PointerDown();
-bool PointerUp();
-Vec2 PointerPosition();
-const std::vector<Touch>& Touches();
-bool PadConnected();
-Vec2 PadLeftStick();
-Vec2 PadRightStick();
-bool PadButtonHeld(PadButton b);
-bool PadButtonDown(PadButton b);
-Vec2 MouseDelta();
-int ScreenWidth();
-int ScreenHeight();
+bool pointerHeld();
+bool pointerDown();
+bool pointerUp();
+Vec2 pointerPosition();
+const std::vector<Touch>& touches();
+bool padConnected();
+Vec2 padLeftStick();
+Vec2 padRightStick();
+bool padButtonHeld(PadButton b);
+bool padButtonDown(PadButton b);
+Vec2 mouseDelta();
+int screenWidth();
+int screenHeight();
 }  // namespace input
 
 }  // namespace dive

@@ -28,13 +28,13 @@ void ScriptedInput::tapAt(double time, Vec2 pixel) {
     add(e);
 }
 
-static Vec2 ReadVec2(const nlohmann::json& j, const std::string& where) {
+static Vec2 readVec2(const nlohmann::json& j, const std::string& where) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw std::runtime_error(where + ": expected [x, y]");
     return {j[0].get<float>(), j[1].get<float>()};
 }
 
-ScriptedInput ScriptedInput::FromJson(const std::string& text, const std::string& source) {
+ScriptedInput ScriptedInput::fromJson(const std::string& text, const std::string& source) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -64,17 +64,17 @@ ScriptedInput ScriptedInput::FromJson(const std::string& text, const std::string
         if (e.contains("key")) {
             if (!e["key"].is_string()) throw std::runtime_error(where + ": 'key' must be a key name");
             ev.kind = InputEvent::Kind::Key;
-            ev.key = KeyFromName(e["key"].get<std::string>());
+            ev.key = keyFromName(e["key"].get<std::string>());
             if (ev.key == Key::None) throw std::runtime_error(where + ": unknown key '" + e["key"].get<std::string>() + "'");
         } else if (e.contains("tap")) {
             ev.kind = InputEvent::Kind::Tap;
-            ev.position = ReadVec2(e["tap"], where + ": 'tap'");
+            ev.position = readVec2(e["tap"], where + ": 'tap'");
         } else if (e.contains("pointer")) {
             ev.kind = InputEvent::Kind::Pointer;
-            ev.position = ReadVec2(e["pointer"], where + ": 'pointer'");
+            ev.position = readVec2(e["pointer"], where + ": 'pointer'");
         } else if (e.contains("move")) {
             ev.kind = InputEvent::Kind::PointerMove;
-            ev.position = ReadVec2(e["move"], where + ": 'move'");
+            ev.position = readVec2(e["move"], where + ": 'move'");
         } else if (e.contains("pad")) {
             const auto& p = e["pad"];
             if (p.is_null()) {
@@ -82,8 +82,8 @@ ScriptedInput ScriptedInput::FromJson(const std::string& text, const std::string
             } else {
                 if (!p.is_object()) throw std::runtime_error(where + ": 'pad' must be an object or null");
                 ev.kind = InputEvent::Kind::Pad;
-                if (p.contains("left")) ev.padLeft = ReadVec2(p["left"], where + ": 'pad.left'");
-                if (p.contains("right")) ev.padRight = ReadVec2(p["right"], where + ": 'pad.right'");
+                if (p.contains("left")) ev.padLeft = readVec2(p["left"], where + ": 'pad.left'");
+                if (p.contains("right")) ev.padRight = readVec2(p["right"], where + ": 'pad.right'");
             }
         } else {
             throw std::runtime_error(where + ": needs one of key, tap, pointer, move, pad");
@@ -93,12 +93,12 @@ ScriptedInput ScriptedInput::FromJson(const std::string& text, const std::string
     return s;
 }
 
-ScriptedInput ScriptedInput::FromFile(const std::string& path) {
+ScriptedInput ScriptedInput::fromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot open the input script");
     std::ostringstream s;
     s << in.rdbuf();
-    return FromJson(s.str(), path);
+    return fromJson(s.str(), path);
 }
 
 void ScriptedInput::apply(long frame, double time) {
@@ -163,7 +163,7 @@ private:
 };
 }  // namespace
 
-void InstallScriptedInput(std::shared_ptr<ScriptedInput> script) {
+void installScriptedInput(std::shared_ptr<ScriptedInput> script) {
     Engine::get().addSystem(std::make_shared<ScriptSystem>(std::move(script)));
 }
 

@@ -30,8 +30,8 @@ public:
     void keyAt(double time, Key k, bool down);
     void tapAt(double time, Vec2 pixel);
     // Throws std::runtime_error naming the file and the entry.
-    static ScriptedInput FromJson(const std::string& text, const std::string& source);
-    static ScriptedInput FromFile(const std::string& path);
+    static ScriptedInput fromJson(const std::string& text, const std::string& source);
+    static ScriptedInput fromFile(const std::string& path);
     // Applies due events to InputState; a tap is a press now and a release next frame.
     void apply(long frame, double time);
     bool finished() const { return next_ >= events_.size() && !releasePending_; }
@@ -44,6 +44,6 @@ private:
 };
 
 // Runs a script from the frame loop (an engine system placed before the UI reads input).
-void InstallScriptedInput(std::shared_ptr<ScriptedInput> script);
+void installScriptedInput(std::shared_ptr<ScriptedInput> script);
 
 }  // namespace dive

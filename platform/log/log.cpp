@@ -10,18 +10,18 @@ LogSink g_sink;
 bool g_quiet = false;
 }  // namespace
 
-LogSink SetLogSink(LogSink sink) {
+LogSink setLogSink(LogSink sink) {
     std::lock_guard lock(g_mutex);
     std::swap(sink, g_sink);
     return sink;
 }
 
-void SetLogQuiet(bool quiet) {
+void setLogQuiet(bool quiet) {
     std::lock_guard lock(g_mutex);
     g_quiet = quiet;
 }
 
-void LogLine(LogLevel level, std::string_view text) {
+void logLine(LogLevel level, std::string_view text) {
     std::lock_guard lock(g_mutex);
     if (!g_quiet) {
         const char* prefix = level == LogLevel::Warning ? "warning: " : (level == LogLevel::Error ? "error: " : "");

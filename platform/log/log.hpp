@@ -9,24 +9,24 @@ namespace dive {
 
 enum class LogLevel { Plain, Warning, Error };
 
-void LogLine(LogLevel level, std::string_view text);
+void logLine(LogLevel level, std::string_view text);
 // Receives every line; returns the previous sink. An empty sink means stderr only.
 using LogSink = std::function<void(LogLevel, std::string_view)>;
-LogSink SetLogSink(LogSink sink);
+LogSink setLogSink(LogSink sink);
 // Silences stderr output (tests that capture lines keep their sink).
-void SetLogQuiet(bool quiet);
+void setLogQuiet(bool quiet);
 
 template <class... Args>
-std::string Concat(Args&&... args) {
+std::string concat(Args&&... args) {
     std::ostringstream s;
     (s << ... << args);
     return s.str();
 }
 template <class... Args>
-void logInfo(Args&&... args) { LogLine(LogLevel::Plain, Concat(std::forward<Args>(args)...)); }
+void logInfo(Args&&... args) { logLine(LogLevel::Plain, concat(std::forward<Args>(args)...)); }
 template <class... Args>
-void LogWarning(Args&&... args) { LogLine(LogLevel::Warning, Concat(std::forward<Args>(args)...)); }
+void logWarning(Args&&... args) { logLine(LogLevel::Warning, concat(std::forward<Args>(args)...)); }
 template <class... Args>
-void LogError(Args&&... args) { LogLine(LogLevel::Error, Concat(std::forward<Args>(args)...)); }
+void logError(Args&&... args) { logLine(LogLevel::Error, concat(std::forward<Args>(args)...)); }
 
 }  // namespace dive

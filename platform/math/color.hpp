@@ -21,8 +21,8 @@ struct Color {
     constexpr Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr bool operator==(const Color&) const = default;
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
-    static Color Lerp(const Color& x, const Color& y, float t) {
-        t = scalar::Clamp01(t);
+    static Color lerp(const Color& x, const Color& y, float t) {
+        t = scalar::clamp01(t);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 };

@@ -4,7 +4,7 @@
 
 namespace dive {
 
-Mat4 Mat4::Translate(Vec3 t) {
+Mat4 Mat4::translate(Vec3 t) {
     Mat4 r;
     r.m[3][0] = t.x;
     r.m[3][1] = t.y;
@@ -12,7 +12,7 @@ Mat4 Mat4::Translate(Vec3 t) {
     return r;
 }
 
-Mat4 Mat4::Rotate(const Quat& qIn) {
+Mat4 Mat4::rotate(const Quat& qIn) {
     Quat q = qIn.normalized();
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
@@ -30,7 +30,7 @@ Mat4 Mat4::Rotate(const Quat& qIn) {
     return r;
 }
 
-Mat4 Mat4::Scale(Vec3 s) {
+Mat4 Mat4::scale(Vec3 s) {
     Mat4 r;
     r.m[0][0] = s.x;
     r.m[1][1] = s.y;
@@ -39,7 +39,7 @@ Mat4 Mat4::Scale(Vec3 s) {
 }
 
 Mat4 Mat4::compose(Vec3 t, const Quat& q, Vec3 s) {
-    Mat4 r = Rotate(q);
+    Mat4 r = rotate(q);
     for (int row = 0; row < 3; ++row) {
         r.m[0][row] *= s.x;
         r.m[1][row] *= s.y;
@@ -51,7 +51,7 @@ Mat4 Mat4::compose(Vec3 t, const Quat& q, Vec3 s) {
     return r;
 }
 
-Mat4 Mat4::Perspective(float fovYDeg, float aspect, float n, float f) {
+Mat4 Mat4::perspective(float fovYDeg, float aspect, float n, float f) {
     float t = 1.0f / std::tan(fovYDeg * kDeg2Rad * 0.5f);
     Mat4 r;
     r.m[0][0] = t / aspect;
@@ -63,7 +63,7 @@ Mat4 Mat4::Perspective(float fovYDeg, float aspect, float n, float f) {
     return r;
 }
 
-Mat4 Mat4::Ortho(float l, float rt, float b, float t, float n, float f) {
+Mat4 Mat4::ortho(float l, float rt, float b, float t, float n, float f) {
     Mat4 r;
     r.m[0][0] = 2.0f / (rt - l);
     r.m[1][1] = 2.0f / (t - b);

@@ -8,13 +8,13 @@ struct Mat4 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
     static Mat4 identity() { return {}; }
-    static Mat4 Translate(Vec3 t);
-    static Mat4 Rotate(const Quat& q);
-    static Mat4 Scale(Vec3 s);
+    static Mat4 translate(Vec3 t);
+    static Mat4 rotate(const Quat& q);
+    static Mat4 scale(Vec3 s);
     static Mat4 compose(Vec3 t, const Quat& r, Vec3 s);
     // View space looks along +z (left-handed); clip space is the GL one, z in [-1, 1].
-    static Mat4 Perspective(float fovYDeg, float aspect, float nearClip, float farClip);
-    static Mat4 Ortho(float left, float right, float bottom, float top, float nearClip, float farClip);
+    static Mat4 perspective(float fovYDeg, float aspect, float nearClip, float farClip);
+    static Mat4 ortho(float left, float right, float bottom, float top, float nearClip, float farClip);
 
     float& at(int row, int col) { return m[col][row]; }
     float at(int row, int col) const { return m[col][row]; }

@@ -20,9 +20,9 @@ constexpr unsigned char kPerm[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-inline int P(int i) { return kPerm[i & 255]; }
-inline float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
-inline float Grad(int hash, float x, float y) {
+inline int p(int i) { return kPerm[i & 255]; }
+inline float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+inline float grad(int hash, float x, float y) {
     switch (hash & 7) {
         case 0: return x + y;
         case 1: return -x + y;
@@ -37,15 +37,15 @@ inline float Grad(int hash, float x, float y) {
 
 }  // namespace
 
-float PerlinNoise(float x, float y) {
+float perlinNoise(float x, float y) {
     float fx = std::floor(x), fy = std::floor(y);
     int xi = static_cast<int>(fx) & 255, yi = static_cast<int>(fy) & 255;
     x -= fx;
     y -= fy;
-    float u = Fade(x), v = Fade(y);
-    int aa = P(P(xi) + yi), ab = P(P(xi) + yi + 1), ba = P(P(xi + 1) + yi), bb = P(P(xi + 1) + yi + 1);
-    float l1 = Grad(aa, x, y) + u * (Grad(ba, x - 1, y) - Grad(aa, x, y));
-    float l2 = Grad(ab, x, y - 1) + u * (Grad(bb, x - 1, y - 1) - Grad(ab, x, y - 1));
+    float u = fade(x), v = fade(y);
+    int aa = p(p(xi) + yi), ab = p(p(xi) + yi + 1), ba = p(p(xi + 1) + yi), bb = p(p(xi + 1) + yi + 1);
+    float l1 = grad(aa, x, y) + u * (grad(ba, x - 1, y) - grad(aa, x, y));
+    float l2 = grad(ab, x, y - 1) + u * (grad(bb, x - 1, y - 1) - grad(ab, x, y - 1));
     float n = l1 + v * (l2 - l1);  // about -1..1
     float r = 0.5f + 0.5f * n;
     return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : r);

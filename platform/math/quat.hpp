@@ -17,30 +17,30 @@ struct Quat {
     constexpr Vec3 operator*(Vec3 v) const {
         // v + 2w(q x v) + 2 q x (q x v)
         Vec3 q{x, y, z};
-        Vec3 t = Vec3::Cross(q, v) * 2.0f;
-        return v + t * w + Vec3::Cross(q, t);
+        Vec3 t = Vec3::cross(q, v) * 2.0f;
+        return v + t * w + Vec3::cross(q, t);
     }
     constexpr bool operator==(const Quat&) const = default;
 
-    static constexpr float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     Quat normalized() const;
     constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
-    static Quat Inverse(const Quat& q);
+    static Quat inverse(const Quat& q);
 
-    static Quat AngleAxis(float degrees, Vec3 axis);
-    static Quat Euler(float xDeg, float yDeg, float zDeg);
-    static Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
+    static Quat angleAxis(float degrees, Vec3 axis);
+    static Quat euler(float xDeg, float yDeg, float zDeg);
+    static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
     Vec3 eulerAngles() const;
     // Points local +z along forward with local +y as close to up as it can; identity for a zero direction.
-    static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::up());
-    static Quat FromToRotation(Vec3 from, Vec3 to);
-    static Quat Slerp(const Quat& a, const Quat& b, float t);
-    static Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
-    static Quat Lerp(const Quat& a, const Quat& b, float t);
-    static Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
-    static float Angle(const Quat& a, const Quat& b);
+    static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
+    static Quat fromToRotation(Vec3 from, Vec3 to);
+    static Quat slerp(const Quat& a, const Quat& b, float t);
+    static Quat slerpUnclamped(const Quat& a, const Quat& b, float t);
+    static Quat lerp(const Quat& a, const Quat& b, float t);
+    static Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
+    static float angle(const Quat& a, const Quat& b);
     // Builds the rotation whose columns are the three given orthonormal axes.
-    static Quat FromAxes(Vec3 right, Vec3 up, Vec3 forward);
+    static Quat fromAxes(Vec3 right, Vec3 up, Vec3 forward);
 };
 
 }  // namespace dive

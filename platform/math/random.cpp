@@ -4,16 +4,16 @@
 
 namespace dive {
 
-static uint64_t SplitMix(uint64_t& x) {
+static uint64_t splitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
 
-void Rng::seed_(uint64_t seed) {
+void Rng::seed(uint64_t seed) {
     uint64_t x = seed;
-    uint64_t a = SplitMix(x), b = SplitMix(x);
+    uint64_t a = splitMix(x), b = splitMix(x);
     s_[0] = static_cast<uint32_t>(a);
     s_[1] = static_cast<uint32_t>(a >> 32);
     s_[2] = static_cast<uint32_t>(b);
@@ -90,7 +90,7 @@ Quat Rng::rotation() {
 
 namespace random {
 static Rng g_engine{0x5eedu};
-void InitState(uint64_t seed) { g_engine.seed_(seed); }
+void initState(uint64_t seed) { g_engine.seed(seed); }
 Rng& engine() { return g_engine; }
 }  // namespace random
 

@@ -8,8 +8,8 @@ namespace dive {
 
 class Rng {
 public:
-    explicit Rng(uint64_t seed = 1) { seed_(seed); }
-    void seed_(uint64_t seed);
+    explicit Rng(uint64_t seedValue = 1) { seed(seedValue); }
+    void seed(uint64_t seed);
     uint32_t next();
     // Uniform float in [a, b], both ends included.
     float range(float a, float b);
@@ -27,10 +27,10 @@ private:
 
 // The process-wide engine generator.
 namespace random {
-void InitState(uint64_t seed);
+void initState(uint64_t seed);
 Rng& engine();
-inline float Range(float a, float b) { return engine().range(a, b); }
-inline int Range(int a, int b) { return engine().range(a, b); }
+inline float range(float a, float b) { return engine().range(a, b); }
+inline int range(int a, int b) { return engine().range(a, b); }
 inline float value() { return engine().value(); }
 inline Vec3 insideUnitSphere() { return engine().insideUnitSphere(); }
 inline Vec3 onUnitSphere() { return engine().onUnitSphere(); }

@@ -12,49 +12,49 @@ inline constexpr float kEpsilon = 1e-5f;
 
 namespace scalar {
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
 // 1 for zero and positive values, as the game's steering code expects.
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-inline bool Approximately(float a, float b) {
+inline float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline bool approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8.0f);
 }
-inline float MoveTowards(float current, float target, float maxDelta) {
+inline float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
-    return current + Sign(target - current) * maxDelta;
+    return current + sign(target - current) * maxDelta;
 }
 // Wraps t into [0, length).
-inline float Repeat(float t, float length) {
+inline float repeat(float t, float length) {
     if (length <= 0.0f) return 0.0f;
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+    return clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
-inline float PingPong(float t, float length) {
-    t = Repeat(t, length * 2.0f);
+inline float pingPong(float t, float length) {
+    t = repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
 }
 // Shortest signed difference between two angles, in (-180, 180].
-inline float DeltaAngle(float current, float target) {
-    float d = Repeat(target - current, 360.0f);
+inline float deltaAngle(float current, float target) {
+    float d = repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-inline float MoveTowardsAngle(float current, float target, float maxDelta) {
-    float d = DeltaAngle(current, target);
+inline float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+inline float moveTowardsAngle(float current, float target, float maxDelta) {
+    float d = deltaAngle(current, target);
     if (-maxDelta < d && d < maxDelta) return target;
-    return MoveTowards(current, current + d, maxDelta);
+    return moveTowards(current, current + d, maxDelta);
 }
-inline float SmoothStep(float from, float to, float t) {
-    t = Clamp01(t);
+inline float smoothStep(float from, float to, float t) {
+    t = clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
 // Critically damped spring towards target; velocity is carried between calls.
-inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float frameSeconds,
+inline float smoothDamp(float current, float target, float& velocity, float smoothTime, float frameSeconds,
                         float maxSpeed = INFINITY) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -63,7 +63,7 @@ inline float SmoothDamp(float current, float target, float& velocity, float smoo
     float change = current - target;
     float original = target;
     float maxChange = maxSpeed * smoothTime;
-    change = Clamp(change, -maxChange, maxChange);
+    change = clamp(change, -maxChange, maxChange);
     target = current - change;
     float temp = (velocity + omega * change) * frameSeconds;
     velocity = (velocity - omega * temp) * e;

@@ -25,10 +25,10 @@ struct Vec2 {
         float l = length();
         return l > kEpsilon ? Vec2{x / l, y / l} : Vec2{};
     }
-    static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-    static float Distance(Vec2 a, Vec2 b) { return (a - b).length(); }
-    static Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * scalar::Clamp01(t); }
-    static Vec2 ClampMagnitude(Vec2 v, float maxLength) {
+    static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+    static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+    static Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * scalar::clamp01(t); }
+    static Vec2 clampMagnitude(Vec2 v, float maxLength) {
         float l2 = v.sqrLength();
         if (l2 > maxLength * maxLength) return v * (maxLength / std::sqrt(l2));
         return v;
@@ -74,48 +74,48 @@ struct Vec3 {
     constexpr Vec2 xy() const { return {x, y}; }
     constexpr Vec2 xz() const { return {x, z}; }
 
-    static constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static constexpr Vec3 Cross(Vec3 a, Vec3 b) {
+    static constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr Vec3 cross(Vec3 a, Vec3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-    static float Distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-    static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * scalar::Clamp01(t); }
-    static constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-    static Vec3 Min(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
-    static Vec3 Max(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
-    static Vec3 ClampMagnitude(Vec3 v, float maxLength) {
+    static constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+    static Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * scalar::clamp01(t); }
+    static constexpr Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+    static Vec3 min(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
+    static Vec3 max(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
+    static Vec3 clampMagnitude(Vec3 v, float maxLength) {
         float l2 = v.sqrLength();
         if (l2 > maxLength * maxLength) return v * (maxLength / std::sqrt(l2));
         return v;
     }
-    static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
+    static Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
         Vec3 d = target - current;
         float l = d.length();
         if (l <= maxDelta || l == 0.0f) return target;
         return current + d / l * maxDelta;
     }
-    static Vec3 Project(Vec3 v, Vec3 onNormal) {
-        float n2 = Dot(onNormal, onNormal);
+    static Vec3 project(Vec3 v, Vec3 onNormal) {
+        float n2 = dot(onNormal, onNormal);
         if (n2 < 1e-12f) return {};
-        return onNormal * (Dot(v, onNormal) / n2);
+        return onNormal * (dot(v, onNormal) / n2);
     }
-    static Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal) { return v - Project(v, planeNormal); }
-    static Vec3 Reflect(Vec3 dir, Vec3 normal) { return dir - normal * (2.0f * Dot(dir, normal)); }
+    static Vec3 projectOnPlane(Vec3 v, Vec3 planeNormal) { return v - project(v, planeNormal); }
+    static Vec3 reflect(Vec3 dir, Vec3 normal) { return dir - normal * (2.0f * dot(dir, normal)); }
     // Unsigned angle in degrees between two directions; 0 when either is zero.
-    static float Angle(Vec3 a, Vec3 b) {
+    static float angle(Vec3 a, Vec3 b) {
         float d = std::sqrt(a.sqrLength() * b.sqrLength());
         if (d < 1e-15f) return 0.0f;
-        return std::acos(scalar::Clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
+        return std::acos(scalar::clamp(dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
     }
-    static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
-        float a = Angle(from, to);
-        return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
+    static float signedAngle(Vec3 from, Vec3 to, Vec3 axis) {
+        float a = angle(from, to);
+        return dot(axis, cross(from, to)) < 0.0f ? -a : a;
     }
-    static Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float frameSeconds) {
-        return {scalar::SmoothDamp(current.x, target.x, velocity.x, smoothTime, frameSeconds),
-                scalar::SmoothDamp(current.y, target.y, velocity.y, smoothTime, frameSeconds),
-                scalar::SmoothDamp(current.z, target.z, velocity.z, smoothTime, frameSeconds)};
+    static Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float frameSeconds) {
+        return {scalar::smoothDamp(current.x, target.x, velocity.x, smoothTime, frameSeconds),
+                scalar::smoothDamp(current.y, target.y, velocity.y, smoothTime, frameSeconds),
+                scalar::smoothDamp(current.z, target.z, velocity.z, smoothTime, frameSeconds)};
     }
 };
 inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }

@@ -25,7 +25,7 @@ void HeightField::build(const WaveModel& model, double t, float centreX, float c
     rq.xs = xs_;
     rq.zs = zs_;
     rq.time = t;
-    EvaluateLattice(model, rq, lattice_);
+    evaluateLattice(model, rq, lattice_);
     time_ = t;
     built_ = true;
 }

@@ -13,14 +13,14 @@ REEFDIVE_COMPONENT(OceanSurface);
 
 namespace {
 
-Ref<OceanSurface>& Instance() {
+Ref<OceanSurface>& liveInstance() {
     static Ref<OceanSurface> r;
     return r;
 }
 
 }  // namespace
 
-OceanSurface* OceanSurface::instance() { return Instance().get(); }
+OceanSurface* OceanSurface::instance() { return liveInstance().get(); }
 
 void OceanSurface::visit(Fields& f) {
     waves.visit(f);
@@ -37,10 +37,10 @@ void OceanSurface::visit(Fields& f) {
 void OceanSurface::created() {
     if (OceanSurface* other = instance(); other && other != this) {
         // Two seas would disagree about the water under every boat; the first one stays the service.
-        LogWarning("ocean surface on '", object().path(), "': another one already runs on '", other->object().path(),
+        logWarning("ocean surface on '", object().path(), "': another one already runs on '", other->object().path(),
                    "'; this one answers only direct references");
     } else {
-        Instance().reset(this);
+        liveInstance().reset(this);
     }
     applySettings();
     sea_.setTime(TimeState::get().time);
@@ -50,7 +50,7 @@ void OceanSurface::created() {
     for (SceneObject* child : object().children())
         if ((v = child->getComponent<OceanSurfaceView>())) break;
     if (!v) {
-        SceneObject* child = CreateObject("Sea surface", &object());
+        SceneObject* child = createObject("Sea surface", &object());
         child->setLayer(object().layer());
         v = child->addComponent<OceanSurfaceView>();
     }
@@ -59,7 +59,7 @@ void OceanSurface::created() {
 }
 
 void OceanSurface::destroyed() {
-    if (instance() == this) Instance().reset();
+    if (instance() == this) liveInstance().reset();
     // The surface child goes with the object; if only this component goes, the view notices and removes itself.
 }
 

@@ -15,19 +15,19 @@ REEFDIVE_COMPONENT(OceanSurfaceView);
 namespace {
 
 // How strongly the shader's fine ripples bend the light, from the wind that raises them.
-float RippleScale(float windSpeed) { return std::clamp(windSpeed / 5.0f, 0.2f, 2.0f); }
+float rippleScale(float windSpeed) { return std::clamp(windSpeed / 5.0f, 0.2f, 2.0f); }
 
-bool IsIdentity(const Mat4& m) {
+bool isIdentity(const Mat4& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             if (m.m[c][r] != (c == r ? 1.0f : 0.0f)) return false;
     return true;
 }
 
-float Determinant3(const Mat4& m) {
+float determinant3(const Mat4& m) {
     const Vec3 c0{m.m[0][0], m.m[0][1], m.m[0][2]}, c1{m.m[1][0], m.m[1][1], m.m[1][2]},
         c2{m.m[2][0], m.m[2][1], m.m[2][2]};
-    return Vec3::Dot(Vec3::Cross(c0, c1), c2);
+    return Vec3::dot(Vec3::cross(c0, c1), c2);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void OceanSurfaceView::ensureRenderer() {
         material_ = std::make_shared<Material>("Water");
         material_->name = "Sea";
         // The sea fades into the fog at the horizon like everything else.
-        material_->SetFloat("_Fog", 1.0f);
+        material_->setFloat("_Fog", 1.0f);
     }
     r->mesh = mesh_;
     r->material = material_;
@@ -64,8 +64,8 @@ void OceanSurfaceView::ensureRenderer() {
 void OceanSurfaceView::syncMaterial() {
     const OceanSurface& s = *source_;
     if (material_->color() != s.waterColor) material_->setColor(s.waterColor);
-    const float ripple = RippleScale(s.waves.windSpeed);
-    if (material_->GetFloat("_WaveScale", -1.0f) != ripple) material_->SetFloat("_WaveScale", ripple);
+    const float ripple = rippleScale(s.waves.windSpeed);
+    if (material_->getFloat("_WaveScale", -1.0f) != ripple) material_->setFloat("_WaveScale", ripple);
 }
 
 void OceanSurfaceView::rebuild() {
@@ -73,13 +73,13 @@ void OceanSurfaceView::rebuild() {
     if (!s) {
         // The service went without its object: nothing left to show.
         if (MeshRenderer* r = renderer_.get()) r->setEnabled(false);
-        if (!destroyPending() && !object().destroyPending()) Destroy(&object());
+        if (!destroyPending() && !object().destroyPending()) destroy(&object());
         return;
     }
     ensureRenderer();
     MeshRenderer& r = *renderer_;
     // A squashed object (zero height scale) would need a singular inverse; show nothing rather than garbage.
-    const bool drawable = s->showSurface && std::fabs(Determinant3(object().localToWorld())) > 1e-12f;
+    const bool drawable = s->showSurface && std::fabs(determinant3(object().localToWorld())) > 1e-12f;
     if (r.enabled() != drawable) r.setEnabled(drawable);
     if (!drawable) return;
     syncMaterial();
@@ -100,7 +100,7 @@ void OceanSurfaceView::rebuild() {
 
 void OceanSurfaceView::upload() {
     const Mat4& toWorld = object().localToWorld();
-    if (IsIdentity(toWorld)) {
+    if (isIdentity(toWorld)) {
         // The usual case: an ocean object at the origin, unscaled.
         mesh_->setPositions(frame_.positions);
         mesh_->setNormals(frame_.normals);
@@ -114,7 +114,7 @@ void OceanSurfaceView::upload() {
         mesh_->setTriangles(grid_.triangles());
         topologyChanged_ = false;
     }
-    mesh_->RecalculateBounds();
+    mesh_->recalculateBounds();
 }
 
 // The renderer applies this object's transform: hand it positions in the object's own space, and normals that its
@@ -130,7 +130,7 @@ void OceanSurfaceView::toObjectSpace(const Mat4& toWorld) {
     for (size_t i = 0; i < n; ++i) {
         localPositions_[i] = toLocal.transformPoint(frame_.positions[i]);
         const Vec3 w = frame_.normals[i];
-        const Vec3 l = Vec3(Vec3::Dot(c0, w), Vec3::Dot(c1, w), Vec3::Dot(c2, w)).normalized();
+        const Vec3 l = Vec3(Vec3::dot(c0, w), Vec3::dot(c1, w), Vec3::dot(c2, w)).normalized();
         localNormals_[i] = l == Vec3{} ? Vec3::up() : l;
     }
 }

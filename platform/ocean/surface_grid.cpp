@@ -11,7 +11,7 @@ namespace {
 constexpr float kUvTile = 10.0f;
 
 // Sum of `count` cells growing by `ratio`, the first being spacing * ratio.
-double GrownLength(double spacing, double ratio, int count) {
+double grownLength(double spacing, double ratio, int count) {
     if (ratio <= 1.0) return spacing * count;
     return spacing * ratio * (std::pow(ratio, count) - 1.0) / (ratio - 1.0);
 }
@@ -31,10 +31,10 @@ void SurfaceGrid::configure(const SurfaceGridSettings& settings) {
     double ratio = 1.0;
     if (grown > 0 && rest > grown * s) {
         double lo = 1.0, hi = 2.0;
-        while (GrownLength(s, hi, grown) < rest && hi < 1e3) hi *= 2.0;
+        while (grownLength(s, hi, grown) < rest && hi < 1e3) hi *= 2.0;
         for (int i = 0; i < 60; ++i) {
             const double mid = 0.5 * (lo + hi);
-            (GrownLength(s, mid, grown) < rest ? lo : hi) = mid;
+            (grownLength(s, mid, grown) < rest ? lo : hi) = mid;
         }
         ratio = 0.5 * (lo + hi);
     }
@@ -95,7 +95,7 @@ void SurfaceGrid::fill(const WaveModel& model, double t, Vec2 centre, float base
     rq.withSlopes = true;
     rq.xCells = cells_;
     rq.zCells = cells_;
-    EvaluateLattice(model, rq, lattice_);
+    evaluateLattice(model, rq, lattice_);
 
     out.positions.resize(n * n);
     out.normals.resize(n * n);

@@ -13,12 +13,12 @@ namespace {
 using F4 = float __attribute__((vector_size(16)));
 constexpr size_t kLanes = 4;
 
-F4 Load(const float* p) {
+F4 load(const float* p) {
     F4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-F4 Splat(float v) { return F4{v, v, v, v}; }
+F4 splat(float v) { return F4{v, v, v, v}; }
 
 // One wave's part of a row, in every lane.
 struct WaveTerms {
@@ -28,10 +28,10 @@ struct WaveTerms {
 };
 
 // One wave's cos and sin over a block of columns, faded by the smaller of the column's and the row's share.
-inline void Phase(const float* cc, const float* cs, const float* keep, const WaveTerms& t, F4& c, F4& s) {
-    const F4 kc = Load(keep);
+inline void phase(const float* cc, const float* cs, const float* keep, const WaveTerms& t, F4& c, F4& s) {
+    const F4 kc = load(keep);
     const F4 k = kc < t.rowKeep ? kc : t.rowKeep;
-    const F4 a = Load(cc), b = Load(cs);
+    const F4 a = load(cc), b = load(cs);
     // cos and sin of (column phase + row phase).
     c = (a * t.rc - b * t.rs) * k;
     s = (b * t.rc + a * t.rs) * k;
@@ -39,7 +39,7 @@ inline void Phase(const float* cc, const float* cs, const float* keep, const Wav
 
 // Every kept wave summed in registers, four columns at a time; the slopes only when the caller wants them.
 template <bool kSlopes>
-void SumRow(const float* scratch, size_t np, size_t nx, const std::vector<WaveTerms>& terms,
+void sumRow(const float* scratch, size_t np, size_t nx, const std::vector<WaveTerms>& terms,
             const std::vector<size_t>& live, WaveSample* row, WaveSlopes* rowSlopes) {
     for (size_t j = 0; j < np; j += kLanes) {
         F4 h{}, dx{}, dz{}, hx{}, hz{}, xx{}, xz{}, zz{};
@@ -47,7 +47,7 @@ void SumRow(const float* scratch, size_t np, size_t nx, const std::vector<WaveTe
             const WaveTerms& t = terms[n];
             const float* cc = scratch + live[n] + j;
             F4 c, s;
-            Phase(cc, cc + np, cc + 2 * np, t, c, s);
+            phase(cc, cc + np, cc + 2 * np, t, c, s);
             h += t.h * c;
             dx += t.dx * s;
             dz += t.dz * s;
@@ -69,12 +69,12 @@ void SumRow(const float* scratch, size_t np, size_t nx, const std::vector<WaveTe
 
 }  // namespace
 
-float WaveKeep(float wavelength, float cell) {
+float waveKeep(float wavelength, float cell) {
     if (!(cell > 0.0f)) return 1.0f;
-    return scalar::Clamp01((wavelength / cell - 2.0f) * 0.5f);
+    return scalar::clamp01((wavelength / cell - 2.0f) * 0.5f);
 }
 
-void EvaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOutput& out) {
+void evaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOutput& out) {
     const size_t nx = rq.xs.size(), nz = rq.zs.size();
     const auto waves = model.waves();
     const size_t nw = waves.size();
@@ -105,7 +105,7 @@ void EvaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOu
             const double ph = static_cast<double>(wave.k) * wave.dirX * rq.xs[j];
             c[j] = static_cast<float>(std::cos(ph));
             s[j] = static_cast<float>(std::sin(ph));
-            keep[j] = fadeX ? WaveKeep(len, rq.xCells[j]) : 1.0f;
+            keep[j] = fadeX ? waveKeep(len, rq.xCells[j]) : 1.0f;
         }
     }
 
@@ -119,29 +119,29 @@ void EvaluateLattice(const WaveModel& model, const LatticeRequest& rq, LatticeOu
         live.clear();
         for (size_t w = 0; w < nw; ++w) {
             const Wave& wave = waves[w];
-            const float rowKeep = fadeZ ? WaveKeep(wave.wavelength(), rq.zCells[i]) : 1.0f;
+            const float rowKeep = fadeZ ? waveKeep(wave.wavelength(), rq.zCells[i]) : 1.0f;
             if (rowKeep <= 0.0f) continue;
             const double ph = static_cast<double>(wave.k) * wave.dirZ * rq.zs[i] - wave.omega * rq.time + wave.phase;
             const float ak = wave.amplitude * wave.k;
-            terms.push_back(WaveTerms{Splat(static_cast<float>(std::cos(ph))),
-                                      Splat(static_cast<float>(std::sin(ph))),
-                                      Splat(rowKeep),
-                                      Splat(wave.amplitude),
-                                      Splat(-q * wave.amplitude * wave.dirX),
-                                      Splat(-q * wave.amplitude * wave.dirZ),
-                                      Splat(-ak * wave.dirX),
-                                      Splat(-ak * wave.dirZ),
-                                      Splat(-q * ak * wave.dirX * wave.dirX),
-                                      Splat(-q * ak * wave.dirX * wave.dirZ),
-                                      Splat(-q * ak * wave.dirZ * wave.dirZ)});
+            terms.push_back(WaveTerms{splat(static_cast<float>(std::cos(ph))),
+                                      splat(static_cast<float>(std::sin(ph))),
+                                      splat(rowKeep),
+                                      splat(wave.amplitude),
+                                      splat(-q * wave.amplitude * wave.dirX),
+                                      splat(-q * wave.amplitude * wave.dirZ),
+                                      splat(-ak * wave.dirX),
+                                      splat(-ak * wave.dirZ),
+                                      splat(-q * ak * wave.dirX * wave.dirX),
+                                      splat(-q * ak * wave.dirX * wave.dirZ),
+                                      splat(-q * ak * wave.dirZ * wave.dirZ)});
             live.push_back(w * np * 3);
         }
         WaveSample* row = &out.samples[i * nx];
         WaveSlopes* rowSlopes = rq.withSlopes ? &out.slopes[i * nx] : nullptr;
         if (rowSlopes)
-            SumRow<true>(out.scratch.data(), np, nx, terms, live, row, rowSlopes);
+            sumRow<true>(out.scratch.data(), np, nx, terms, live, row, rowSlopes);
         else
-            SumRow<false>(out.scratch.data(), np, nx, terms, live, row, rowSlopes);
+            sumRow<false>(out.scratch.data(), np, nx, terms, live, row, rowSlopes);
     }
 }
 

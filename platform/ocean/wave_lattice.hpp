@@ -28,9 +28,9 @@ struct LatticeRequest {
     std::span<const float> zCells;
 };
 
-void EvaluateLattice(const WaveModel& model, const LatticeRequest& request, LatticeOutput& out);
+void evaluateLattice(const WaveModel& model, const LatticeRequest& request, LatticeOutput& out);
 
 // How much of a wave of this length a grid of this spacing can show: 1 from four cells per wave, 0 at two.
-float WaveKeep(float wavelength, float cell);
+float waveKeep(float wavelength, float cell);
 
 }  // namespace dive

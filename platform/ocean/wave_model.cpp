@@ -15,7 +15,7 @@ constexpr int kMaxWaves = 32;
 constexpr float kFoldMargin = 0.9f;
 
 // Energy per unit frequency of a sea fully grown under a steady wind (the classic fetch-unlimited spectrum).
-double SpectrumAt(double omega, double peakOmega) {
+double spectrumAt(double omega, double peakOmega) {
     constexpr double alpha = 0.0081;
     const double r = peakOmega / omega;
     return alpha * kGravity * kGravity / std::pow(omega, 5.0) * std::exp(-1.25 * r * r * r * r);
@@ -28,7 +28,7 @@ float Wave::wavelength() const { return k > 0 ? 2.0f * kPi / k : 0.0f; }
 Vec3 WaveSlopes::normal(float verticalScale) const {
     const Vec3 alongZ{dispXZ, verticalScale * heightZ, 1.0f + dispZZ};
     const Vec3 alongX{1.0f + dispXX, verticalScale * heightX, dispXZ};
-    Vec3 n = Vec3::Cross(alongZ, alongX).normalized();
+    Vec3 n = Vec3::cross(alongZ, alongX).normalized();
     return n == Vec3{} ? Vec3::up() : n;
 }
 
@@ -56,7 +56,7 @@ WaveModel::WaveModel(const WaveSettings& settings) : settings_(settings) {
         Wave w;
         w.omega = static_cast<float>(omega);
         w.k = static_cast<float>(omega * omega / kGravity);
-        w.amplitude = static_cast<float>(std::sqrt(2.0 * SpectrumAt(omega, peak) * (next - edge))) *
+        w.amplitude = static_cast<float>(std::sqrt(2.0 * spectrumAt(omega, peak) * (next - edge))) *
                       settings.heightScale;
         // Long waves keep close to the wind; short chop wanders further.
         const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;

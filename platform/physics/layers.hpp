@@ -10,7 +10,7 @@ inline constexpr int kIgnoreRaysLayer = 2;
 inline constexpr int kAllLayers = -1;
 inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaysLayer);
 
-constexpr int LayerBit(int layer) {
+constexpr int layerBit(int layer) {
     return static_cast<int>(1u << static_cast<unsigned>(layer));
 }
 

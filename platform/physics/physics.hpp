@@ -19,15 +19,15 @@ namespace dive::Physics {
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // The nearest hit along the ray.
-std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                   int layerMask = kDefaultRaycastLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
 // One hit per collider along the ray (its nearest), sorted by distance.
-std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                    int layerMask = kDefaultRaycastLayers,
                                    QueryTriggers triggers = QueryTriggers::Collide);
 // The first collider a sphere of `radius` touches when moved from origin along direction.
-std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kInfinity,
+std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kInfinity,
                                      int layerMask = kDefaultRaycastLayers,
                                      QueryTriggers triggers = QueryTriggers::Collide);
 
@@ -36,15 +36,15 @@ Vec3 gravity();
 void setGravity(Vec3 g);
 
 // The layer collision matrix: which pairs of layers collide (and report triggers). All pairs do by default.
-void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
-bool GetIgnoreLayerCollision(int layerA, int layerB);
+void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
+bool getIgnoreLayerCollision(int layerA, int layerB);
 // The layers that `layer` collides with, as a mask; setting it updates the other layers' rows to match.
-int LayerCollisionMask(int layer);
-void SetLayerCollisionMask(int layer, int mask);
+int layerCollisionMask(int layer);
+void setLayerCollisionMask(int layer, int mask);
 
 // Moves every collider and body whose object moved since the last step, so queries see it now.
-void SyncTransforms();
+void syncTransforms();
 // Default gravity and matrix (a fresh process, for tests and shutdown).
-void ResetSettings();
+void resetSettings();
 
 }  // namespace dive::Physics

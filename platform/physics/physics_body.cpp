@@ -12,22 +12,22 @@ namespace dive {
 REEFDIVE_COMPONENT(PhysicsBody);
 
 using physics_detail::BodyEntry;
-using physics_detail::FromBt;
+using physics_detail::fromBt;
 using physics_detail::PhysicsWorld;
-using physics_detail::ToBt;
+using physics_detail::toBt;
 
 namespace {
 
-bool FiniteVec(Vec3 v) {
+bool finiteVec(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-btVector3 LinearFactor(uint32_t c) {
+btVector3 linearFactor(uint32_t c) {
     return {(c & BodyConstraints::LockMoveX) ? 0.0f : 1.0f,
             (c & BodyConstraints::LockMoveY) ? 0.0f : 1.0f,
             (c & BodyConstraints::LockMoveZ) ? 0.0f : 1.0f};
 }
-btVector3 AngularFactor(uint32_t c) {
+btVector3 angularFactor(uint32_t c) {
     return {(c & BodyConstraints::LockTurnX) ? 0.0f : 1.0f,
             (c & BodyConstraints::LockTurnY) ? 0.0f : 1.0f,
             (c & BodyConstraints::LockTurnZ) ? 0.0f : 1.0f};
@@ -60,7 +60,7 @@ BodyEntry* PhysicsBody::liveEntry() const {
 
 void PhysicsBody::setMass(float kg) {
     if (!(kg > 0.0f) || !std::isfinite(kg)) {
-        LogError(physics_detail::Describe(*this), ": mass must be a finite number above 0; got ", kg,
+        logError(physics_detail::describe(*this), ": mass must be a finite number above 0; got ", kg,
                  "; keeping ", mass_);
         return;
     }
@@ -71,7 +71,7 @@ void PhysicsBody::setMass(float kg) {
 
 void PhysicsBody::setDrag(float d) {
     if (!(d >= 0.0f) || !std::isfinite(d)) {
-        LogError(physics_detail::Describe(*this), ": drag must be a finite number of at least 0; got ", d);
+        logError(physics_detail::describe(*this), ": drag must be a finite number of at least 0; got ", d);
         return;
     }
     drag_ = d;
@@ -80,7 +80,7 @@ void PhysicsBody::setDrag(float d) {
 
 void PhysicsBody::setAngularDrag(float d) {
     if (!(d >= 0.0f) || !std::isfinite(d)) {
-        LogError(physics_detail::Describe(*this), ": angularDrag must be a finite number of at least 0; got ",
+        logError(physics_detail::describe(*this), ": angularDrag must be a finite number of at least 0; got ",
                  d);
         return;
     }
@@ -125,13 +125,13 @@ Vec3 PhysicsBody::centerOfMass() const {
     BodyEntry* e = liveEntry();
     if (!e) return {};
     Vec3 s = object().worldScale();
-    Vec3 c = FromBt(e->com);
+    Vec3 c = fromBt(e->com);
     return {s.x != 0 ? c.x / s.x : 0.0f, s.y != 0 ? c.y / s.y : 0.0f, s.z != 0 ? c.z / s.z : 0.0f};
 }
 
 void PhysicsBody::setCenterOfMass(Vec3 local) {
-    if (!FiniteVec(local)) {
-        LogError(physics_detail::Describe(*this), ": centerOfMass must be finite");
+    if (!finiteVec(local)) {
+        logError(physics_detail::describe(*this), ": centerOfMass must be finite");
         return;
     }
     if (!autoCenterOfMass_ && local == centerOfMass_) return;
@@ -148,30 +148,30 @@ void PhysicsBody::resetCenterOfMass() {
 }
 
 Vec3 PhysicsBody::worldCenterOfMass() const {
-    if (BodyEntry* e = liveEntry()) return FromBt(e->rigid->getCenterOfMassPosition());
+    if (BodyEntry* e = liveEntry()) return fromBt(e->rigid->getCenterOfMassPosition());
     return object().localToWorldPoint(centerOfMass());
 }
 
 Vec3 PhysicsBody::inertiaTensor() const {
-    if (BodyEntry* e = liveEntry()) return FromBt(e->inertia);
+    if (BodyEntry* e = liveEntry()) return fromBt(e->inertia);
     return {};
 }
 
 // ---- motion ----
 
 Vec3 PhysicsBody::velocity() const {
-    if (BodyEntry* e = liveEntry()) return FromBt(e->rigid->getLinearVelocity());
+    if (BodyEntry* e = liveEntry()) return fromBt(e->rigid->getLinearVelocity());
     return velocity_;
 }
 
 void PhysicsBody::setVelocity(Vec3 v) {
-    if (!FiniteVec(v)) {
-        LogError(physics_detail::Describe(*this), ": velocity must be finite; got (", v.x, ", ", v.y, ", ",
+    if (!finiteVec(v)) {
+        logError(physics_detail::describe(*this), ": velocity must be finite; got (", v.x, ", ", v.y, ", ",
                  v.z, ")");
         return;
     }
-    btVector3 masked = ToBt(v) * LinearFactor(constraints_);
-    velocity_ = FromBt(masked);
+    btVector3 masked = toBt(v) * linearFactor(constraints_);
+    velocity_ = fromBt(masked);
     if (BodyEntry* e = liveEntry()) {
         e->rigid->setLinearVelocity(masked);
         e->rigid->activate(true);
@@ -179,17 +179,17 @@ void PhysicsBody::setVelocity(Vec3 v) {
 }
 
 Vec3 PhysicsBody::angularVelocity() const {
-    if (BodyEntry* e = liveEntry()) return FromBt(e->rigid->getAngularVelocity());
+    if (BodyEntry* e = liveEntry()) return fromBt(e->rigid->getAngularVelocity());
     return angularVelocity_;
 }
 
 void PhysicsBody::setAngularVelocity(Vec3 w) {
-    if (!FiniteVec(w)) {
-        LogError(physics_detail::Describe(*this), ": angularVelocity must be finite");
+    if (!finiteVec(w)) {
+        logError(physics_detail::describe(*this), ": angularVelocity must be finite");
         return;
     }
-    btVector3 masked = ToBt(w) * AngularFactor(constraints_);
-    angularVelocity_ = FromBt(masked);
+    btVector3 masked = toBt(w) * angularFactor(constraints_);
+    angularVelocity_ = fromBt(masked);
     if (BodyEntry* e = liveEntry()) {
         e->rigid->setAngularVelocity(masked);
         e->rigid->activate(true);
@@ -199,7 +199,7 @@ void PhysicsBody::setAngularVelocity(Vec3 w) {
 Vec3 PhysicsBody::position() const {
     if (BodyEntry* e = liveEntry()) {
         const btTransform& t = e->rigid->getWorldTransform();
-        return FromBt(t.getOrigin() - t.getBasis() * e->com);
+        return fromBt(t.getOrigin() - t.getBasis() * e->com);
     }
     return object().position();
 }
@@ -210,7 +210,7 @@ void PhysicsBody::setPosition(Vec3 p) {
 }
 
 Quat PhysicsBody::rotation() const {
-    if (BodyEntry* e = liveEntry()) return FromBt(e->rigid->getWorldTransform().getRotation());
+    if (BodyEntry* e = liveEntry()) return fromBt(e->rigid->getWorldTransform().getRotation());
     return object().rotation();
 }
 
@@ -226,7 +226,7 @@ void PhysicsBody::moveTo(Vec3 p) {
         return;
     }
     e->hasMovePosition = true;
-    e->movePosition = ToBt(p);
+    e->movePosition = toBt(p);
 }
 
 void PhysicsBody::turnTo(Quat q) {
@@ -236,20 +236,20 @@ void PhysicsBody::turnTo(Quat q) {
         return;
     }
     e->hasMoveRotation = true;
-    e->moveRotation = ToBt(q.normalized());
+    e->moveRotation = toBt(q.normalized());
 }
 
 // ---- forces ----
 
 void PhysicsBody::applyForce(Vec3 force, ForceMode mode) {
-    if (!FiniteVec(force)) {
-        LogError(physics_detail::Describe(*this), ": applyForce needs a finite force");
+    if (!finiteVec(force)) {
+        logError(physics_detail::describe(*this), ": applyForce needs a finite force");
         return;
     }
     BodyEntry* e = liveEntry();
     if (!e || isKinematic_) return;
     btRigidBody& r = *e->rigid;
-    btVector3 f = ToBt(force);
+    btVector3 f = toBt(force);
     switch (mode) {
         case ForceMode::Force:
             r.applyCentralForce(f);
@@ -272,15 +272,15 @@ void PhysicsBody::applyLocalForce(Vec3 force, ForceMode mode) {
 }
 
 void PhysicsBody::applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode) {
-    if (!FiniteVec(force) || !FiniteVec(worldPoint)) {
-        LogError(physics_detail::Describe(*this), ": applyForceAtPoint needs a finite force and point");
+    if (!finiteVec(force) || !finiteVec(worldPoint)) {
+        logError(physics_detail::describe(*this), ": applyForceAtPoint needs a finite force and point");
         return;
     }
     BodyEntry* e = liveEntry();
     if (!e || isKinematic_) return;
     btRigidBody& r = *e->rigid;
-    btVector3 f = ToBt(force);
-    btVector3 arm = ToBt(worldPoint) - r.getCenterOfMassPosition();
+    btVector3 f = toBt(force);
+    btVector3 arm = toBt(worldPoint) - r.getCenterOfMassPosition();
     switch (mode) {
         case ForceMode::Force:
             r.applyForce(f, arm);
@@ -299,14 +299,14 @@ void PhysicsBody::applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode)
 }
 
 void PhysicsBody::applyTorque(Vec3 torque, ForceMode mode) {
-    if (!FiniteVec(torque)) {
-        LogError(physics_detail::Describe(*this), ": applyTorque needs a finite torque");
+    if (!finiteVec(torque)) {
+        logError(physics_detail::describe(*this), ": applyTorque needs a finite torque");
         return;
     }
     BodyEntry* e = liveEntry();
     if (!e || isKinematic_) return;
     btRigidBody& r = *e->rigid;
-    btVector3 t = ToBt(torque);
+    btVector3 t = toBt(torque);
     switch (mode) {
         case ForceMode::Force:
             r.applyTorque(t);
@@ -330,9 +330,9 @@ void PhysicsBody::applyLocalTorque(Vec3 torque, ForceMode mode) {
 
 Vec3 PhysicsBody::velocityAtPoint(Vec3 worldPoint) const {
     if (BodyEntry* e = liveEntry())
-        return FromBt(
-            e->rigid->getVelocityInLocalPoint(ToBt(worldPoint) - e->rigid->getCenterOfMassPosition()));
-    return velocity_ + Vec3::Cross(angularVelocity_, worldPoint - worldCenterOfMass());
+        return fromBt(
+            e->rigid->getVelocityInLocalPoint(toBt(worldPoint) - e->rigid->getCenterOfMassPosition()));
+    return velocity_ + Vec3::cross(angularVelocity_, worldPoint - worldCenterOfMass());
 }
 
 // ---- sleeping ----
@@ -384,16 +384,16 @@ void PhysicsBody::visit(Fields& f) {
     if (!(com == centerOfMass_)) autoCenterOfMass_ = false;
 
     if (!(mass_ > 0.0f) || !std::isfinite(mass_)) {
-        LogError(physics_detail::Describe(*this), ": mass must be a finite number above 0; got ", mass_,
+        logError(physics_detail::describe(*this), ": mass must be a finite number above 0; got ", mass_,
                  "; using ", mass);
         mass_ = mass > 0.0f ? mass : 1.0f;
     }
     if (!(drag_ >= 0.0f)) {
-        LogError(physics_detail::Describe(*this), ": drag must be at least 0; got ", drag_, "; using 0");
+        logError(physics_detail::describe(*this), ": drag must be at least 0; got ", drag_, "; using 0");
         drag_ = 0.0f;
     }
     if (!(angularDrag_ >= 0.0f)) {
-        LogError(physics_detail::Describe(*this), ": angularDrag must be at least 0; got ", angularDrag_,
+        logError(physics_detail::describe(*this), ": angularDrag must be at least 0; got ", angularDrag_,
                  "; using 0");
         angularDrag_ = 0.0f;
     }

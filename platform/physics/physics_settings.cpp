@@ -8,9 +8,9 @@ namespace {
 
 using physics_detail::PhysicsWorld;
 
-bool ValidLayer(const char* what, int layer) {
+bool validLayer(const char* what, int layer) {
     if (layer >= 0 && layer < kLayerCount) return true;
-    LogError("Physics::", what, ": layer ", layer, " is outside 0..", kLayerCount - 1);
+    logError("Physics::", what, ": layer ", layer, " is outside 0..", kLayerCount - 1);
     return false;
 }
 
@@ -23,32 +23,32 @@ void setGravity(Vec3 g) {
     PhysicsWorld::get().setGravity(g);
 }
 
-void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-    if (!ValidLayer("IgnoreLayerCollision", layerA) || !ValidLayer("IgnoreLayerCollision", layerB)) return;
+void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (!validLayer("IgnoreLayerCollision", layerA) || !validLayer("IgnoreLayerCollision", layerB)) return;
     PhysicsWorld::get().setLayersCollide(layerA, layerB, !ignore);
 }
 
-bool GetIgnoreLayerCollision(int layerA, int layerB) {
-    if (!ValidLayer("GetIgnoreLayerCollision", layerA) || !ValidLayer("GetIgnoreLayerCollision", layerB))
+bool getIgnoreLayerCollision(int layerA, int layerB) {
+    if (!validLayer("GetIgnoreLayerCollision", layerA) || !validLayer("GetIgnoreLayerCollision", layerB))
         return false;
     return !PhysicsWorld::get().layersCollide(layerA, layerB);
 }
 
-int LayerCollisionMask(int layer) {
-    if (!ValidLayer("LayerCollisionMask", layer)) return 0;
+int layerCollisionMask(int layer) {
+    if (!validLayer("LayerCollisionMask", layer)) return 0;
     return static_cast<int>(PhysicsWorld::get().layerRow(layer));
 }
 
-void SetLayerCollisionMask(int layer, int mask) {
-    if (!ValidLayer("SetLayerCollisionMask", layer)) return;
+void setLayerCollisionMask(int layer, int mask) {
+    if (!validLayer("SetLayerCollisionMask", layer)) return;
     PhysicsWorld::get().setLayerRow(layer, static_cast<uint32_t>(mask));
 }
 
-void SyncTransforms() {
+void syncTransforms() {
     PhysicsWorld::get().syncTransforms();
 }
 
-void ResetSettings() {
+void resetSettings() {
     PhysicsWorld::get().resetSettings();
 }
 

@@ -16,7 +16,7 @@ void PhysicsSystem::shutdown() {
     physics_detail::PhysicsWorld::get().shutdown();
 }
 
-PhysicsSystem& InstallPhysicsSystem() {
+PhysicsSystem& installPhysicsSystem() {
     if (auto* existing = Engine::get().system<PhysicsSystem>()) return *existing;
     auto system = std::make_shared<PhysicsSystem>();
     Engine::get().addSystem(system);

@@ -1,6 +1,6 @@
 #pragma once
 // The engine system that runs the physics world: one simulation step per fixed step, then the trigger
-// callbacks. InstallPhysicsSystem() adds it unless it is there already (two would step the world twice).
+// callbacks. installPhysicsSystem() adds it unless it is there already (two would step the world twice).
 #include "platform/time/loop.hpp"
 
 namespace dive {
@@ -14,6 +14,6 @@ public:
     void shutdown() override;
 };
 
-PhysicsSystem& InstallPhysicsSystem();
+PhysicsSystem& installPhysicsSystem();
 
 }  // namespace dive

@@ -30,7 +30,7 @@ struct LayerFilter final : btOverlapFilterCallback {
 };
 
 // Inside compounds each child keeps its own layer: Bullet asks before testing a child against another shape.
-bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
     auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
     auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
     if (!ea || !eb) return true;
@@ -38,20 +38,20 @@ bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 template <class T>
-void EraseValue(std::vector<T*>& v, T* p) {
+void eraseValue(std::vector<T*>& v, T* p) {
     v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 
 }  // namespace
 
-std::string Describe(const Collider& c) {
-    return Concat(c.typeName(), " on '", c.objectPtr() ? c.object().path() : std::string("?"), "'");
+std::string describe(const Collider& c) {
+    return concat(c.typeName(), " on '", c.objectPtr() ? c.object().path() : std::string("?"), "'");
 }
-std::string Describe(const PhysicsBody& b) {
-    return Concat("PhysicsBody on '", b.objectPtr() ? b.object().path() : std::string("?"), "'");
+std::string describe(const PhysicsBody& b) {
+    return concat("PhysicsBody on '", b.objectPtr() ? b.object().path() : std::string("?"), "'");
 }
 
-float BulletDamping(float drag, float dt) {
+float bulletDamping(float drag, float dt) {
     if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
     // Bullet scales velocity by (1 - d)^dt each step.
     return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
@@ -74,13 +74,13 @@ void PhysicsWorld::createWorld() {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dyn_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());
-    dyn_->setGravity(ToBt(gravity_));
+    dyn_->setGravity(toBt(gravity_));
     // Static things are moved (and their bounds updated) by us when their objects move.
     dyn_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<LayerFilter>();
     dyn_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    gCompoundChildShapePairCallback = &ChildPairAllowed;
-    gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+    gCompoundChildShapePairCallback = &childPairAllowed;
+    gCompoundCompoundChildShapePairCallback = &childPairAllowed;
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::dyn() {
@@ -111,7 +111,7 @@ void PhysicsWorld::resetSettings() {
     gravity_ = kDefaultGravity;
     for (auto& r : rows_) r = 0xFFFFFFFFu;
     if (dyn_) {
-        dyn_->setGravity(ToBt(gravity_));
+        dyn_->setGravity(toBt(gravity_));
         for (auto& b : bodies_) applyLiveSettings(*b);
         filtersDirty_ = true;
     }
@@ -119,12 +119,12 @@ void PhysicsWorld::resetSettings() {
 
 void PhysicsWorld::setGravity(Vec3 g) {
     if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
-        LogError("Physics gravity must be finite; got (", g.x, ", ", g.y, ", ", g.z, ")");
+        logError("Physics gravity must be finite; got (", g.x, ", ", g.y, ", ", g.z, ")");
         return;
     }
     gravity_ = g;
     if (!dyn_) return;
-    dyn_->setGravity(ToBt(g));
+    dyn_->setGravity(toBt(g));
     for (auto& b : bodies_) applyLiveSettings(*b);
 }
 
@@ -218,7 +218,7 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
     }
     for (Pair& p : lost) {
         Ref<Collider> other = p.a.get() == &c ? p.b : p.a;
-        DispatchTriggerExit(other, c);
+        dispatchTriggerExit(other, c);
     }
     unregisterCollider(c);
 }
@@ -233,7 +233,7 @@ void PhysicsWorld::unregisterCollider(Collider& c) {
             ++it;
     }
     if (e->active) detach(*e);
-    if (e->queued) EraseValue(dirtyColliders_, e);
+    if (e->queued) eraseValue(dirtyColliders_, e);
     c.entry_ = nullptr;
     size_t i = e->index;
     if (i + 1 != colliders_.size()) {
@@ -273,7 +273,7 @@ void PhysicsWorld::unregisterBody(PhysicsBody& pb) {
         t->body = nullptr;
         queue(*t);
     }
-    if (b->queued) EraseValue(dirtyBodies_, b);
+    if (b->queued) eraseValue(dirtyBodies_, b);
     pb.entry_ = nullptr;
     size_t i = b->index;
     if (i + 1 != bodies_.size()) {

@@ -13,12 +13,12 @@
 namespace dive::physics_detail {
 namespace {
 
-bool IsConcave(ShapeKind k) {
+bool isConcave(ShapeKind k) {
     return k == ShapeKind::Terrain || k == ShapeKind::Mesh;
 }
 
 template <class T>
-void EraseValue(std::vector<T*>& v, T* p) {
+void eraseValue(std::vector<T*>& v, T* p) {
     v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 
@@ -38,9 +38,9 @@ void PhysicsWorld::refreshCollider(ColliderEntry& e) {
     Vec3 scale = o.worldScale();
     bool rebuild = e.shapeDirty || !(scale == e.builtScale) || c.isTrigger() != e.trigger;
     BodyEntry* body = want ? resolveBody(o) : nullptr;
-    if (body && !c.isTrigger() && IsConcave(c.shapeDesc().kind)) {
+    if (body && !c.isTrigger() && isConcave(c.shapeDesc().kind)) {
         if (!e.warnedMeshOnBody) {
-            LogWarning(Describe(c), " is under ", Describe(*body->body),
+            logWarning(describe(c), " is under ", describe(*body->body),
                        ": terrain and mesh colliders cannot move with a body; it stays static");
             e.warnedMeshOnBody = true;
         }
@@ -61,7 +61,7 @@ void PhysicsWorld::refreshCollider(ColliderEntry& e) {
     }
     if (!want) return;
     if (rebuild) {
-        if (!BuildShape(e, c, scale)) return;
+        if (!buildShape(e, c, scale)) return;
     } else if (!e.shapeValid) {
         return;
     }
@@ -93,8 +93,8 @@ void PhysicsWorld::attach(ColliderEntry& e, BodyEntry* body, bool asChild) {
     int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
-    btTransform t = ColliderPose(e, o);
-    obj->setWorldTransform(Finite(t) ? t : btTransform::getIdentity());
+    btTransform t = colliderPose(e, o);
+    obj->setWorldTransform(finite(t) ? t : btTransform::getIdentity());
     // Not simulated: its bounds change only when we move it.
     obj->setActivationState(ISLAND_SLEEPING);
     int group = 0, mask = 0;
@@ -109,10 +109,10 @@ void PhysicsWorld::detach(ColliderEntry& e) {
         // Out of the compound at once, so nothing can reach the shape after it is gone; the body is rebuilt
         // later.
         if (b.compound && e.shape) b.compound->removeChildShape(e.shape.get());
-        EraseValue(b.children, &e);
+        eraseValue(b.children, &e);
         queue(b);
     } else {
-        if (e.body) EraseValue(e.body->riders, &e);
+        if (e.body) eraseValue(e.body->riders, &e);
         if (e.object) {
             dyn_->removeCollisionObject(e.object.get());
             e.object.reset();
@@ -125,14 +125,14 @@ void PhysicsWorld::detach(ColliderEntry& e) {
 
 void PhysicsWorld::placeOwnObject(ColliderEntry& e) {
     if (!e.object) return;
-    btTransform t = ColliderPose(e, e.collider->object());
-    if (!Finite(t)) return;
+    btTransform t = colliderPose(e, e.collider->object());
+    if (!finite(t)) return;
     e.object->setWorldTransform(t);
     dyn_->updateSingleAabb(e.object.get());
 }
 
 void PhysicsWorld::filterOf(const ColliderEntry& e, int& group, int& mask) const {
-    group = LayerBit(e.layer);
+    group = layerBit(e.layer);
     mask = static_cast<int>(rows_[e.layer]);
 }
 
@@ -141,7 +141,7 @@ void PhysicsWorld::filterOf(const BodyEntry& b, int& group, int& mask) const {
     group = 0;
     mask = 0;
     for (const ColliderEntry* c : b.children) {
-        group |= LayerBit(c->layer);
+        group |= layerBit(c->layer);
         mask |= static_cast<int>(rows_[c->layer]);
     }
 }
@@ -152,9 +152,9 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     if (b.rigid && b.active) dyn_->removeRigidBody(b.rigid.get());
     b.active = false;
     if (!o.activeInTree()) return;
-    btTransform pose = PoseOf(o);
-    if (!Finite(pose)) {
-        LogError(Describe(pb),
+    btTransform pose = poseOf(o);
+    if (!finite(pose)) {
+        logError(describe(pb),
                  " has a position or rotation that is not finite; it is left out of the simulation");
         return;
     }
@@ -165,13 +165,13 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     btScalar volume = 0;
     for (size_t i = 0; i < n; ++i) {
         ColliderEntry& c = *b.children[i];
-        local[i] = toObject * ColliderPose(c, c.collider->object());
+        local[i] = toObject * colliderPose(c, c.collider->object());
         centroid += local[i].getOrigin() * c.volume;
         volume += c.volume;
     }
     btVector3 com(0, 0, 0);
     if (!pb.autoCenterOfMass_)
-        com = ToBt(Vec3::Scale(pb.centerOfMass_, o.worldScale()));
+        com = toBt(Vec3::scale(pb.centerOfMass_, o.worldScale()));
     else if (volume > 0)
         com = centroid / volume;
     b.com = com;
@@ -208,8 +208,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         b.rigid = std::make_unique<btRigidBody>(info);
         b.rigid->setUserPointer(&b);
         b.rigid->setUserIndex(kBodyObject);
-        b.rigid->setLinearVelocity(ToBt(pb.velocity_));
-        b.rigid->setAngularVelocity(ToBt(pb.angularVelocity_));
+        b.rigid->setLinearVelocity(toBt(pb.velocity_));
+        b.rigid->setAngularVelocity(toBt(pb.angularVelocity_));
     } else {
         b.rigid->setCollisionShape(compound.get());
     }
@@ -243,9 +243,9 @@ void PhysicsWorld::applyLiveSettings(BodyEntry& b) {
     r.setCollisionFlags(flags);
     r.updateInertiaTensor();
     r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    r.setGravity(pb.useGravity_ && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
+    r.setGravity(pb.useGravity_ && !kinematic ? toBt(gravity_) : btVector3(0, 0, 0));
     float dt = dampingStep_ > 0.0f ? dampingStep_ : kFixedStep;
-    r.setDamping(BulletDamping(pb.drag_, dt), BulletDamping(pb.angularDrag_, dt));
+    r.setDamping(bulletDamping(pb.drag_, dt), bulletDamping(pb.angularDrag_, dt));
     uint32_t c = pb.constraints_;
     btVector3 lin((c & BodyConstraints::LockMoveX) ? 0 : 1,
                   (c & BodyConstraints::LockMoveY) ? 0 : 1,
@@ -287,13 +287,13 @@ void PhysicsWorld::updateChildTransforms(BodyEntry& b) {
     b.childrenMoved = false;
     if (!b.active || !b.compound) return;
     SceneObject& o = b.body->object();
-    btTransform toCom = (PoseOf(o) * btTransform(btQuaternion::getIdentity(), b.com)).inverse();
+    btTransform toCom = (poseOf(o) * btTransform(btQuaternion::getIdentity(), b.com)).inverse();
     bool changed = false;
     for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
         auto* c = static_cast<ColliderEntry*>(b.compound->getChildShape(i)->getUserPointer());
         SceneObject& co = c->collider->object();
         if (&co == &o) continue;
-        btTransform t = toCom * ColliderPose(*c, co);
+        btTransform t = toCom * colliderPose(*c, co);
         const btTransform& cur = b.compound->getChildTransform(i);
         bool turned = btFabs(t.getRotation().dot(cur.getRotation())) < btScalar(1) - btScalar(1e-7);
         if ((t.getOrigin() - cur.getOrigin()).length2() > btScalar(1e-10) || turned) {
@@ -309,10 +309,10 @@ void PhysicsWorld::updateChildTransforms(BodyEntry& b) {
 
 void PhysicsWorld::teleportToObject(BodyEntry& b) {
     SceneObject& o = b.body->object();
-    btTransform world = PoseOf(o) * btTransform(btQuaternion::getIdentity(), b.com);
+    btTransform world = poseOf(o) * btTransform(btQuaternion::getIdentity(), b.com);
     b.seenVersion = o.transformVersion();
-    if (!Finite(world)) {
-        LogError(Describe(*b.body), " was moved to a position or rotation that is not finite; ignored");
+    if (!finite(world)) {
+        logError(describe(*b.body), " was moved to a position or rotation that is not finite; ignored");
         return;
     }
     b.rigid->setWorldTransform(world);

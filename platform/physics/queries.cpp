@@ -16,7 +16,7 @@ using physics_detail::ColliderEntry;
 using physics_detail::kBodyObject;
 using physics_detail::kColliderObject;
 using physics_detail::PhysicsWorld;
-using physics_detail::ToBt;
+using physics_detail::toBt;
 
 struct Found {
     ColliderEntry* entry = nullptr;
@@ -26,13 +26,13 @@ struct Found {
     int triangle = -1;
 };
 
-bool FiniteVec(Vec3 v) {
+bool finiteVec(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // Casts need an end point: stop where the cast leaves the box around everything in the world (grown by the
 // sphere's radius); a cast that never meets the box finds nothing.
-bool CastLength(const PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance, float pad, float& length) {
+bool castLength(const PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance, float pad, float& length) {
     btVector3 lo, hi;
     if (!w.worldBounds(lo, hi)) return false;
     float enter = 0.0f, leave = maxDistance;
@@ -53,9 +53,9 @@ bool CastLength(const PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance,
 }
 
 // Common checks of a query: direction, distance and numbers that make sense.
-bool ValidCast(const char* what, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unitDir) {
-    if (!FiniteVec(origin) || !FiniteVec(direction) || std::isnan(maxDistance)) {
-        LogError("Physics::", what, ": origin, direction and distance must be numbers; got origin (",
+bool validCast(const char* what, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unitDir) {
+    if (!finiteVec(origin) || !finiteVec(direction) || std::isnan(maxDistance)) {
+        logError("Physics::", what, ": origin, direction and distance must be numbers; got origin (",
                  origin.x, ", ", origin.y, ", ", origin.z, "), direction (", direction.x, ", ", direction.y,
                  ", ", direction.z, "), distance ", maxDistance);
         return false;
@@ -66,7 +66,7 @@ bool ValidCast(const char* what, Vec3 origin, Vec3 direction, float maxDistance,
 
 // Layers, triggers, and convex colliders the cast starts inside of (a cheap exact test here saves Bullet a
 // full cast that would only be thrown away: the coral field's rays all start inside the water volume).
-bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btVector3& from,
+bool passesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btVector3& from,
                   btScalar inside) {
     if (!(p->m_collisionFilterGroup & mask)) return false;
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -76,15 +76,15 @@ bool PassesFilter(const btBroadphaseProxy* p, int mask, bool triggers, const btV
     // Switched off since the last step: gone for queries at once.
     if (!e->collider->enabledAndActive()) return false;
     if (e->concave) return true;
-    return physics_detail::DistanceToConvex(*e->shape, o->getWorldTransform(), from) > inside;
+    return physics_detail::distanceToConvex(*e->shape, o->getWorldTransform(), from) > inside;
 }
 
 // The collider behind a Bullet hit, or null when the query must not see it.
-ColliderEntry* Accept(const PhysicsWorld& w, const btCollisionObject* o,
+ColliderEntry* accept(const PhysicsWorld& w, const btCollisionObject* o,
                       const btCollisionWorld::LocalShapeInfo* info, int mask, int& triangle) {
     int part = info ? info->m_triangleIndex : -1;
     ColliderEntry* e = w.colliderOf(o, o->getUserIndex() == kBodyObject ? part : -1);
-    if (!e || !(LayerBit(e->layer) & mask) || !e->collider->enabledAndActive()) return nullptr;
+    if (!e || !(layerBit(e->layer) & mask) || !e->collider->enabledAndActive()) return nullptr;
     triangle = e->concave ? part : -1;
     return e;
 }
@@ -99,17 +99,17 @@ public:
                   btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return PassesFilter(p, mask_, triggers_, from_, 0);
+        return passesFilter(p, mask_, triggers_, from_, 0);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int triangle = -1;
-        ColliderEntry* e = Accept(world_, r.m_collisionObject, r.m_localShapeInfo, mask_, triangle);
+        ColliderEntry* e = accept(world_, r.m_collisionObject, r.m_localShapeInfo, mask_, triangle);
         if (!e) return m_closestHitFraction;
         // A ray that starts inside a convex collider does not see it (a probe from inside the diver's
         // capsule). Colliders of their own were sorted out before the cast; children of bodies are checked
         // here.
         if (e->inCompound &&
-            physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_) <= btScalar(0))
+            physics_detail::distanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_) <= btScalar(0))
             return m_closestHitFraction;
         btVector3 n = normalInWorld
                           ? r.m_hitNormalLocal
@@ -154,15 +154,15 @@ public:
     SweepCollector(const PhysicsWorld& w, btVector3 from, btScalar radius, int mask, bool triggers)
         : world_(w), from_(from), radius_(radius), mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return PassesFilter(p, mask_, triggers_, from_, radius_ - btScalar(1e-4));
+        return passesFilter(p, mask_, triggers_, from_, radius_ - btScalar(1e-4));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         int triangle = -1;
-        ColliderEntry* e = Accept(world_, r.m_hitCollisionObject, r.m_localShapeInfo, mask_, triangle);
+        ColliderEntry* e = accept(world_, r.m_hitCollisionObject, r.m_localShapeInfo, mask_, triangle);
         if (!e) return m_closestHitFraction;
         // A sphere that starts overlapping a collider does not report it.
         if (e->inCompound) {
-            btScalar d = physics_detail::DistanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_);
+            btScalar d = physics_detail::distanceToConvex(*e->shape, world_.shapeWorldTransform(*e), from_);
             if (d < radius_ - btScalar(1e-4)) return m_closestHitFraction;
         } else if (r.m_hitFraction <= btScalar(1e-6)) {
             return m_closestHitFraction;
@@ -186,10 +186,10 @@ private:
     bool triggers_;
 };
 
-RaycastHit ToHit(const Found& f, Vec3 point, float distance) {
+RaycastHit toHit(const Found& f, Vec3 point, float distance) {
     RaycastHit h;
     h.point = point;
-    h.normal = physics_detail::FromBt(f.normal);
+    h.normal = physics_detail::fromBt(f.normal);
     h.distance = distance;
     Collider* c = f.entry->collider;
     h.collider.reset(c);
@@ -201,65 +201,65 @@ RaycastHit ToHit(const Found& f, Vec3 point, float distance) {
 
 }  // namespace
 
-std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                   QueryTriggers triggers) {
     Vec3 dir;
-    if (!ValidCast("Raycast", origin, direction, maxDistance, dir)) return std::nullopt;
+    if (!validCast("Raycast", origin, direction, maxDistance, dir)) return std::nullopt;
     PhysicsWorld& w = PhysicsWorld::get();
     w.prepareQuery();
     float length = 0;
-    if (!CastLength(w, origin, dir, maxDistance, 0.0f, length)) return std::nullopt;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCollector cb(w, from, ToBt(dir), layerMask, triggers == QueryTriggers::Collide, false);
+    if (!castLength(w, origin, dir, maxDistance, 0.0f, length)) return std::nullopt;
+    btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    RayCollector cb(w, from, toBt(dir), layerMask, triggers == QueryTriggers::Collide, false);
     w.dyn().rayTest(from, to, cb);
     if (!cb.best.entry) return std::nullopt;
     float distance = float(cb.best.fraction) * length;
-    return ToHit(cb.best, origin + dir * distance, distance);
+    return toHit(cb.best, origin + dir * distance, distance);
 }
 
-std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                    QueryTriggers triggers) {
     std::vector<RaycastHit> out;
     Vec3 dir;
-    if (!ValidCast("RaycastAll", origin, direction, maxDistance, dir)) return out;
+    if (!validCast("RaycastAll", origin, direction, maxDistance, dir)) return out;
     PhysicsWorld& w = PhysicsWorld::get();
     w.prepareQuery();
     float length = 0;
-    if (!CastLength(w, origin, dir, maxDistance, 0.0f, length)) return out;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCollector cb(w, from, ToBt(dir), layerMask, triggers == QueryTriggers::Collide, true);
+    if (!castLength(w, origin, dir, maxDistance, 0.0f, length)) return out;
+    btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    RayCollector cb(w, from, toBt(dir), layerMask, triggers == QueryTriggers::Collide, true);
     w.dyn().rayTest(from, to, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
                      [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     out.reserve(cb.hits.size());
     for (const Found& f : cb.hits) {
         float distance = float(f.fraction) * length;
-        out.push_back(ToHit(f, origin + dir * distance, distance));
+        out.push_back(toHit(f, origin + dir * distance, distance));
     }
     return out;
 }
 
-std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                      int layerMask, QueryTriggers triggers) {
     if (!(radius >= 0.0f) || !std::isfinite(radius)) {
-        LogError("Physics::SphereCast: the radius must be a finite number of at least 0; got ", radius);
+        logError("Physics::SphereCast: the radius must be a finite number of at least 0; got ", radius);
         return std::nullopt;
     }
-    if (radius == 0.0f) return Raycast(origin, direction, maxDistance, layerMask, triggers);
+    if (radius == 0.0f) return raycast(origin, direction, maxDistance, layerMask, triggers);
     Vec3 dir;
-    if (!ValidCast("SphereCast", origin, direction, maxDistance, dir)) return std::nullopt;
+    if (!validCast("SphereCast", origin, direction, maxDistance, dir)) return std::nullopt;
     PhysicsWorld& w = PhysicsWorld::get();
     w.prepareQuery();
     float length = 0;
-    if (!CastLength(w, origin, dir, maxDistance, radius, length)) return std::nullopt;
+    if (!castLength(w, origin, dir, maxDistance, radius, length)) return std::nullopt;
     btSphereShape sphere(radius);
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     SweepCollector cb(w, from, radius, layerMask, triggers == QueryTriggers::Collide);
     w.dyn().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                             btTransform(btQuaternion::getIdentity(), to), cb);
     if (!cb.best.entry) return std::nullopt;
     float distance = float(cb.best.fraction) * length;
-    return ToHit(cb.best, physics_detail::FromBt(cb.best.point), distance);
+    return toHit(cb.best, physics_detail::fromBt(cb.best.point), distance);
 }
 
 }  // namespace dive::Physics

@@ -6,7 +6,7 @@
 
 namespace dive::physics_detail {
 
-float DistanceToConvex(const btCollisionShape& shape, const btTransform& shapeWorld, const btVector3& p) {
+float distanceToConvex(const btCollisionShape& shape, const btTransform& shapeWorld, const btVector3& p) {
     btVector3 q = shapeWorld.invXform(p);
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {

@@ -46,22 +46,22 @@ void PhysicsWorld::followObjects() {
         SceneObject& o = pb.object();
         btRigidBody& r = *b.rigid;
         if (b.hasMovePosition || b.hasMoveRotation) {
-            btVector3 p = b.hasMovePosition ? b.movePosition : ToBt(o.position());
-            btQuaternion q = b.hasMoveRotation ? b.moveRotation : ToBt(o.rotation());
+            btVector3 p = b.hasMovePosition ? b.movePosition : toBt(o.position());
+            btQuaternion q = b.hasMoveRotation ? b.moveRotation : toBt(o.rotation());
             if (pb.isKinematic_) {
                 // Swept over the step (Bullet derives the velocity that pushes others); the object follows
                 // after.
                 r.setWorldTransform(btTransform(q, p) * btTransform(btQuaternion::getIdentity(), b.com));
             } else {
-                if (b.hasMovePosition) o.setPosition(FromBt(p));
-                if (b.hasMoveRotation) o.setRotation(FromBt(q));
+                if (b.hasMovePosition) o.setPosition(fromBt(p));
+                if (b.hasMoveRotation) o.setRotation(fromBt(q));
                 b.hasMovePosition = b.hasMoveRotation = false;
                 teleportToObject(b);
             }
         } else if (o.transformVersion() != b.seenVersion) {
             if (pb.isKinematic_) {
-                btTransform world = PoseOf(o) * btTransform(btQuaternion::getIdentity(), b.com);
-                if (Finite(world)) r.setWorldTransform(world);
+                btTransform world = poseOf(o) * btTransform(btQuaternion::getIdentity(), b.com);
+                if (finite(world)) r.setWorldTransform(world);
                 b.seenVersion = o.transformVersion();
             } else {
                 teleportToObject(b);
@@ -76,7 +76,7 @@ void PhysicsWorld::updateDamping(float dt) {
     dampingStep_ = dt;
     for (auto& b : bodies_)
         if (b->rigid)
-            b->rigid->setDamping(BulletDamping(b->body->drag_, dt), BulletDamping(b->body->angularDrag_, dt));
+            b->rigid->setDamping(bulletDamping(b->body->drag_, dt), bulletDamping(b->body->angularDrag_, dt));
 }
 
 // The body's own move is no news to its compound's colliders.
@@ -92,8 +92,8 @@ void PhysicsWorld::writeBack() {
         SceneObject& o = pb.object();
         btRigidBody& r = *b.rigid;
         if (pb.isKinematic_) {
-            if (b.hasMovePosition) o.setPosition(FromBt(b.movePosition));
-            if (b.hasMoveRotation) o.setRotation(FromBt(b.moveRotation));
+            if (b.hasMovePosition) o.setPosition(fromBt(b.movePosition));
+            if (b.hasMoveRotation) o.setRotation(fromBt(b.moveRotation));
             b.hasMovePosition = b.hasMoveRotation = false;
             b.seenVersion = o.transformVersion();
             markChildrenSeen(b);
@@ -101,9 +101,9 @@ void PhysicsWorld::writeBack() {
         }
         if (r.getActivationState() == ISLAND_SLEEPING) continue;
         const btTransform& t = r.getWorldTransform();
-        if (!Finite(t)) {
-            LogError(
-                Describe(pb),
+        if (!finite(t)) {
+            logError(
+                describe(pb),
                 " left the finite world (its speed or forces overflowed); it is stopped where its object is");
             r.setLinearVelocity(btVector3(0, 0, 0));
             r.setAngularVelocity(btVector3(0, 0, 0));
@@ -112,13 +112,13 @@ void PhysicsWorld::writeBack() {
             continue;
         }
         btQuaternion q = t.getRotation();
-        Vec3 p = FromBt(t.getOrigin() - quatRotate(q, b.com));
+        Vec3 p = fromBt(t.getOrigin() - quatRotate(q, b.com));
         // A body that does not turn keeps its object's rotation bit for bit (no drift through Bullet's
         // matrices).
         if (r.getAngularVelocity().isZero())
             o.setPosition(p);
         else
-            o.setPositionAndRotation(p, FromBt(q));
+            o.setPositionAndRotation(p, fromBt(q));
         b.seenVersion = o.transformVersion();
         markChildrenSeen(b);
         dyn_->updateSingleAabb(&r);

@@ -18,7 +18,7 @@ void TerrainCollider::setHeights(int countX, int countZ, std::vector<float> heig
 float TerrainCollider::heightAt(int x, int z) const {
     if (x < 0 || z < 0 || x >= countX_ || z >= countZ_ ||
         heights_.size() != static_cast<size_t>(countX_) * static_cast<size_t>(countZ_)) {
-        LogError("TerrainCollider on '", objectPtr() ? object().path() : std::string("?"),
+        logError("TerrainCollider on '", objectPtr() ? object().path() : std::string("?"),
                  "': no height at (", x, ", ", z, ") in a ", countX_, " x ", countZ_, " grid");
         return 0.0f;
     }

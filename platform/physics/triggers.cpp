@@ -43,19 +43,19 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
     }
 };
 
-bool GoingAway(const SceneObject& o) {
+bool goingAway(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (p->destroyPending()) return true;
     return false;
 }
 
-bool Simulated(const Collider* c) {
+bool simulated(const Collider* c) {
     return c && c->objectPtr() && c->enabledAndActive();
 }
 
 // Everyone on the collider's object hears of it, and so does the body's object when the collider is part of a
 // body further up. Disabled components hear too: a component switched on later still knows what it is inside.
-void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other, ColliderEntry* selfEntry) {
+void send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other, ColliderEntry* selfEntry) {
     Collider* s = self.get();
     if (!s || !other) return;
     std::vector<Ref<Component>> to;
@@ -70,10 +70,10 @@ void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other
         if (!o || !self) return;  // an earlier receiver removed one of the two
         // ...or asked for its removal, which waits to the end of the step; its exit still reaches the side that stays.
         if (ev != TriggerEvent::Exit &&
-            (o->destroyPending() || s->destroyPending() || GoingAway(o->object()) || GoingAway(*s->objectPtr())))
+            (o->destroyPending() || s->destroyPending() || goingAway(o->object()) || goingAway(*s->objectPtr())))
             return;
         const SceneObject& where = comp->object();
-        if (!where.activeInTree() || GoingAway(where)) continue;
+        if (!where.activeInTree() || goingAway(where)) continue;
         switch (ev) {
             case TriggerEvent::Enter:
                 comp->triggerEnter(*o);
@@ -88,17 +88,17 @@ void Send(TriggerEvent ev, const Ref<Collider>& self, const Ref<Collider>& other
     }
 }
 
-ColliderEntry* EntryOf(const Ref<Collider>& r) {
+ColliderEntry* entryOfRef(const Ref<Collider>& r) {
     Collider* c = r.get();
     return c ? PhysicsWorld::entryOf(*c) : nullptr;
 }
 
 }  // namespace
 
-void DispatchTriggerExit(const Ref<Collider>& self, Collider& other) {
-    ColliderEntry* e = EntryOf(self);
+void dispatchTriggerExit(const Ref<Collider>& self, Collider& other) {
+    ColliderEntry* e = entryOfRef(self);
     if (!e || !e->active) return;
-    Send(TriggerEvent::Exit, self, Ref<Collider>(&other), e);
+    send(TriggerEvent::Exit, self, Ref<Collider>(&other), e);
 }
 
 void PhysicsWorld::collectOverlaps(std::vector<Pair>& out) {
@@ -187,22 +187,22 @@ void PhysicsWorld::dispatchTriggers() {
     // Leaving one volume and entering the next in the same step ends up in the next.
     for (const Pair& p : exits) {
         // A side that was switched off (or whose object went inactive) gets no exit of its own.
-        if (Simulated(p.a.get())) Send(TriggerEvent::Exit, p.a, p.b, EntryOf(p.a));
-        if (Simulated(p.b.get())) Send(TriggerEvent::Exit, p.b, p.a, EntryOf(p.b));
+        if (simulated(p.a.get())) send(TriggerEvent::Exit, p.a, p.b, entryOfRef(p.a));
+        if (simulated(p.b.get())) send(TriggerEvent::Exit, p.b, p.a, entryOfRef(p.b));
     }
     for (const Pair& p : enters) {
         // Switched off by an earlier callback: it never entered, so it will not exit either.
-        if (!Simulated(p.a.get()) || !Simulated(p.b.get())) {
+        if (!simulated(p.a.get()) || !simulated(p.b.get())) {
             pairs_.erase(PairKey{p.lo, p.hi});
             continue;
         }
-        Send(TriggerEvent::Enter, p.a, p.b, EntryOf(p.a));
-        Send(TriggerEvent::Enter, p.b, p.a, EntryOf(p.b));
+        send(TriggerEvent::Enter, p.a, p.b, entryOfRef(p.a));
+        send(TriggerEvent::Enter, p.b, p.a, entryOfRef(p.b));
     }
     for (const Pair& p : stays) {
-        if (!Simulated(p.a.get()) || !Simulated(p.b.get())) continue;
-        Send(TriggerEvent::Stay, p.a, p.b, EntryOf(p.a));
-        Send(TriggerEvent::Stay, p.b, p.a, EntryOf(p.b));
+        if (!simulated(p.a.get()) || !simulated(p.b.get())) continue;
+        send(TriggerEvent::Stay, p.a, p.b, entryOfRef(p.a));
+        send(TriggerEvent::Stay, p.b, p.a, entryOfRef(p.b));
     }
 }
 

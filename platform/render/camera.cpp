@@ -34,14 +34,14 @@ void Camera::visit(Fields& f) {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : All())
+    for (Camera* c : all())
         if (c->enabledAndActive() && c->object().compareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : All())
+    for (Camera* c : all())
         if (c->enabledAndActive()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -75,67 +75,67 @@ float Camera::aspect() const {
 
 Mat4 Camera::worldToCameraMatrix() const {
     const SceneObject& o = object();
-    return Mat4::Rotate(Quat::Inverse(o.rotation())) * Mat4::Translate(-o.position());
+    return Mat4::rotate(Quat::inverse(o.rotation())) * Mat4::translate(-o.position());
 }
 
 Mat4 Camera::projectionMatrix() const {
     float n = std::max(nearClip, 1e-4f);
     float f = std::max(farClip, n * 1.001f);
-    return Mat4::Perspective(std::clamp(fieldOfView, 1e-3f, 179.0f), aspect(), n, f);
+    return Mat4::perspective(std::clamp(fieldOfView, 1e-3f, 179.0f), aspect(), n, f);
 }
 
 // Both directions work in view space directly (tan of half the field of view), which is exact for the
 // perspective matrix the GPU uses and avoids inverting it.
-static float TanHalfFov(const Camera& c) {
+static float tanHalfFov(const Camera& c) {
     return std::tan(std::clamp(c.fieldOfView, 1e-3f, 179.0f) * kDeg2Rad * 0.5f);
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+Vec3 Camera::worldToViewportPoint(Vec3 world) const {
     const SceneObject& o = object();
-    Vec3 v = Quat::Inverse(o.rotation()) * (world - o.position());
+    Vec3 v = Quat::inverse(o.rotation()) * (world - o.position());
     float z = v.z;
     // Points in the camera's plane have no projection; keep them finite and far off screen.
     float zs = std::fabs(z) < 1e-6f ? (z < 0 ? -1e-6f : 1e-6f) : z;
-    float t = TanHalfFov(*this);
+    float t = tanHalfFov(*this);
     float nx = v.x / (zs * t * aspect());
     float ny = v.y / (zs * t);
     return {nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, z};
 }
 
-Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
+Vec3 Camera::viewportToWorldPoint(Vec3 vp) const {
     const SceneObject& o = object();
-    float t = TanHalfFov(*this);
+    float t = tanHalfFov(*this);
     float nx = vp.x * 2.0f - 1.0f, ny = vp.y * 2.0f - 1.0f;
     Vec3 v{nx * vp.z * t * aspect(), ny * vp.z * t, vp.z};
     return o.position() + o.rotation() * v;
 }
 
-Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
+Vec3 Camera::screenToViewportPoint(Vec3 s) const {
     PixelRect r = pixelRect();
     return {(s.x - static_cast<float>(r.x)) / static_cast<float>(r.width),
             (s.y - static_cast<float>(r.y)) / static_cast<float>(r.height), s.z};
 }
 
-Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+Vec3 Camera::viewportToScreenPoint(Vec3 v) const {
     PixelRect r = pixelRect();
     return {static_cast<float>(r.x) + v.x * static_cast<float>(r.width),
             static_cast<float>(r.y) + v.y * static_cast<float>(r.height), v.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    return ViewportToScreenPoint(WorldToViewportPoint(world));
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    return viewportToScreenPoint(worldToViewportPoint(world));
 }
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    return viewportToWorldPoint(screenToViewportPoint(screen));
 }
 
-Ray Camera::ViewportPointToRay(Vec3 vp) const {
-    Vec3 nearPoint = ViewportToWorldPoint({vp.x, vp.y, nearClip});
+Ray Camera::viewportPointToRay(Vec3 vp) const {
+    Vec3 nearPoint = viewportToWorldPoint({vp.x, vp.y, nearClip});
     return Ray(nearPoint, nearPoint - object().position());
 }
 
-Ray Camera::ScreenPointToRay(Vec3 screen) const {
-    return ViewportPointToRay(ScreenToViewportPoint(screen));
+Ray Camera::screenPointToRay(Vec3 screen) const {
+    return viewportPointToRay(screenToViewportPoint(screen));
 }
 
 }  // namespace dive

@@ -51,17 +51,17 @@ public:
     Mat4 worldToCameraMatrix() const;
     Mat4 projectionMatrix() const;
     Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
-    Frustum frustum() const { return Frustum::FromMatrix(viewProjectionMatrix()); }
+    Frustum frustum() const { return Frustum::fromMatrix(viewProjectionMatrix()); }
 
-    Vec3 WorldToScreenPoint(Vec3 world) const;
-    Vec3 ScreenToWorldPoint(Vec3 screen) const;
-    Vec3 WorldToViewportPoint(Vec3 world) const;
-    Vec3 ViewportToWorldPoint(Vec3 viewport) const;
-    Vec3 ScreenToViewportPoint(Vec3 screen) const;
-    Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    Vec3 screenToWorldPoint(Vec3 screen) const;
+    Vec3 worldToViewportPoint(Vec3 world) const;
+    Vec3 viewportToWorldPoint(Vec3 viewport) const;
+    Vec3 screenToViewportPoint(Vec3 screen) const;
+    Vec3 viewportToScreenPoint(Vec3 viewport) const;
     // From the near plane through the point, away from the camera.
-    Ray ScreenPointToRay(Vec3 screen) const;
-    Ray ViewportPointToRay(Vec3 viewport) const;
+    Ray screenPointToRay(Vec3 screen) const;
+    Ray viewportPointToRay(Vec3 viewport) const;
     // Whether a world-space box is at least partly inside the view volume.
     bool canSee(const Bounds& worldBounds) const { return frustum().intersects(worldBounds); }
     bool cullsLayer(int layer) const { return (cullingMask & (1 << (layer & 31))) == 0; }

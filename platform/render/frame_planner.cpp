@@ -32,18 +32,18 @@ void FramePlan::clear() {
     ui = nullptr;
 }
 
-static bool Mirrored(const Mat4& m) {
+static bool isMirrored(const Mat4& m) {
     Vec3 a{m.m[0][0], m.m[0][1], m.m[0][2]}, b{m.m[1][0], m.m[1][1], m.m[1][2]},
         c{m.m[2][0], m.m[2][1], m.m[2][2]};
-    return Vec3::Dot(Vec3::Cross(a, b), c) < 0.0f;
+    return Vec3::dot(Vec3::cross(a, b), c) < 0.0f;
 }
 
-static uint64_t MeshKey(const Mesh* mesh, bool mirrored) {
+static uint64_t meshKey(const Mesh* mesh, bool mirrored) {
     return (static_cast<uint64_t>(mesh->id()) << 1) | (mirrored ? 1u : 0u);
 }
 
 // A new draw of `renderer`'s mesh and material; its instances are the next ones added to the plan.
-static MeshBatch BatchFor(const MeshRenderer& renderer, uint64_t key, const FramePlan& plan) {
+static MeshBatch batchFor(const MeshRenderer& renderer, uint64_t key, const FramePlan& plan) {
     MeshBatch mb;
     mb.mesh = renderer.mesh.get();
     mb.material = renderer.material.get();
@@ -53,13 +53,13 @@ static MeshBatch BatchFor(const MeshRenderer& renderer, uint64_t key, const Fram
 }
 
 // A broken mesh is a content bug: say so once per change of the mesh, not every frame.
-static bool Drawable(const Mesh& mesh) {
+static bool drawable(const Mesh& mesh) {
     if (mesh.drawable()) return true;
     static std::unordered_map<uint32_t, uint64_t> warned;
     auto it = warned.find(mesh.id());
     if (it == warned.end() || it->second != mesh.version()) {
         warned[mesh.id()] = mesh.version();
-        LogWarning("render: mesh '", mesh.name(), "' is not drawn: ", mesh.validate());
+        logWarning("render: mesh '", mesh.name(), "' is not drawn: ", mesh.validate());
     }
     return false;
 }
@@ -159,16 +159,16 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     pass.forward = camRot * Vec3::forward();
     pass.nearClip = cam.nearClip;
     pass.farClip = cam.farClip;
-    const Frustum frustum = Frustum::FromMatrix(pass.viewProj);
+    const Frustum frustum = Frustum::fromMatrix(pass.viewProj);
     const bool instancing = plan.instancing;
 
     opaque_.clear();
     blended_.clear();
-    for (MeshRenderer* r : MeshRenderer::All()) {
+    for (MeshRenderer* r : MeshRenderer::all()) {
         if (!r->mesh || !r->material || !r->enabledAndActive()) continue;
         const SceneObject& o = r->object();
         if (cam.cullsLayer(o.layer())) continue;
-        if (r->mesh->triangles().empty() || !Drawable(*r->mesh)) continue;
+        if (r->mesh->triangles().empty() || !drawable(*r->mesh)) continue;
         Bounds b = r->worldBounds();
         if (!frustum.intersects(b)) {
             ++plan.stats.culledRenderers;
@@ -177,9 +177,9 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
         ++plan.stats.visibleRenderers;
         r->seenFrame_ = plan.frame;
         const Material* m = r->material.get();
-        bool mirrored = Mirrored(o.localToWorld());
+        bool mirrored = isMirrored(o.localToWorld());
         Item it;
-        it.key = (static_cast<uint64_t>(m->id()) << 33) | MeshKey(r->mesh.get(), mirrored);
+        it.key = (static_cast<uint64_t>(m->id()) << 33) | meshKey(r->mesh.get(), mirrored);
         it.queue = static_cast<uint32_t>(std::max(m->renderQueue, 0));
         it.distance = (b.center - pass.position).sqrLength();
         it.renderer = r;
@@ -188,7 +188,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     }
     // Camera-space axes for sprites that face the camera.
     const Vec3 camRight = camRot * Vec3::right(), camUp = camRot * Vec3::up();
-    for (SpriteRenderer* sr : SpriteRenderer::All()) {
+    for (SpriteRenderer* sr : SpriteRenderer::all()) {
         if (!sr->sprite || !sr->enabledAndActive()) continue;
         const SceneObject& o = sr->object();
         if (cam.cullsLayer(o.layer())) continue;
@@ -215,7 +215,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     for (size_t i = 0; i < opaque_.size(); ++i) {
         const Item& it = opaque_[i];
         bool merge = instancing && i > 0 && opaque_[i - 1].key == it.key && opaque_[i - 1].queue == it.queue;
-        if (!merge) pass.opaque.push_back(BatchFor(*it.renderer, it.key, plan));
+        if (!merge) pass.opaque.push_back(batchFor(*it.renderer, it.key, plan));
         addInstance(it.renderer);
         ++pass.opaque.back().instanceCount;
     }
@@ -257,7 +257,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
         } else {
             if (!merge) {
                 pass.blended.push_back({false, static_cast<uint32_t>(pass.blendedMeshes.size())});
-                pass.blendedMeshes.push_back(BatchFor(*it.renderer, it.key, plan));
+                pass.blendedMeshes.push_back(batchFor(*it.renderer, it.key, plan));
             }
             addInstance(it.renderer);
             ++pass.blendedMeshes.back().instanceCount;
@@ -266,8 +266,8 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
 
     // Projectors: their texture goes again over every lit, opaque surface this camera sees inside their
     // volume.
-    for (Projector* p : Projector::All()) {
-        if (!p->enabledAndActive() || !p->material || !p->material->GetTexture("_ShadowTex")) continue;
+    for (Projector* p : Projector::all()) {
+        if (!p->enabledAndActive() || !p->material || !p->material->getTexture("_ShadowTex")) continue;
         Bounds pb = p->worldBounds();
         Frustum pf = p->frustum();
         std::vector<std::pair<uint64_t, const MeshRenderer*>> receivers;
@@ -276,7 +276,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
             if (r->material->shader() != "Lit") continue;
             if (p->ignoreLayers & (1 << (r->object().layer() & 31))) continue;
             Bounds b = r->worldBounds();
-            if (!pb.Intersects(b) || !pf.intersects(b)) continue;
+            if (!pb.intersects(b) || !pf.intersects(b)) continue;
             receivers.push_back({it.key & ((uint64_t{1} << 33) - 1), r});
         }
         if (receivers.empty()) continue;
@@ -334,29 +334,29 @@ void FramePlanner::planShadow(FramePlan& plan) {
     const float radius = std::clamp(pass->farClip * 0.5f, 5.0f, 60.0f);
     Vec3 center = pass->position + pass->forward * (radius * 0.8f);
     const Vec3 dir = plan.sunDirection;
-    const Quat lightRot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    const Quat lightRot = Quat::lookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
     // Snap the centre to whole texels in the light's view, so the shadow edges do not crawl as the camera
     // moves.
     const float texel = 2.0f * radius / static_cast<float>(plan.shadow.size);
-    Vec3 local = Quat::Inverse(lightRot) * center;
+    Vec3 local = Quat::inverse(lightRot) * center;
     local.x = std::floor(local.x / texel) * texel;
     local.y = std::floor(local.y / texel) * texel;
     center = lightRot * local;
     const float reach = 150.0f;  // casters up to this far sunwards of the region still throw shadows into it
     const Vec3 eye = center - dir * (radius + reach);
-    const Mat4 view = Mat4::Rotate(Quat::Inverse(lightRot)) * Mat4::Translate(-eye);
-    plan.shadow.viewProj = Mat4::Ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + reach) * view;
+    const Mat4 view = Mat4::rotate(Quat::inverse(lightRot)) * Mat4::translate(-eye);
+    plan.shadow.viewProj = Mat4::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + reach) * view;
     plan.shadow.center = center;
     plan.shadow.radius = radius;
-    const Frustum volume = Frustum::FromMatrix(plan.shadow.viewProj);
+    const Frustum volume = Frustum::fromMatrix(plan.shadow.viewProj);
 
     std::vector<std::pair<uint64_t, const MeshRenderer*>> casters;
-    for (MeshRenderer* r : MeshRenderer::All()) {
+    for (MeshRenderer* r : MeshRenderer::all()) {
         if (!r->castShadows || !r->mesh || !r->material || !r->enabledAndActive()) continue;
         if (r->material->isTransparent() || r->mesh->triangles().empty() || !r->mesh->drawable()) continue;
         Bounds b = r->worldBounds();
         if (!volume.intersects(b)) continue;
-        casters.push_back({MeshKey(r->mesh.get(), Mirrored(r->object().localToWorld())), r});
+        casters.push_back({meshKey(r->mesh.get(), isMirrored(r->object().localToWorld())), r});
     }
     std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < casters.size(); ++i) {

@@ -2,7 +2,7 @@
 
 namespace dive {
 
-Frustum Frustum::FromMatrix(const Mat4& m) {
+Frustum Frustum::fromMatrix(const Mat4& m) {
     auto row = [&m](int r) { return Vec4(m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]); };
     Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     auto make = [](Vec4 a, Vec4 b, float s) {

@@ -7,13 +7,13 @@ namespace dive {
 struct Plane {
     Vec3 normal;
     float d = 0;
-    float distance(Vec3 p) const { return Vec3::Dot(normal, p) + d; }
+    float distance(Vec3 p) const { return Vec3::dot(normal, p) + d; }
 };
 
 struct Frustum {
     Plane planes[6];  // left, right, bottom, top, near, far
     // From a view-projection matrix with GL clip space (z in [-1, 1]).
-    static Frustum FromMatrix(const Mat4& viewProj);
+    static Frustum fromMatrix(const Mat4& viewProj);
     bool intersects(const Bounds& b) const {
         for (const Plane& p : planes) {
             float r = std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y +

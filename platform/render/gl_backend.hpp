@@ -18,6 +18,6 @@ struct GlSurface {
 
 // nullptr (and the reason in `error`) when the context lacks what the renderer needs or a shader fails to
 // build.
-std::unique_ptr<RenderBackend> CreateGlBackend(GlSurface surface, std::string* error);
+std::unique_ptr<RenderBackend> createGlBackend(GlSurface surface, std::string* error);
 
 }  // namespace dive

@@ -9,20 +9,20 @@ struct Queues {
     std::mutex lock;  // a worker thread may drop the last reference to a mesh
     std::vector<uint32_t> ids[2];
 };
-Queues& TheQueues() {
+Queues& theQueues() {
     static Queues q;
     return q;
 }
 }  // namespace
 
-void QueueGpuRelease(GpuResourceKind kind, uint32_t id) {
-    Queues& q = TheQueues();
+void queueGpuRelease(GpuResourceKind kind, uint32_t id) {
+    Queues& q = theQueues();
     std::lock_guard<std::mutex> guard(q.lock);
     q.ids[static_cast<int>(kind)].push_back(id);
 }
 
-std::vector<uint32_t> TakeGpuReleases(GpuResourceKind kind) {
-    Queues& q = TheQueues();
+std::vector<uint32_t> takeGpuReleases(GpuResourceKind kind) {
+    Queues& q = theQueues();
     std::lock_guard<std::mutex> guard(q.lock);
     std::vector<uint32_t> out;
     out.swap(q.ids[static_cast<int>(kind)]);

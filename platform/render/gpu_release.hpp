@@ -8,8 +8,8 @@ namespace dive {
 
 enum class GpuResourceKind : uint8_t { Mesh, Texture };
 
-void QueueGpuRelease(GpuResourceKind kind, uint32_t id);
+void queueGpuRelease(GpuResourceKind kind, uint32_t id);
 // Hands over (and forgets) every id released since the last call.
-std::vector<uint32_t> TakeGpuReleases(GpuResourceKind kind);
+std::vector<uint32_t> takeGpuReleases(GpuResourceKind kind);
 
 }  // namespace dive

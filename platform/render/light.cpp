@@ -24,7 +24,7 @@ Vec3 Light::direction() const {
 }
 
 Light* Light::sun() {
-    for (Light* l : All())
+    for (Light* l : all())
         if (l->enabledAndActive()) return l;
     return nullptr;
 }

@@ -6,20 +6,20 @@
 
 namespace dive {
 
-static uint32_t NextMaterialId() {
+static uint32_t nextMaterialId() {
     static std::atomic<uint32_t> next{1};
     return next++;
 }
 
 static constexpr std::string_view kShaders[] = {"Lit", "UnlitAdditive", "Sprite", "Projector", "Water"};
 
-bool Material::IsKnownShader(std::string_view shader) {
+bool Material::isKnownShader(std::string_view shader) {
     for (auto s : kShaders)
         if (s == shader) return true;
     return false;
 }
 
-Material::Material(std::string shader) : id_(NextMaterialId()) {
+Material::Material(std::string shader) : id_(nextMaterialId()) {
     setShader(std::move(shader));
 }
 
@@ -35,7 +35,7 @@ Material::Material(const Material& o)
       floats_(o.floats_),
       vectors_(o.vectors_),
       textures_(o.textures_),
-      id_(NextMaterialId()) {}
+      id_(nextMaterialId()) {}
 
 Material& Material::operator=(const Material& o) {
     if (this == &o) return *this;
@@ -53,8 +53,8 @@ Material& Material::operator=(const Material& o) {
 }
 
 void Material::setShader(std::string shader) {
-    if (!IsKnownShader(shader)) {
-        LogWarning("material '", name, "': unknown shader '", shader,
+    if (!isKnownShader(shader)) {
+        logWarning("material '", name, "': unknown shader '", shader,
                    "' (known: Lit, UnlitAdditive, Sprite, Projector, Water); using Lit");
         shader = "Lit";
     }
@@ -82,7 +82,7 @@ void Material::applyShaderDefaults() {
     }
 }
 
-void Material::SetFloat(std::string_view n, float v) {
+void Material::setFloat(std::string_view n, float v) {
     auto it = floats_.find(n);
     if (it == floats_.end())
         floats_.emplace(std::string(n), v);
@@ -91,22 +91,22 @@ void Material::SetFloat(std::string_view n, float v) {
     ++version_;
 }
 
-float Material::GetFloat(std::string_view n, float fallback) const {
+float Material::getFloat(std::string_view n, float fallback) const {
     auto it = floats_.find(n);
     return it == floats_.end() ? fallback : it->second;
 }
 
-void Material::SetColor(std::string_view n, Color c) {
-    SetVector(n, {c.r, c.g, c.b, c.a});
+void Material::setColor(std::string_view n, Color c) {
+    setVector(n, {c.r, c.g, c.b, c.a});
 }
 
-Color Material::GetColor(std::string_view n, Color fallback) const {
+Color Material::getColor(std::string_view n, Color fallback) const {
     auto it = vectors_.find(n);
     if (it == vectors_.end()) return fallback;
     return {it->second.x, it->second.y, it->second.z, it->second.w};
 }
 
-void Material::SetVector(std::string_view n, Vec4 v) {
+void Material::setVector(std::string_view n, Vec4 v) {
     auto it = vectors_.find(n);
     if (it == vectors_.end())
         vectors_.emplace(std::string(n), v);
@@ -115,12 +115,12 @@ void Material::SetVector(std::string_view n, Vec4 v) {
     ++version_;
 }
 
-Vec4 Material::GetVector(std::string_view n, Vec4 fallback) const {
+Vec4 Material::getVector(std::string_view n, Vec4 fallback) const {
     auto it = vectors_.find(n);
     return it == vectors_.end() ? fallback : it->second;
 }
 
-void Material::SetTexture(std::string_view n, TexturePtr t) {
+void Material::setTexture(std::string_view n, TexturePtr t) {
     auto it = textures_.find(n);
     if (it == textures_.end())
         textures_.emplace(std::string(n), std::move(t));
@@ -129,12 +129,12 @@ void Material::SetTexture(std::string_view n, TexturePtr t) {
     ++version_;
 }
 
-TexturePtr Material::GetTexture(std::string_view n) const {
+TexturePtr Material::getTexture(std::string_view n) const {
     auto it = textures_.find(n);
     return it == textures_.end() ? nullptr : it->second;
 }
 
-bool Material::HasProperty(std::string_view n) const {
+bool Material::hasProperty(std::string_view n) const {
     return floats_.count(n) != 0 || vectors_.count(n) != 0 || textures_.count(n) != 0;
 }
 

@@ -41,22 +41,22 @@ public:
     // Also resets blend, culling, depth write and queue to the shader's defaults.
     void setShader(std::string shader);
 
-    void SetFloat(std::string_view name, float v);
-    float GetFloat(std::string_view name, float fallback = 0.0f) const;
-    void SetColor(std::string_view name, Color c);
-    Color GetColor(std::string_view name, Color fallback = Color::white()) const;
-    void SetVector(std::string_view name, Vec4 v);
-    Vec4 GetVector(std::string_view name, Vec4 fallback = {}) const;
-    void SetTexture(std::string_view name, TexturePtr t);
-    TexturePtr GetTexture(std::string_view name) const;
-    bool HasProperty(std::string_view name) const;
-    bool HasFloat(std::string_view name) const { return floats_.count(name) != 0; }
+    void setFloat(std::string_view name, float v);
+    float getFloat(std::string_view name, float fallback = 0.0f) const;
+    void setColor(std::string_view name, Color c);
+    Color getColor(std::string_view name, Color fallback = Color::white()) const;
+    void setVector(std::string_view name, Vec4 v);
+    Vec4 getVector(std::string_view name, Vec4 fallback = {}) const;
+    void setTexture(std::string_view name, TexturePtr t);
+    TexturePtr getTexture(std::string_view name) const;
+    bool hasProperty(std::string_view name) const;
+    bool hasFloat(std::string_view name) const { return floats_.count(name) != 0; }
 
     // Shorthands for "_Color" and "_MainTex".
-    Color color() const { return GetColor("_Color"); }
-    void setColor(Color c) { SetColor("_Color", c); }
-    TexturePtr mainTexture() const { return GetTexture("_MainTex"); }
-    void setMainTexture(TexturePtr t) { SetTexture("_MainTex", std::move(t)); }
+    Color color() const { return getColor("_Color"); }
+    void setColor(Color c) { setColor("_Color", c); }
+    TexturePtr mainTexture() const { return getTexture("_MainTex"); }
+    void setMainTexture(TexturePtr t) { setTexture("_MainTex", std::move(t)); }
 
     BlendMode blend = BlendMode::Opaque;
     CullMode cull = CullMode::Back;
@@ -75,7 +75,7 @@ public:
     const std::map<std::string, Vec4, std::less<>>& vectors() const { return vectors_; }
     const std::map<std::string, TexturePtr, std::less<>>& textures() const { return textures_; }
 
-    static bool IsKnownShader(std::string_view shader);
+    static bool isKnownShader(std::string_view shader);
 
 private:
     void applyShaderDefaults();

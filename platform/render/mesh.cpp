@@ -6,12 +6,12 @@
 
 namespace dive {
 
-static uint32_t NextMeshId() {
+static uint32_t nextMeshId() {
     static std::atomic<uint32_t> next{1};
     return next++;
 }
 
-Mesh::Mesh(std::string name) : name_(std::move(name)), id_(NextMeshId()) {}
+Mesh::Mesh(std::string name) : name_(std::move(name)), id_(nextMeshId()) {}
 
 // A copy is a new mesh with its own GPU copy.
 Mesh::Mesh(const Mesh& o)
@@ -23,7 +23,7 @@ Mesh::Mesh(const Mesh& o)
       triangles_(o.triangles_),
       bounds_(o.bounds_),
       dynamic_(o.dynamic_),
-      id_(NextMeshId()) {}
+      id_(nextMeshId()) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -40,32 +40,32 @@ Mesh& Mesh::operator=(const Mesh& o) {
 }
 
 Mesh::~Mesh() {
-    QueueGpuRelease(GpuResourceKind::Mesh, id_);
+    queueGpuRelease(GpuResourceKind::Mesh, id_);
 }
 
 template <class T>
-static void Assign(std::vector<T>& dst, std::span<const T> src) {
+static void assign(std::vector<T>& dst, std::span<const T> src) {
     dst.assign(src.begin(), src.end());
 }
 
 void Mesh::setPositions(std::span<const Vec3> p) {
-    Assign(positions_, p);
+    assign(positions_, p);
     markChanged();
 }
 void Mesh::setNormals(std::span<const Vec3> n) {
-    Assign(normals_, n);
+    assign(normals_, n);
     markChanged();
 }
 void Mesh::setUv(std::span<const Vec2> uv) {
-    Assign(uv_, uv);
+    assign(uv_, uv);
     markChanged();
 }
 void Mesh::setColors(std::span<const Color> c) {
-    Assign(colors_, c);
+    assign(colors_, c);
     markChanged();
 }
 void Mesh::setTriangles(std::span<const uint32_t> indices) {
-    Assign(triangles_, indices);
+    assign(triangles_, indices);
     markChanged();
 }
 void Mesh::setTriangles(std::span<const int> indices) {
@@ -76,7 +76,7 @@ void Mesh::setTriangles(std::span<const int> indices) {
     markChanged();
 }
 
-void Mesh::Clear() {
+void Mesh::clear() {
     positions_.clear();
     normals_.clear();
     uv_.clear();
@@ -86,14 +86,14 @@ void Mesh::Clear() {
     markChanged();
 }
 
-void Mesh::RecalculateNormals() {
+void Mesh::recalculateNormals() {
     normals_.assign(positions_.size(), Vec3{});
     const size_t n = positions_.size();
     for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
         if (a >= n || b >= n || c >= n) continue;
         // Not normalised: longer for larger triangles, which weights the sum by area.
-        Vec3 face = Vec3::Cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
+        Vec3 face = Vec3::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
         normals_[a] += face;
         normals_[b] += face;
         normals_[c] += face;
@@ -105,7 +105,7 @@ void Mesh::RecalculateNormals() {
     markChanged();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::recalculateBounds() {
     markChanged();  // renderers cache their world bounds per mesh version
     if (positions_.empty()) {
         bounds_ = {};
@@ -113,10 +113,10 @@ void Mesh::RecalculateBounds() {
     }
     Vec3 lo = positions_[0], hi = positions_[0];
     for (const auto& p : positions_) {
-        lo = Vec3::Min(lo, p);
-        hi = Vec3::Max(hi, p);
+        lo = Vec3::min(lo, p);
+        hi = Vec3::max(hi, p);
     }
-    bounds_ = Bounds::FromMinMax(lo, hi);
+    bounds_ = Bounds::fromMinMax(lo, hi);
 }
 
 std::string Mesh::validate() const {

@@ -35,14 +35,14 @@ public:
     const std::vector<uint32_t>& triangles() const { return triangles_; }
     void setTriangles(std::span<const uint32_t> indices);
     void setTriangles(std::span<const int> indices);
-    void Clear();
+    void clear();
 
     int vertexCount() const { return static_cast<int>(positions_.size()); }
     int triangleCount() const { return static_cast<int>(triangles_.size() / 3); }
 
     // Area-weighted vertex normals from the triangles (front side by the clockwise rule).
-    void RecalculateNormals();
-    void RecalculateBounds();
+    void recalculateNormals();
+    void recalculateBounds();
     const Bounds& bounds() const { return bounds_; }
     void setBounds(const Bounds& b) {
         bounds_ = b;

@@ -29,7 +29,7 @@ Bounds MeshRenderer::worldBounds() const {
     if (!mesh) return Bounds(o.position(), Vec3{});
     uint64_t tv = o.transformVersion();
     if (cachedTransform_ != tv || cachedMesh_ != mesh->id() || cachedMeshVersion_ != mesh->version()) {
-        cachedBounds_ = mesh->bounds().Transformed(o.localToWorld());
+        cachedBounds_ = mesh->bounds().transformed(o.localToWorld());
         cachedTransform_ = tv;
         cachedMesh_ = mesh->id();
         cachedMeshVersion_ = mesh->version();

@@ -11,8 +11,8 @@ std::string NullBackend::describe() const {
 
 void NullBackend::execute(const FramePlan&) {
     // Nothing holds GPU copies, but the release queues must not grow without bound in long headless runs.
-    TakeGpuReleases(GpuResourceKind::Mesh);
-    TakeGpuReleases(GpuResourceKind::Texture);
+    takeGpuReleases(GpuResourceKind::Mesh);
+    takeGpuReleases(GpuResourceKind::Texture);
     ++frames_;
 }
 

@@ -34,21 +34,21 @@ Mat4 Projector::projectionMatrix() const {
     float a = std::max(aspectRatio, 1e-4f);
     if (orthographic) {
         float h = std::max(orthographicSize, 1e-4f);
-        return Mat4::Ortho(-h * a, h * a, -h, h, n, fc);
+        return Mat4::ortho(-h * a, h * a, -h, h, n, fc);
     }
-    return Mat4::Perspective(std::clamp(fieldOfView, 1e-3f, 179.0f), a, n, fc);
+    return Mat4::perspective(std::clamp(fieldOfView, 1e-3f, 179.0f), a, n, fc);
 }
 
 Mat4 Projector::viewProjectionMatrix() const {
     const SceneObject& o = object();
-    return projectionMatrix() * Mat4::Rotate(Quat::Inverse(o.rotation())) * Mat4::Translate(-o.position());
+    return projectionMatrix() * Mat4::rotate(Quat::inverse(o.rotation())) * Mat4::translate(-o.position());
 }
 
 Bounds Projector::worldBounds() const {
     Mat4 inv = viewProjectionMatrix().inverse();
     Bounds b(inv.projectPoint({-1, -1, -1}), Vec3{});
     for (int i = 1; i < 8; ++i)
-        b.Encapsulate(inv.projectPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f}));
+        b.encapsulate(inv.projectPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f}));
     return b;
 }
 

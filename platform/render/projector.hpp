@@ -31,7 +31,7 @@ public:
     // tiling.
     Mat4 projectionMatrix() const;
     Mat4 viewProjectionMatrix() const;
-    Frustum frustum() const { return Frustum::FromMatrix(viewProjectionMatrix()); }
+    Frustum frustum() const { return Frustum::fromMatrix(viewProjectionMatrix()); }
     // The box around the projected volume, for finding receivers.
     Bounds worldBounds() const;
 };

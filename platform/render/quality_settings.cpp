@@ -12,12 +12,12 @@ struct QualityState {
     int current = 1;
     int appliedMsaa = 4;
 };
-QualityState& State() {
+QualityState& state() {
     static QualityState s;
     return s;
 }
 // Level 0 is the phone-class look; every level above it gets the full treatment, the top one multisampled.
-QualitySettings::LevelParams ParamsFor(int level, int count) {
+QualitySettings::LevelParams paramsFor(int level, int count) {
     QualitySettings::LevelParams p;
     bool top = level == count - 1 && level > 0;
     p.msaaSamples = top ? 4 : 0;
@@ -29,45 +29,45 @@ QualitySettings::LevelParams ParamsFor(int level, int count) {
 
 namespace QualitySettings {
 
-void Configure(std::vector<std::string> names, int current) {
-    QualityState& s = State();
+void configure(std::vector<std::string> names, int current) {
+    QualityState& s = state();
     if (names.empty()) {
-        LogWarning("quality levels: the build settings name none; keeping ", s.names.size(), " levels");
+        logWarning("quality levels: the build settings name none; keeping ", s.names.size(), " levels");
     } else {
         s.names = std::move(names);
     }
     s.current = std::clamp(current, 0, count() - 1);
-    s.appliedMsaa = ParamsFor(s.current, count()).msaaSamples;
+    s.appliedMsaa = paramsFor(s.current, count()).msaaSamples;
 }
 
 const std::vector<std::string>& names() {
-    return State().names;
+    return state().names;
 }
 int count() {
-    return static_cast<int>(State().names.size());
+    return static_cast<int>(state().names.size());
 }
-int GetQualityLevel() {
-    return State().current;
+int getQualityLevel() {
+    return state().current;
 }
 
-void SetQualityLevel(int level, bool applyExpensiveChanges) {
-    QualityState& s = State();
+void setQualityLevel(int level, bool applyExpensiveChanges) {
+    QualityState& s = state();
     if (level < 0 || level >= count()) {
-        LogWarning("quality level ", level, " does not exist (0..", count() - 1, "); using the nearest");
+        logWarning("quality level ", level, " does not exist (0..", count() - 1, "); using the nearest");
         level = std::clamp(level, 0, count() - 1);
     }
     s.current = level;
-    if (applyExpensiveChanges) s.appliedMsaa = ParamsFor(level, count()).msaaSamples;
+    if (applyExpensiveChanges) s.appliedMsaa = paramsFor(level, count()).msaaSamples;
 }
 
 LevelParams currentParams() {
-    LevelParams p = ParamsFor(State().current, count());
-    p.msaaSamples = State().appliedMsaa;
+    LevelParams p = paramsFor(state().current, count());
+    p.msaaSamples = state().appliedMsaa;
     return p;
 }
 
 void reset() {
-    State() = QualityState{};
+    state() = QualityState{};
 }
 
 }  // namespace QualitySettings

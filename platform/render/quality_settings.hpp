@@ -8,13 +8,13 @@ namespace dive {
 
 namespace QualitySettings {
 // From the build settings at start-up: at least one name. `current` is clamped into range.
-void Configure(std::vector<std::string> names, int current);
+void configure(std::vector<std::string> names, int current);
 const std::vector<std::string>& names();
 int count();
-int GetQualityLevel();
+int getQualityLevel();
 // Out-of-range levels are clamped with a warning. Without applyExpensiveChanges the costly part
 // (multisampling of the frame buffer) waits for the next level change that allows it.
-void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+void setQualityLevel(int level, bool applyExpensiveChanges = true);
 
 // What the renderer makes of a level.
 struct LevelParams {

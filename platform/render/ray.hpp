@@ -9,7 +9,7 @@ struct Ray {
     Vec3 direction;  // unit length, or zero for a degenerate ray
     Ray() = default;
     Ray(Vec3 o, Vec3 d) : origin(o), direction(d.normalized()) {}
-    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+    Vec3 getPoint(float distance) const { return origin + direction * distance; }
 };
 
 }  // namespace dive

@@ -12,7 +12,7 @@ namespace dive {
 template <class T>
 class Registered {
 public:
-    static const std::vector<T*>& All() { return list(); }
+    static const std::vector<T*>& all() { return list(); }
 
 protected:
     static void enter(T* self) { list().push_back(self); }
@@ -33,7 +33,7 @@ private:
 template <class T>
 class RegisteredMany {
 public:
-    static const std::vector<T*>& All() { return list(); }
+    static const std::vector<T*>& all() { return list(); }
 
 protected:
     static void enter(T* self, size_t& slot) {

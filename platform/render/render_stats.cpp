@@ -3,15 +3,15 @@
 
 namespace dive {
 
-static RenderStats& Stats() {
+static RenderStats& stats() {
     static RenderStats s;
     return s;
 }
-const RenderStats& LastRenderStats() {
-    return Stats();
+const RenderStats& lastRenderStats() {
+    return stats();
 }
-void SetLastRenderStats(const RenderStats& s) {
-    Stats() = s;
+void setLastRenderStats(const RenderStats& s) {
+    stats() = s;
 }
 
 RenderOptions& RenderOptions::get() {

@@ -21,7 +21,7 @@ struct RenderStats {
 };
 
 // The figures of the last frame that was rendered.
-const RenderStats& LastRenderStats();
-void SetLastRenderStats(const RenderStats& s);
+const RenderStats& lastRenderStats();
+void setLastRenderStats(const RenderStats& s);
 
 }  // namespace dive

@@ -20,26 +20,26 @@ void RenderSystem::render() {
     TargetSize s = backend_->targetSize();
     RenderTarget::setSize(s.width, s.height);
     uint64_t frame = RenderTarget::beginFrame();
-    UiDrawList& ui = FrameUiDrawList();
+    UiDrawList& ui = frameUiDrawList();
     planner_.build(plan_, frame, RenderTarget::width(), RenderTarget::height(), &ui);
     backend_->execute(plan_);
-    SetLastRenderStats(plan_.stats);
+    setLastRenderStats(plan_.stats);
 
-    if (ScreenshotPending()) {
-        std::vector<std::string> paths = TakeScreenshotRequests();
+    if (screenshotPending()) {
+        std::vector<std::string> paths = takeScreenshotRequests();
         std::vector<uint8_t> pixels;
         int w = 0, h = 0;
         if (!backend_->readPixels(pixels, w, h)) {
             for (const auto& p : paths)
-                LogWarning("screenshot ", p, " not saved: the ", backend_->name(),
+                logWarning("screenshot ", p, " not saved: the ", backend_->name(),
                            " renderer draws no pixels");
         } else {
             for (const auto& p : paths) {
                 std::string error;
-                if (WritePng(p, w, h, pixels, &error))
+                if (writePng(p, w, h, pixels, &error))
                     logInfo("Screenshot saved: ", p, " (", w, "x", h, ")");
                 else
-                    LogWarning("screenshot not saved: ", error);
+                    logWarning("screenshot not saved: ", error);
             }
         }
     }

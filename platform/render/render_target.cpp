@@ -9,7 +9,7 @@ struct TargetState {
     int w = 1280, h = 720;
     uint64_t frames = 0;
 };
-TargetState& State() {
+TargetState& state() {
     static TargetState s;
     return s;
 }
@@ -17,23 +17,23 @@ TargetState& State() {
 
 namespace RenderTarget {
 int width() {
-    return State().w;
+    return state().w;
 }
 int height() {
-    return State().h;
+    return state().h;
 }
 void setSize(int w, int h) {
-    State().w = std::max(1, w);
-    State().h = std::max(1, h);
+    state().w = std::max(1, w);
+    state().h = std::max(1, h);
 }
 uint64_t framesRendered() {
-    return State().frames;
+    return state().frames;
 }
 uint64_t beginFrame() {
-    return ++State().frames;
+    return ++state().frames;
 }
 void reset() {
-    State() = TargetState{};
+    state() = TargetState{};
 }
 }  // namespace RenderTarget
 

@@ -10,26 +10,26 @@
 
 namespace dive {
 
-static std::vector<std::string>& Pending() {
+static std::vector<std::string>& pending() {
     static std::vector<std::string> p;
     return p;
 }
 
-void RequestScreenshot(std::string path) {
-    Pending().push_back(std::move(path));
+void requestScreenshot(std::string path) {
+    pending().push_back(std::move(path));
 }
 
-std::vector<std::string> TakeScreenshotRequests() {
+std::vector<std::string> takeScreenshotRequests() {
     std::vector<std::string> out;
-    out.swap(Pending());
+    out.swap(pending());
     return out;
 }
 
-bool ScreenshotPending() {
-    return !Pending().empty();
+bool screenshotPending() {
+    return !pending().empty();
 }
 
-void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
+void flipRows(std::vector<uint8_t>& rgba, int width, int height) {
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y) {
         auto a = rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride);
@@ -38,7 +38,7 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
     }
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
               std::string* error) {
     auto fail = [error](std::string why) {
         if (error) *error = std::move(why);

@@ -7,15 +7,15 @@
 namespace dive {
 
 // Saves the next frame the renderer draws to `path`. Several requests in one frame all get that frame.
-void RequestScreenshot(std::string path);
+void requestScreenshot(std::string path);
 // Requests not yet served (the render system takes them).
-std::vector<std::string> TakeScreenshotRequests();
-bool ScreenshotPending();
+std::vector<std::string> takeScreenshotRequests();
+bool screenshotPending();
 
 // Writes RGBA pixels, top row first. On failure returns false and says why in `error`.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
               std::string* error);
 // Turns a bottom-row-first image (as GL reads it) upside down, in place.
-void FlipRows(std::vector<uint8_t>& rgba, int width, int height);
+void flipRows(std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace dive

@@ -7,7 +7,7 @@
 
 namespace dive {
 
-uint32_t Texture::NextId() {
+uint32_t Texture::nextId() {
     static std::atomic<uint32_t> next{1};
     return next++;
 }
@@ -20,7 +20,7 @@ Texture::Texture(const Texture& o)
       height_(o.height_),
       name_(o.name_),
       pixels_(o.pixels_),
-      id_(NextId()) {}
+      id_(nextId()) {}
 
 Texture& Texture::operator=(const Texture& o) {
     if (this == &o) return *this;
@@ -36,10 +36,10 @@ Texture& Texture::operator=(const Texture& o) {
 }
 
 Texture::~Texture() {
-    QueueGpuRelease(GpuResourceKind::Texture, id_);
+    queueGpuRelease(GpuResourceKind::Texture, id_);
 }
 
-static uint8_t ToByte(float v) {
+static uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -47,10 +47,10 @@ void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p =
         &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
-    p[0] = ToByte(c.r);
-    p[1] = ToByte(c.g);
-    p[2] = ToByte(c.b);
-    p[3] = ToByte(c.a);
+    p[0] = toByte(c.r);
+    p[1] = toByte(c.g);
+    p[2] = toByte(c.b);
+    p[3] = toByte(c.a);
 }
 
 Color Texture::pixel(int x, int y) const {

@@ -44,8 +44,8 @@ private:
     std::string name_;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
-    uint32_t id_ = NextId();
-    static uint32_t NextId();
+    uint32_t id_ = nextId();
+    static uint32_t nextId();
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

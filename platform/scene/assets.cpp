@@ -8,7 +8,7 @@
 
 namespace dive {
 namespace {
-std::string& Root() {
+std::string& root() {
     static std::string root = [] {
         const char* env = std::getenv("REEFDIVE_ASSETS");
         if (env && *env) return std::string(env);
@@ -22,14 +22,14 @@ std::string& Root() {
 }
 }  // namespace
 
-void SetAssetRoot(std::string path) {
+void setAssetRoot(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    Root() = std::move(path);
+    root() = std::move(path);
 }
-const std::string& AssetRoot() { return Root(); }
-std::string AssetPath(const std::string& relative) { return Root() + "/" + relative; }
+const std::string& assetRoot() { return root(); }
+std::string assetPath(const std::string& relative) { return root() + "/" + relative; }
 
-bool ReadTextFile(const std::string& path, std::string& out, std::string* error) {
+bool readTextFile(const std::string& path, std::string& out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot open (" + std::strerror(errno) + ")";

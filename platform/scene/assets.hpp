@@ -4,9 +4,9 @@
 
 namespace dive {
 // The asset root: --assets, else $REEFDIVE_ASSETS, else the source tree's assets/ folder.
-void SetAssetRoot(std::string path);
-const std::string& AssetRoot();
-std::string AssetPath(const std::string& relative);
+void setAssetRoot(std::string path);
+const std::string& assetRoot();
+std::string assetPath(const std::string& relative);
 // Reads a whole file; false (and an error text) when it cannot.
-bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
+bool readTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
 }  // namespace dive

@@ -23,15 +23,15 @@ void Component::startRoutine(Routine r) { World::get().addRoutine(this, std::mov
 void Component::stopAllRoutines() { World::get().dropRoutines(this, false); }
 
 namespace {
-Routine WaitThen(float seconds, std::function<void()> fn) {
+Routine waitThen(float seconds, std::function<void()> fn) {
     co_await WaitSeconds{seconds};
     if (fn) fn();
 }
-Routine AtEnd(std::function<void()> fn) {
+Routine atEnd(std::function<void()> fn) {
     co_await EndOfFrame{};
     if (fn) fn();
 }
-Routine Repeat(std::function<void()> fn, float first, float period) {
+Routine repeatEvery(std::function<void()> fn, float first, float period) {
     co_await WaitSeconds{first};
     for (;;) {
         if (fn) fn();
@@ -42,17 +42,17 @@ Routine Repeat(std::function<void()> fn, float first, float period) {
 }  // namespace
 
 void Component::waitThenCallback(float seconds, std::function<void()> fn) {
-    startRoutine(WaitThen(seconds, std::move(fn)));
+    startRoutine(waitThen(seconds, std::move(fn)));
 }
-void Component::atEndOfFrame(std::function<void()> fn) { startRoutine(AtEnd(std::move(fn))); }
+void Component::atEndOfFrame(std::function<void()> fn) { startRoutine(atEnd(std::move(fn))); }
 void Component::invokeRepeating(std::function<void()> fn, float first, float period) {
-    World::get().addRoutine(this, Repeat(std::move(fn), first, period), true);
+    World::get().addRoutine(this, repeatEvery(std::move(fn), first, period), true);
 }
 void Component::cancelInvokes() { World::get().dropRoutines(this, true); }
 
-double RoutineClockNow() { return TimeState::get().time; }
+double routineClockNow() { return TimeState::get().time; }
 
-int SceneEvent::Invoke() const {
+int SceneEvent::invoke() const {
     int ran = 0;
     for (const Call& call : calls) {
         SceneObject* target = call.target.get();

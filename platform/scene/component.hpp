@@ -101,7 +101,7 @@ private:
 
 // Which hooks a component type really overrides, so that only those land on the tick lists.
 template <class T>
-constexpr uint32_t HookMaskOf() {
+constexpr uint32_t hookMaskOf() {
     uint32_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::afterUpdate), void (Component::*)()>) m |= kHookAfterUpdate;

@@ -35,7 +35,7 @@ struct SceneEvent {
     };
     std::vector<Call> calls;
     // Runs every bound call whose target is still alive; returns how many ran.
-    int Invoke() const;
+    int invoke() const;
 };
 
 // Type-erased access to a component reference field, for the loader.

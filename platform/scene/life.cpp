@@ -42,8 +42,8 @@ void LifeTable::release(uint32_t slot) {
 
 size_t LifeTable::liveCount() { return g_live; }
 
-void FatalEmptyRef(const char* typeName) {
-    LogError("dereferenced an empty reference to ", typeName,
+void fatalEmptyRef(const char* typeName) {
+    logError("dereferenced an empty reference to ", typeName,
              " (the target was destroyed or never set in the scene)");
     std::abort();
 }

@@ -37,7 +37,7 @@ private:
     uint32_t generation_ = 0;
 };
 
-[[noreturn]] void FatalEmptyRef(const char* typeName);
+[[noreturn]] void fatalEmptyRef(const char* typeName);
 
 template <class T>
 class Ref {
@@ -61,7 +61,7 @@ public:
     // Dereferencing an empty reference is a scene configuration fault; it stops with a clear message.
     T* operator->() const {
         T* p = get();
-        if (!p) FatalEmptyRef(typeid(T).name());
+        if (!p) fatalEmptyRef(typeid(T).name());
         return p;
     }
     T& operator*() const { return *operator->(); }

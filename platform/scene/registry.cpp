@@ -23,7 +23,7 @@ Tables& tables() {
 const ComponentType& ComponentRegistry::addType(ComponentType t) {
     auto& tb = tables();
     if (tb.byName.count(t.name)) {
-        LogError("component type registered twice: ", t.name);
+        logError("component type registered twice: ", t.name);
         std::abort();
     }
     auto owned = std::make_unique<ComponentType>(std::move(t));

@@ -22,7 +22,7 @@ class ComponentRegistry {
 public:
     template <class T>
     static const ComponentType& add(const char* name) {
-        return addType(ComponentType{name, [] { return std::unique_ptr<Component>(new T()); }, HookMaskOf<T>(),
+        return addType(ComponentType{name, [] { return std::unique_ptr<Component>(new T()); }, hookMaskOf<T>(),
                                      &typeid(T)});
     }
     static const ComponentType* find(std::string_view name);

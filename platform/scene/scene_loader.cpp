@@ -37,14 +37,14 @@ struct ObjectDesc {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& file, const std::string& objPath, const std::string& what) {
+[[noreturn]] void fail(const std::string& file, const std::string& objPath, const std::string& what) {
     std::string msg = file;
     if (!objPath.empty()) msg += ": object '" + objPath + "'";
     msg += ": " + what;
     throw SceneError(msg);
 }
 
-std::string TypeOf(const json& j) {
+std::string typeOf(const json& j) {
     if (j.is_null()) return "null";
     if (j.is_boolean()) return "a bool";
     if (j.is_number_integer()) return "an integer";
@@ -54,13 +54,13 @@ std::string TypeOf(const json& j) {
     return "an object";
 }
 
-std::string KnownTypes() {
+std::string knownTypes() {
     std::string s;
     for (auto& n : ComponentRegistry::names()) s += (s.empty() ? "" : ", ") + n;
     return s;
 }
 
-bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, size_t& n) {
+bool readFloats(const json& j, float* out, size_t minN, size_t maxN, size_t& n) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
     n = j.size();
     for (size_t i = 0; i < n; ++i) {
@@ -71,78 +71,78 @@ bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, size_t& n) 
     return true;
 }
 
-Vec3 ReadVec3(const json& j, const std::string& file, const std::string& path, const char* key) {
+Vec3 readVec3(const json& j, const std::string& file, const std::string& path, const char* key) {
     float v[3];
     size_t n;
-    if (!ReadFloats(j, v, 3, 3, n)) Fail(file, path, std::string("'") + key + "' must be [x, y, z], got " + TypeOf(j));
+    if (!readFloats(j, v, 3, 3, n)) fail(file, path, std::string("'") + key + "' must be [x, y, z], got " + typeOf(j));
     return {v[0], v[1], v[2]};
 }
 
-ObjectDesc ParseObject(const json& j, const std::string& file, const std::string& parentPath) {
-    if (!j.is_object()) Fail(file, parentPath, "an object entry must be a JSON object, got " + TypeOf(j));
+ObjectDesc parseObject(const json& j, const std::string& file, const std::string& parentPath) {
+    if (!j.is_object()) fail(file, parentPath, "an object entry must be a JSON object, got " + typeOf(j));
     ObjectDesc d;
     auto nameIt = j.find("name");
     if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
-        Fail(file, parentPath, "every object needs a non-empty \"name\"");
+        fail(file, parentPath, "every object needs a non-empty \"name\"");
     d.name = nameIt->get<std::string>();
-    if (d.name.find('/') != std::string::npos) Fail(file, parentPath, "object name '" + d.name + "' contains '/'");
+    if (d.name.find('/') != std::string::npos) fail(file, parentPath, "object name '" + d.name + "' contains '/'");
     std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
     static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",  "position",
                                                 "rotation", "scale", "components", "children"};
     for (auto& [k, v] : j.items()) {
         if (!kKeys.count(k))
-            Fail(file, path,
+            fail(file, path,
                  "unknown key '" + k + "' (known: name, tag, layer, active, position, rotation, scale, components, "
                  "children)");
         (void)v;
     }
     if (auto it = j.find("tag"); it != j.end()) {
-        if (!it->is_string()) Fail(file, path, "'tag' must be a string, got " + TypeOf(*it));
+        if (!it->is_string()) fail(file, path, "'tag' must be a string, got " + typeOf(*it));
         d.tag = it->get<std::string>();
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
-            Fail(file, path, "'layer' must be an integer in 0..31");
+            fail(file, path, "'layer' must be an integer in 0..31");
         d.layer = it->get<int>();
     }
     if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean()) Fail(file, path, "'active' must be true or false, got " + TypeOf(*it));
+        if (!it->is_boolean()) fail(file, path, "'active' must be true or false, got " + typeOf(*it));
         d.active = it->get<bool>();
     }
-    if (auto it = j.find("position"); it != j.end()) d.position = ReadVec3(*it, file, path, "position");
-    if (auto it = j.find("rotation"); it != j.end()) d.rotation = Quat::Euler(ReadVec3(*it, file, path, "rotation"));
-    if (auto it = j.find("scale"); it != j.end()) d.scale = ReadVec3(*it, file, path, "scale");
+    if (auto it = j.find("position"); it != j.end()) d.position = readVec3(*it, file, path, "position");
+    if (auto it = j.find("rotation"); it != j.end()) d.rotation = Quat::euler(readVec3(*it, file, path, "rotation"));
+    if (auto it = j.find("scale"); it != j.end()) d.scale = readVec3(*it, file, path, "scale");
     if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array()) Fail(file, path, "'components' must be a list");
+        if (!it->is_array()) fail(file, path, "'components' must be a list");
         for (auto& c : *it) {
-            if (!c.is_object()) Fail(file, path, "a component entry must be an object");
+            if (!c.is_object()) fail(file, path, "a component entry must be an object");
             auto t = c.find("type");
-            if (t == c.end() || !t->is_string()) Fail(file, path, "a component needs a \"type\" string");
+            if (t == c.end() || !t->is_string()) fail(file, path, "a component needs a \"type\" string");
             ObjectDesc::Comp comp;
             comp.type = ComponentRegistry::find(t->get<std::string>());
             if (!comp.type)
-                Fail(file, path, "unknown component type '" + t->get<std::string>() + "' (known: " + KnownTypes() + ")");
+                fail(file, path, "unknown component type '" + t->get<std::string>() + "' (known: " + knownTypes() + ")");
             for (auto& [k, v] : c.items()) {
                 if (k != "type" && k != "enabled" && k != "fields")
-                    Fail(file, path, "component '" + comp.type->name + "': unknown key '" + k +
+                    fail(file, path, "component '" + comp.type->name + "': unknown key '" + k +
                                          "' (known: type, enabled, fields)");
                 (void)v;
             }
             if (auto e = c.find("enabled"); e != c.end()) {
-                if (!e->is_boolean()) Fail(file, path, "component '" + comp.type->name + "': 'enabled' must be a bool");
+                if (!e->is_boolean()) fail(file, path, "component '" + comp.type->name + "': 'enabled' must be a bool");
                 comp.enabled = e->get<bool>();
             }
             if (auto f = c.find("fields"); f != c.end()) {
-                if (!f->is_object()) Fail(file, path, "component '" + comp.type->name + "': 'fields' must be an object");
+                if (!f->is_object()) fail(file, path, "component '" + comp.type->name + "': 'fields' must be an object");
                 comp.fields = *f;
             }
             d.components.push_back(std::move(comp));
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
-        if (!it->is_array()) Fail(file, path, "'children' must be a list");
+        if (!it->is_array()) fail(file, path, "'children' must be a list");
         std::set<std::string> seen;
-        for (auto& ch : *it) d.children.push_back(ParseObject(ch, file, path));
+        for (auto& ch : *it) d.children.push_back(parseObject(ch, file, path));
     }
     return d;
 }
@@ -171,7 +171,7 @@ public:
         : ctx_(ctx), pass_(pass), obj_(obj), where_(std::move(where)), objPath_(std::move(objPath)),
           comp_(std::move(compName)) {}
     // Reader of one list element.
-    static JsonReader Element(const JsonReader& parent, const json* value, std::string where) {
+    static JsonReader element(const JsonReader& parent, const json* value, std::string where) {
         JsonReader r(parent.ctx_, parent.pass_, nullptr, std::move(where), parent.objPath_, parent.comp_);
         r.element_ = value;
         return r;
@@ -206,7 +206,7 @@ public:
         if (auto* j = take(name); j && pass_ == Pass::Plain) {
             float f[2];
             size_t n;
-            if (!ReadFloats(*j, f, 2, 2, n)) bad(name, "[x, y]", *j);
+            if (!readFloats(*j, f, 2, 2, n)) bad(name, "[x, y]", *j);
             v = {f[0], f[1]};
         }
     }
@@ -214,7 +214,7 @@ public:
         if (auto* j = take(name); j && pass_ == Pass::Plain) {
             float f[3];
             size_t n;
-            if (!ReadFloats(*j, f, 3, 3, n)) bad(name, "[x, y, z]", *j);
+            if (!readFloats(*j, f, 3, 3, n)) bad(name, "[x, y, z]", *j);
             v = {f[0], f[1], f[2]};
         }
     }
@@ -222,8 +222,8 @@ public:
         if (auto* j = take(name); j && pass_ == Pass::Plain) {
             float f[4];
             size_t n;
-            if (!ReadFloats(*j, f, 3, 4, n)) bad(name, "Euler angles [x, y, z]", *j);
-            v = n == 3 ? Quat::Euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
+            if (!readFloats(*j, f, 3, 4, n)) bad(name, "Euler angles [x, y, z]", *j);
+            v = n == 3 ? Quat::euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
         }
     }
     void field(const char* name, Color& v) override {
@@ -241,7 +241,7 @@ public:
                      (x & 255) / 255.0f};
                 return;
             }
-            if (!ReadFloats(*j, f, 3, 4, n)) bad(name, "a colour [r, g, b, a]", *j);
+            if (!readFloats(*j, f, 3, 4, n)) bad(name, "a colour [r, g, b, a]", *j);
             v = {f[0], f[1], f[2], f[3]};
         }
     }
@@ -271,9 +271,9 @@ public:
         if (!j->is_string()) bad(name, "a template name", *j);
         v.name = j->get<std::string>();
         try {
-            v.ptr = SceneLoader::Template(v.name);
+            v.ptr = SceneLoader::loadTemplate(v.name);
         } catch (const SceneError& e) {
-            Fail(ctx_.file, objPath_, here(name) + ": template '" + v.name + "' cannot be loaded: " + e.what());
+            fail(ctx_.file, objPath_, here(name) + ": template '" + v.name + "' cannot be loaded: " + e.what());
         }
     }
     void field(const char* name, SceneEvent& v) override {
@@ -297,7 +297,7 @@ public:
             Component* comp = nullptr;
             for (auto& cc : target->components())
                 if (type == cc->typeName()) comp = cc.get();
-            if (!comp) Fail(ctx_.file, objPath_, here(at.c_str()) + ": object '" + target->name() + "' has no '" + type + "'");
+            if (!comp) fail(ctx_.file, objPath_, here(at.c_str()) + ": object '" + target->name() + "' has no '" + type + "'");
             struct Has final : NullFields {
                 const std::string& want;
                 bool found = false;
@@ -305,7 +305,7 @@ public:
                 void operation(const char* n, std::function<void()>) override { found = found || want == n; }
             } has(opName);
             comp->visit(has);
-            if (!has.found) Fail(ctx_.file, objPath_, here(at.c_str()) + ": '" + type + "' has no operation '" + opName + "'");
+            if (!has.found) fail(ctx_.file, objPath_, here(at.c_str()) + ": '" + type + "' has no operation '" + opName + "'");
             v.calls.push_back({Ref<SceneObject>(target), type, opName});
         }
     }
@@ -331,7 +331,7 @@ public:
         if (!o) return;
         for (auto& c : o->components())
             if (access.assign(c.get())) return;
-        Fail(ctx_.file, objPath_, here(name) + ": object '" + o->name() + "' has no component of the type this field needs");
+        fail(ctx_.file, objPath_, here(name) + ": object '" + o->name() + "' has no component of the type this field needs");
     }
     void enumeration(const char* name, int& v, std::span<const char* const> names) override {
         const json* j = take(name);
@@ -344,7 +344,7 @@ public:
                     v = static_cast<int>(i);
                     return;
                 }
-            Fail(ctx_.file, objPath_, here(name) + ": '" + j->get<std::string>() + "' is not one of " + list);
+            fail(ctx_.file, objPath_, here(name) + ": '" + j->get<std::string>() + "' is not one of " + list);
         }
         if (!j->is_number_integer() || j->get<int64_t>() < 0 || j->get<size_t>() >= names.size())
             bad(name, "one of " + list, *j);
@@ -356,7 +356,7 @@ public:
         if (!j->is_array()) bad(name, "a list", *j);
         if (pass_ == Pass::Plain) access.resize(j->size());
         for (size_t i = 0; i < j->size() && i < access.size(); ++i) {
-            JsonReader r = Element(*this, &(*j)[i], joined(name) + "[" + std::to_string(i) + "]");
+            JsonReader r = element(*this, &(*j)[i], joined(name) + "[" + std::to_string(i) + "]");
             access.visitElement(i, r);
         }
     }
@@ -376,7 +376,7 @@ public:
             if (!seen_.count(k)) {
                 std::string known;
                 for (auto& n : names_) known += (known.empty() ? "" : ", ") + n;
-                Fail(ctx_.file, objPath_, "component '" + comp_ + "': unknown field '" + joined(k.c_str()) +
+                fail(ctx_.file, objPath_, "component '" + comp_ + "': unknown field '" + joined(k.c_str()) +
                                               "' (fields: " + (known.empty() ? "none" : known) + ")");
             }
         }
@@ -397,7 +397,7 @@ private:
     }
     std::string here(const char* name) const { return "component '" + comp_ + "': field '" + joined(name) + "'"; }
     [[noreturn]] void bad(const char* name, const std::string& want, const json& got) const {
-        Fail(ctx_.file, objPath_, here(name) + " must be " + want + ", got " + TypeOf(got));
+        fail(ctx_.file, objPath_, here(name) + " must be " + want + ", got " + typeOf(got));
     }
     static bool isExternal(const json& j, const char* key) {
         return j.is_object() && j.size() == 1 && j.contains(key) && j[key].is_number_unsigned();
@@ -412,7 +412,7 @@ private:
         if (!j.is_string()) bad(name, "an object path", j);
         auto it = ctx_.byPath.find(j.get<std::string>());
         if (it == ctx_.byPath.end())
-            Fail(ctx_.file, objPath_, here(name) + ": no object '" + j.get<std::string>() + "' in this file");
+            fail(ctx_.file, objPath_, here(name) + ": no object '" + j.get<std::string>() + "' in this file");
         return it->second;
     }
 
@@ -425,9 +425,9 @@ private:
     std::set<std::string> seen_;
 };
 
-SceneObject* BuildObject(const ObjectDesc& d, SceneObject* parent, const std::string& parentPath, BuildCtx& ctx,
+SceneObject* buildObject(const ObjectDesc& d, SceneObject* parent, const std::string& parentPath, BuildCtx& ctx,
                          const std::string& nameOverride = {}) {
-    SceneObject* o = CreateObject(nameOverride.empty() ? d.name : nameOverride, parent);
+    SceneObject* o = createObject(nameOverride.empty() ? d.name : nameOverride, parent);
     std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
     if (!ctx.byPath.count(path)) ctx.byPath[path] = o;
     ctx.pathOf[o] = path;
@@ -445,11 +445,11 @@ SceneObject* BuildObject(const ObjectDesc& d, SceneObject* parent, const std::st
         r.checkUnknown();
         ctx.pending.push_back({Ref<Component>(comp), &c.fields, path});
     }
-    for (auto& ch : d.children) BuildObject(ch, o, path, ctx);
+    for (auto& ch : d.children) buildObject(ch, o, path, ctx);
     return o;
 }
 
-void ResolveRefs(BuildCtx& ctx) {
+void resolveRefs(BuildCtx& ctx) {
     for (auto& p : ctx.pending) {
         Component* c = p.comp.get();
         if (!c) continue;
@@ -459,40 +459,40 @@ void ResolveRefs(BuildCtx& ctx) {
 }
 
 // Removes everything a failed build made; none of it was created, so nothing hears about it.
-void DestroyBuilt(BuildCtx& ctx) {
+void destroyBuilt(BuildCtx& ctx) {
     std::vector<Ref<SceneObject>> all;
     for (auto& [o, p] : ctx.pathOf) all.emplace_back(const_cast<SceneObject*>(o));
     for (auto& r : all)
-        if (SceneObject* o = r.get(); o && !o->parent()) Destroy(o);
+        if (SceneObject* o = r.get(); o && !o->parent()) destroy(o);
     World::get().flushDestroyed();
 }
 
 // Builds a tree inside an open batch; on a fault everything built is removed again and the fault rethrown.
-SceneObject* BuildTree(const ObjectDesc& d, SceneObject* parent, BuildCtx& ctx, const std::string& nameOverride) {
+SceneObject* buildTree(const ObjectDesc& d, SceneObject* parent, BuildCtx& ctx, const std::string& nameOverride) {
     ctx.rootDesc = &d;
     SceneObject* root = nullptr;
     try {
-        root = BuildObject(d, parent, "", ctx, nameOverride);
+        root = buildObject(d, parent, "", ctx, nameOverride);
         ctx.roots.emplace_back(root);
-        ResolveRefs(ctx);
+        resolveRefs(ctx);
     } catch (...) {
-        DestroyBuilt(ctx);
+        destroyBuilt(ctx);
         throw;
     }
     return root;
 }
 
-std::map<std::string, std::shared_ptr<const ObjectTemplate>>& TemplateCache() {
+std::map<std::string, std::shared_ptr<const ObjectTemplate>>& templateCache() {
     static std::map<std::string, std::shared_ptr<const ObjectTemplate>> cache;
     return cache;
 }
 
-std::string& LastErrorText() {
+std::string& lastErrorText() {
     static std::string e;
     return e;
 }
 
-json ParseJson(const std::string& text, const std::string& file) {
+json parseJson(const std::string& text, const std::string& file) {
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
@@ -505,9 +505,9 @@ json ParseJson(const std::string& text, const std::string& file) {
 
 class SceneLoader;
 
-std::shared_ptr<const ObjectTemplate> SceneLoader::TemplateFromText(const std::string& text, const std::string& name) {
+std::shared_ptr<const ObjectTemplate> SceneLoader::templateFromText(const std::string& text, const std::string& name) {
     std::string file = "templates/" + name + ".json";
-    json j = ParseJson(text, file);
+    json j = parseJson(text, file);
     if (!j.is_object() || !j.contains("object")) throw SceneError(file + ": a template file needs an \"object\"");
     for (auto& [k, v] : j.items()) {
         (void)v;
@@ -516,26 +516,26 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::TemplateFromText(const std::s
     auto t = std::make_shared<ObjectTemplate>();
     t->name_ = name;
     t->file_ = file;
-    t->desc_ = std::make_shared<ObjectDesc>(ParseObject(j["object"], file, ""));
+    t->desc_ = std::make_shared<ObjectDesc>(parseObject(j["object"], file, ""));
     return t;
 }
 
-std::shared_ptr<const ObjectTemplate> SceneLoader::Template(const std::string& name) {
-    auto& cache = TemplateCache();
+std::shared_ptr<const ObjectTemplate> SceneLoader::loadTemplate(const std::string& name) {
+    auto& cache = templateCache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
         throw SceneError("template name '" + name + "' is not a plain asset name");
     std::string text, err;
-    if (!ReadTextFile(AssetPath("templates/" + name + ".json"), text, &err)) throw SceneError(err);
-    auto t = TemplateFromText(text, name);
+    if (!readTextFile(assetPath("templates/" + name + ".json"), text, &err)) throw SceneError(err);
+    auto t = templateFromText(text, name);
     cache[name] = t;
     return t;
 }
 
-void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
+void SceneLoader::clearTemplateCache() { templateCache().clear(); }
 
-void SceneLoader::LoadSceneFromText(const std::string& text, const std::string& fileName, const std::string& name) {
-    json j = ParseJson(text, fileName);
+void SceneLoader::loadSceneFromText(const std::string& text, const std::string& fileName, const std::string& name) {
+    json j = parseJson(text, fileName);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw SceneError(fileName + ": a scene file needs an \"objects\" list");
     for (auto& [k, v] : j.items()) {
@@ -543,7 +543,7 @@ void SceneLoader::LoadSceneFromText(const std::string& text, const std::string& 
         if (k != "objects" && k != "scene") throw SceneError(fileName + ": unknown key '" + k + "' (known: objects, scene)");
     }
     std::vector<ObjectDesc> descs;
-    for (auto& o : j["objects"]) descs.push_back(ParseObject(o, fileName, ""));
+    for (auto& o : j["objects"]) descs.push_back(parseObject(o, fileName, ""));
 
     World& w = World::get();
     std::string oldName = w.currentSceneName();
@@ -556,13 +556,13 @@ void SceneLoader::LoadSceneFromText(const std::string& text, const std::string& 
         // Paths resolve across all roots of the file, so build everything before resolving.
         for (auto& d : descs) {
             ctx.rootDesc = &d;
-            built.emplace_back(BuildObject(d, nullptr, "", ctx));
+            built.emplace_back(buildObject(d, nullptr, "", ctx));
         }
         ObjectDesc none;
         ctx.rootDesc = &none;
-        ResolveRefs(ctx);
+        resolveRefs(ctx);
     } catch (...) {
-        DestroyBuilt(ctx);
+        destroyBuilt(ctx);
         w.endBatch();
         w.setSceneName(oldName);
         throw;
@@ -574,30 +574,30 @@ void SceneLoader::LoadSceneFromText(const std::string& text, const std::string& 
     Engine::get().notifySceneLoaded();
 }
 
-bool SceneLoader::LoadScene(const std::string& name) {
-    LastErrorText().clear();
+bool SceneLoader::loadScene(const std::string& name) {
+    lastErrorText().clear();
     try {
         if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
             throw SceneError("scene name '" + name + "' is not a plain scene name");
         std::string file = "scenes/" + name + ".json";
         std::string text, err;
-        if (!ReadTextFile(AssetPath(file), text, &err)) throw SceneError("scene '" + name + "' not found: " + err);
-        LoadSceneFromText(text, file, name);
+        if (!readTextFile(assetPath(file), text, &err)) throw SceneError("scene '" + name + "' not found: " + err);
+        loadSceneFromText(text, file, name);
         return true;
     } catch (const SceneError& e) {
-        LastErrorText() = e.what();
-        LogError("cannot load scene '", name, "': ", e.what());
+        lastErrorText() = e.what();
+        logError("cannot load scene '", name, "': ", e.what());
         return false;
     }
 }
 
-void SceneLoader::Install() {
-    Engine::get().setSceneLoader([](const std::string& n) { return LoadScene(n); });
+void SceneLoader::install() {
+    Engine::get().setSceneLoader([](const std::string& n) { return loadScene(n); });
 }
 
-const std::string& SceneLoader::LastError() { return LastErrorText(); }
+const std::string& SceneLoader::lastError() { return lastErrorText(); }
 
-static SceneObject* CloneTemplate(const ObjectTemplate& t, SceneObject* parent, const Vec3* pos, const Quat* rot) {
+static SceneObject* cloneTemplate(const ObjectTemplate& t, SceneObject* parent, const Vec3* pos, const Quat* rot) {
     const ObjectDesc& d = *t.desc();
     World& w = World::get();
     w.beginBatch();
@@ -605,10 +605,10 @@ static SceneObject* CloneTemplate(const ObjectTemplate& t, SceneObject* parent, 
     ctx.file = t.file();
     SceneObject* root = nullptr;
     try {
-        root = BuildTree(d, nullptr, ctx, d.name + "(Clone)");
+        root = buildTree(d, nullptr, ctx, d.name + "(Clone)");
     } catch (const SceneError& e) {
         w.endBatch();
-        LogError("cannot clone '", d.name, "': ", e.what());
+        logError("cannot clone '", d.name, "': ", e.what());
         return nullptr;
     }
     if (parent) root->setParent(parent, pos != nullptr);
@@ -618,10 +618,10 @@ static SceneObject* CloneTemplate(const ObjectTemplate& t, SceneObject* parent, 
     return root;
 }
 
-SceneObject* Clone(const ObjectTemplate& t, SceneObject* parent) { return CloneTemplate(t, parent, nullptr, nullptr); }
+SceneObject* clone(const ObjectTemplate& t, SceneObject* parent) { return cloneTemplate(t, parent, nullptr, nullptr); }
 
-SceneObject* Clone(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent) {
-    return CloneTemplate(t, parent, &position, &rotation);
+SceneObject* clone(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent) {
+    return cloneTemplate(t, parent, &position, &rotation);
 }
 
 namespace {
@@ -706,14 +706,14 @@ private:
     bool elementMode_ = false;
 };
 
-void CollectPaths(const SceneObject& o, const std::string& parentPath,
+void collectPaths(const SceneObject& o, const std::string& parentPath,
                   std::unordered_map<const SceneObject*, std::string>& paths) {
     std::string p = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
     paths[&o] = p;
-    for (auto* ch : o.children()) CollectPaths(*ch, p, paths);
+    for (auto* ch : o.children()) collectPaths(*ch, p, paths);
 }
 
-ObjectDesc Describe(const SceneObject& o, const std::unordered_map<const SceneObject*, std::string>& paths,
+ObjectDesc describe(const SceneObject& o, const std::unordered_map<const SceneObject*, std::string>& paths,
                     ObjectDesc& root, bool isRoot) {
     ObjectDesc d;
     d.name = o.name();
@@ -728,7 +728,7 @@ ObjectDesc Describe(const SceneObject& o, const std::unordered_map<const SceneOb
         ObjectDesc::Comp cd;
         cd.type = c->type();
         if (!cd.type) {
-            LogWarning("cannot copy component ", c->typeName(), " of '", o.name(), "': it is not registered");
+            logWarning("cannot copy component ", c->typeName(), " of '", o.name(), "': it is not registered");
             continue;
         }
         cd.enabled = c->enabled();
@@ -737,32 +737,32 @@ ObjectDesc Describe(const SceneObject& o, const std::unordered_map<const SceneOb
         d.components.push_back(std::move(cd));
     }
     for (auto* ch : o.children())
-        if (!ch->destroyPending()) d.children.push_back(Describe(*ch, paths, isRoot ? d : root, false));
+        if (!ch->destroyPending()) d.children.push_back(describe(*ch, paths, isRoot ? d : root, false));
     return d;
 }
 
 }  // namespace
 
-std::shared_ptr<const ObjectTemplate> MakeTemplate(const SceneObject& original) {
+std::shared_ptr<const ObjectTemplate> makeTemplate(const SceneObject& original) {
     std::unordered_map<const SceneObject*, std::string> paths;
-    CollectPaths(original, "", paths);
+    collectPaths(original, "", paths);
     ObjectDesc dummy;
-    auto desc = std::make_shared<ObjectDesc>(Describe(original, paths, dummy, true));
+    auto desc = std::make_shared<ObjectDesc>(describe(original, paths, dummy, true));
     auto t = std::make_shared<ObjectTemplate>();
-    SceneLoader::AttachDesc(*t, original.name(), desc);
+    SceneLoader::attachDesc(*t, original.name(), desc);
     return t;
 }
 
 // A live object is cloned through a template of its current state.
-SceneObject* Clone(const SceneObject& original, SceneObject* parent) {
-    return CloneTemplate(*MakeTemplate(original), parent, nullptr, nullptr);
+SceneObject* clone(const SceneObject& original, SceneObject* parent) {
+    return cloneTemplate(*makeTemplate(original), parent, nullptr, nullptr);
 }
 
-SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
-    return CloneTemplate(*MakeTemplate(original), parent, &position, &rotation);
+SceneObject* clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return cloneTemplate(*makeTemplate(original), parent, &position, &rotation);
 }
 
-void SceneLoader::AttachDesc(ObjectTemplate& t, const std::string& name, std::shared_ptr<const ObjectDesc> desc) {
+void SceneLoader::attachDesc(ObjectTemplate& t, const std::string& name, std::shared_ptr<const ObjectDesc> desc) {
     t.name_ = name;
     t.file_ = name;
     t.desc_ = std::move(desc);

@@ -44,33 +44,33 @@ class SceneLoader {
 public:
     // Loads "assets/scenes/<name>.json" in place of the current scene; false (with the error logged) when the file
     // is bad, in which case the current scene stays as it was.
-    static bool LoadScene(const std::string& name);
+    static bool loadScene(const std::string& name);
     // Builds a scene from JSON text (tests); throws SceneError. The current scene is replaced.
-    static void LoadSceneFromText(const std::string& text, const std::string& fileName, const std::string& name);
+    static void loadSceneFromText(const std::string& text, const std::string& fileName, const std::string& name);
     // Loads or returns a cached template by name ("fish" -> templates/fish.json); throws SceneError.
-    static std::shared_ptr<const ObjectTemplate> Template(const std::string& name);
-    static std::shared_ptr<const ObjectTemplate> TemplateFromText(const std::string& text, const std::string& name);
-    static void ClearTemplateCache();
-    // Installs LoadScene as the engine's scene loader.
-    static void Install();
-    static const std::string& LastError();
-    static void AttachDesc(ObjectTemplate& t, const std::string& name, std::shared_ptr<const ObjectDesc> desc);
+    static std::shared_ptr<const ObjectTemplate> loadTemplate(const std::string& name);
+    static std::shared_ptr<const ObjectTemplate> templateFromText(const std::string& text, const std::string& name);
+    static void clearTemplateCache();
+    // Installs loadScene as the engine's scene loader.
+    static void install();
+    static const std::string& lastError();
+    static void attachDesc(ObjectTemplate& t, const std::string& name, std::shared_ptr<const ObjectDesc> desc);
 };
 
 // Cloning. The clone is named after the template plus "(Clone)", joins the current scene, and is created at once;
 // it starts before its first update.
-SceneObject* Clone(const ObjectTemplate& t, SceneObject* parent = nullptr);
-SceneObject* Clone(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
-inline SceneObject* Clone(const TemplateRef& t, SceneObject* parent = nullptr) {
-    return t ? Clone(*t.ptr, parent) : nullptr;
+SceneObject* clone(const ObjectTemplate& t, SceneObject* parent = nullptr);
+SceneObject* clone(const ObjectTemplate& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+inline SceneObject* clone(const TemplateRef& t, SceneObject* parent = nullptr) {
+    return t ? clone(*t.ptr, parent) : nullptr;
 }
-inline SceneObject* Clone(const TemplateRef& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr) {
-    return t ? Clone(*t.ptr, position, rotation, parent) : nullptr;
+inline SceneObject* clone(const TemplateRef& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr) {
+    return t ? clone(*t.ptr, position, rotation, parent) : nullptr;
 }
 // Clones a live object with its children; references inside the copied tree point at the copies.
-SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
-SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+SceneObject* clone(const SceneObject& original, SceneObject* parent = nullptr);
+SceneObject* clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
 // Makes a template from a live object (its current state).
-std::shared_ptr<const ObjectTemplate> MakeTemplate(const SceneObject& original);
+std::shared_ptr<const ObjectTemplate> makeTemplate(const SceneObject& original);
 
 }  // namespace dive

@@ -11,7 +11,7 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        LogWarning("layer ", layer, " of '", name_, "' is outside 0..31; clamped");
+        logWarning("layer ", layer, " of '", name_, "' is outside 0..31; clamped");
         layer = std::clamp(layer, 0, 31);
     }
     layer_ = layer;
@@ -88,7 +88,7 @@ std::string SceneObject::path() const {
 void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     if (p == parent_) return;
     if (p && p->isChildOf(this)) {
-        LogWarning("cannot make '", name_, "' a child of its own descendant '", p->name_, "'");
+        logWarning("cannot make '", name_, "' a child of its own descendant '", p->name_, "'");
         return;
     }
     Vec3 wp;
@@ -113,7 +113,7 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     if (worldPositionStays) {
         if (p) {
             Quat pr = p->rotation();
-            localRot_ = Quat::Inverse(pr) * wr;
+            localRot_ = Quat::inverse(pr) * wr;
             localPos_ = p->worldToLocalPoint(wp);
             Vec3 ps = p->worldScale();
             localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
@@ -178,7 +178,7 @@ Quat SceneObject::rotation() const {
 }
 
 void SceneObject::setRotation(Quat q) {
-    localRot_ = parent_ ? (Quat::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    localRot_ = parent_ ? (Quat::inverse(parent_->rotation()) * q).normalized() : q.normalized();
     markDirty();
 }
 
@@ -189,43 +189,43 @@ void SceneObject::setPositionAndRotation(Vec3 p, Quat q) {
 
 Vec3 SceneObject::worldScale() const {
     Vec3 s = localScale_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) s = Vec3::Scale(s, o->localScale_);
+    for (const SceneObject* o = parent_; o; o = o->parent_) s = Vec3::scale(s, o->localScale_);
     return s;
 }
 
 Vec3 SceneObject::worldToLocalPoint(Vec3 p) const {
-    if (!parent_ && localScale_ == Vec3::one()) return Quat::Inverse(localRot_) * (p - localPos_);
+    if (!parent_ && localScale_ == Vec3::one()) return Quat::inverse(localRot_) * (p - localPos_);
     return worldToLocal().transformPoint(p);
 }
 
-void SceneObject::LookAt(Vec3 target, Vec3 worldUp) {
+void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
     Vec3 d = target - position();
     if (d.sqrLength() < 1e-12f) return;
-    setRotation(Quat::LookRotation(d, worldUp));
+    setRotation(Quat::lookRotation(d, worldUp));
 }
 
-void SceneObject::Translate(Vec3 d, Space space) {
+void SceneObject::translate(Vec3 d, Space space) {
     if (space == Space::Self) d = localToWorldDirection(d);
     setPosition(position() + d);
 }
 
-void SceneObject::Rotate(Vec3 e, Space space) {
-    Quat q = Quat::Euler(e);
+void SceneObject::rotate(Vec3 e, Space space) {
+    Quat q = Quat::euler(e);
     if (space == Space::Self)
         setLocalRotation(localRot_ * q);
     else
         setRotation(q * rotation());
 }
 
-void SceneObject::Rotate(Vec3 axis, float degrees, Space space) {
+void SceneObject::rotate(Vec3 axis, float degrees, Space space) {
     if (space == Space::Self)
-        setLocalRotation(localRot_ * Quat::AngleAxis(degrees, axis));
+        setLocalRotation(localRot_ * Quat::angleAxis(degrees, axis));
     else
-        setRotation(Quat::AngleAxis(degrees, axis) * rotation());
+        setRotation(Quat::angleAxis(degrees, axis) * rotation());
 }
 
-void SceneObject::RotateAround(Vec3 point, Vec3 axis, float degrees) {
-    Quat q = Quat::AngleAxis(degrees, axis);
+void SceneObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = Quat::angleAxis(degrees, axis);
     setPosition(point + q * (position() - point));
     setRotation(q * rotation());
 }

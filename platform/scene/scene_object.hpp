@@ -50,34 +50,34 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::Euler(e)); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
     // Transform, world.
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
-    void setEulerAngles(Vec3 e) { setRotation(Quat::Euler(e)); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
     Vec3 worldScale() const;
     void setPositionAndRotation(Vec3 p, Quat q);
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
-    void setForward(Vec3 f) { setRotation(Quat::LookRotation(f)); }
+    void setForward(Vec3 f) { setRotation(Quat::lookRotation(f)); }
     const Mat4& localToWorld() const;
     Mat4 worldToLocal() const { return localToWorld().inverse(); }
     Vec3 localToWorldPoint(Vec3 p) const { return localToWorld().transformPoint(p); }
     Vec3 worldToLocalPoint(Vec3 p) const;
     // Directions ignore scale; vectors do not.
     Vec3 localToWorldDirection(Vec3 d) const { return rotation() * d; }
-    Vec3 worldToLocalDirection(Vec3 d) const { return Quat::Inverse(rotation()) * d; }
+    Vec3 worldToLocalDirection(Vec3 d) const { return Quat::inverse(rotation()) * d; }
     Vec3 localToWorldVector(Vec3 v) const { return localToWorld().transformVector(v); }
     Vec3 worldToLocalVector(Vec3 v) const { return worldToLocal().transformVector(v); }
-    void LookAt(Vec3 target, Vec3 worldUp = Vec3::up());
-    void Translate(Vec3 d, Space space = Space::Self);
-    void Rotate(Vec3 eulerDeg, Space space = Space::Self);
-    void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
-    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
+    void translate(Vec3 d, Space space = Space::Self);
+    void rotate(Vec3 eulerDeg, Space space = Space::Self);
+    void rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
     // Bumped on every change of this object's world transform (or an ancestor's).
     uint64_t transformVersion() const;
 
@@ -172,7 +172,7 @@ T* SceneObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "addComponent takes a component type");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    attach(std::move(c), HookMaskOf<T>(), ComponentRegistry::find(typeid(T)));
+    attach(std::move(c), hookMaskOf<T>(), ComponentRegistry::find(typeid(T)));
     return raw;
 }
 template <class T>

@@ -84,7 +84,7 @@ void World::flushCreated() {
 void World::keepAcrossScenes(SceneObject* obj) {
     if (!obj) return;
     SceneObject* r = obj->root();
-    if (r != obj) LogWarning("'", obj->name_, "' survives scene loads with its root '", r->name_, "'");
+    if (r != obj) logWarning("'", obj->name_, "' survives scene loads with its root '", r->name_, "'");
     auto mark = [](auto& self, SceneObject* o) -> void {
         o->survives_ = true;
         o->sceneId_ = 0;

@@ -135,12 +135,12 @@ private:
 };
 
 // The game's shorthand.
-inline SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr) {
+inline SceneObject* createObject(std::string name, SceneObject* parent = nullptr) {
     return World::get().createObject(std::move(name), parent);
 }
-inline void Destroy(SceneObject* o, float delay = 0.0f) { World::get().destroy(o, delay); }
-inline void Destroy(Component* c, float delay = 0.0f) { World::get().destroy(c, delay); }
-inline void KeepAcrossScenes(SceneObject* o) { World::get().keepAcrossScenes(o); }
+inline void destroy(SceneObject* o, float delay = 0.0f) { World::get().destroy(o, delay); }
+inline void destroy(Component* c, float delay = 0.0f) { World::get().destroy(c, delay); }
+inline void keepAcrossScenes(SceneObject* o) { World::get().keepAcrossScenes(o); }
 template <class T>
 std::vector<T*> allComponentsOfType(bool includeInactive = false) {
     return World::get().findObjectsOfType<T>(includeInactive);
@@ -150,6 +150,6 @@ T* firstComponentOfType(bool includeInactive = false) {
     return World::get().findObjectOfType<T>(includeInactive);
 }
 inline SceneObject* findObjectWithTag(std::string_view tag) { return World::get().findObjectWithTag(tag); }
-inline SceneObject* FindObject(std::string_view nameOrPath) { return World::get().find(nameOrPath); }
+inline SceneObject* findObject(std::string_view nameOrPath) { return World::get().find(nameOrPath); }
 
 }  // namespace dive

@@ -2,7 +2,7 @@
 
 namespace dive {
 namespace {
-BuildSettings& Slot() {
+BuildSettings& slot() {
     static BuildSettings s = [] {
         BuildSettings b;
         b.qualityLevels = {"Low", "High"};
@@ -12,6 +12,6 @@ BuildSettings& Slot() {
     return s;
 }
 }  // namespace
-const BuildSettings& ActiveBuildSettings() { return Slot(); }
-void SetActiveBuildSettings(BuildSettings s) { Slot() = std::move(s); }
+const BuildSettings& activeBuildSettings() { return slot(); }
+void setActiveBuildSettings(BuildSettings s) { slot() = std::move(s); }
 }  // namespace dive

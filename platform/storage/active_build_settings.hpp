@@ -3,6 +3,6 @@
 #include "platform/storage/build_settings.hpp"
 
 namespace dive {
-const BuildSettings& ActiveBuildSettings();
-void SetActiveBuildSettings(BuildSettings s);
+const BuildSettings& activeBuildSettings();
+void setActiveBuildSettings(BuildSettings s);
 }  // namespace dive

@@ -11,15 +11,15 @@
 namespace dive {
 namespace {
 
-std::string Failure(const char* what, const std::filesystem::path& p, int err) {
+std::string failure(const char* what, const std::filesystem::path& p, int err) {
     return std::string("cannot ") + what + " " + p.string() + ": " + std::strerror(err);
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& path) {
+std::string temporaryPrefix(const std::filesystem::path& path) {
     return "." + path.filename().string() + ".tmp-";
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
@@ -31,7 +31,7 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-int Fsync(int fd) {
+int fsync(int fd) {
     int rc;
     do rc = ::fsync(fd);
     while (rc != 0 && errno == EINTR);
@@ -40,45 +40,45 @@ int Fsync(int fd) {
 
 }  // namespace
 
-std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& path, long pid) {
-    return path.parent_path() / (TemporaryPrefix(path) + std::to_string(pid));
+std::filesystem::path atomicTemporaryPath(const std::filesystem::path& path, long pid) {
+    return path.parent_path() / (temporaryPrefix(path) + std::to_string(pid));
 }
 
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-    const auto tmp = AtomicTemporaryPath(path, static_cast<long>(::getpid()));
+std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+    const auto tmp = atomicTemporaryPath(path, static_cast<long>(::getpid()));
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Failure("create", tmp, errno);
+    if (fd < 0) return failure("create", tmp, errno);
     // Raw descriptor writes: nothing sits in a user-space buffer, so fsync covers every byte.
-    if (!WriteAll(fd, contents) || Fsync(fd) != 0) {
+    if (!writeAll(fd, contents) || fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return Failure("write", tmp, err);
+        return failure("write", tmp, err);
     }
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        return Failure("write", tmp, err);
+        return failure("write", tmp, err);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        return Failure("replace", path, err);
+        return failure("replace", path, err);
     }
     // The rename itself lives in the directory; without this a power cut may still bring back the old entry.
     const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return Failure("open directory", dir, errno);
-    const int rc = Fsync(dfd);
+    if (dfd < 0) return failure("open directory", dir, errno);
+    const int rc = fsync(dfd);
     const int err = errno;
     ::close(dfd);
     // Some file systems cannot sync a directory at all (EINVAL); the file itself is already in place then.
-    if (rc != 0 && err != EINVAL) return Failure("sync directory", dir, err);
+    if (rc != 0 && err != EINVAL) return failure("sync directory", dir, err);
     return std::nullopt;
 }
 
-int RemoveStaleTemporaries(const std::filesystem::path& path) {
-    const std::string prefix = TemporaryPrefix(path);
+int removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = temporaryPrefix(path);
     std::error_code ec;
     const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     int removed = 0;

@@ -9,12 +9,12 @@
 namespace dive {
 
 // Empty on success, else what went wrong, naming the path. The target is untouched on failure.
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 // The temporary a writer in process `pid` uses for `path` (hidden, next to it).
-std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& path, long pid);
+std::filesystem::path atomicTemporaryPath(const std::filesystem::path& path, long pid);
 
 // Deletes temporaries of `path` whose writer process is gone (killed mid-save). Returns how many went.
-int RemoveStaleTemporaries(const std::filesystem::path& path);
+int removeStaleTemporaries(const std::filesystem::path& path);
 
 }  // namespace dive

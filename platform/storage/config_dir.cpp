@@ -9,14 +9,14 @@
 namespace dive {
 namespace {
 
-std::string Env(const char* name) {
+std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
 
 // $HOME first; a service started without one still has an entry in the password database.
-std::string HomeDir() {
-    std::string home = Env("HOME");
+std::string homeDir() {
+    std::string home = env("HOME");
     if (!home.empty()) return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
@@ -27,7 +27,7 @@ std::string HomeDir() {
 }
 
 // Paths the player named explicitly may be relative; pin them to the start directory.
-std::filesystem::path Absolute(const std::string& p) {
+std::filesystem::path absolute(const std::string& p) {
     std::error_code ec;
     auto abs = std::filesystem::absolute(p, ec);
     return ec ? std::filesystem::path(p) : abs;
@@ -35,9 +35,9 @@ std::filesystem::path Absolute(const std::string& p) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> ResolveConfigDir(const ConfigDirInputs& in) {
-    if (!in.commandLine.empty()) return Absolute(in.commandLine);
-    if (!in.overrideEnv.empty()) return Absolute(in.overrideEnv);
+std::optional<std::filesystem::path> resolveConfigDir(const ConfigDirInputs& in) {
+    if (!in.commandLine.empty()) return absolute(in.commandLine);
+    if (!in.overrideEnv.empty()) return absolute(in.overrideEnv);
     const std::filesystem::path xdg(in.xdgConfigHome);
     if (!in.xdgConfigHome.empty() && xdg.is_absolute()) return xdg / "reefdive";
     const std::filesystem::path home(in.home);
@@ -45,8 +45,8 @@ std::optional<std::filesystem::path> ResolveConfigDir(const ConfigDirInputs& in)
     return std::nullopt;
 }
 
-ConfigDirInputs ConfigDirInputsFromEnvironment(const std::string& commandLine) {
-    return {commandLine, Env("REEFDIVE_CONFIG_DIR"), Env("XDG_CONFIG_HOME"), HomeDir()};
+ConfigDirInputs configDirInputsFromEnvironment(const std::string& commandLine) {
+    return {commandLine, env("REEFDIVE_CONFIG_DIR"), env("XDG_CONFIG_HOME"), homeDir()};
 }
 
 }  // namespace dive

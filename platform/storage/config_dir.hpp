@@ -15,9 +15,9 @@ struct ConfigDirInputs {
 };
 
 // Empty when there is nowhere to put the file (no usable XDG value and no home directory).
-std::optional<std::filesystem::path> ResolveConfigDir(const ConfigDirInputs& in);
+std::optional<std::filesystem::path> resolveConfigDir(const ConfigDirInputs& in);
 
 // The same from this process's environment.
-ConfigDirInputs ConfigDirInputsFromEnvironment(const std::string& commandLine);
+ConfigDirInputs configDirInputsFromEnvironment(const std::string& commandLine);
 
 }  // namespace dive

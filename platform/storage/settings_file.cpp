@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] "; players don't need that part.
-std::string WithoutExceptionTag(const std::string& what) {
+std::string withoutExceptionTag(const std::string& what) {
     if (!what.empty() && what[0] == '[') {
         const auto end = what.find("] ");
         if (end != std::string::npos) return what.substr(end + 2);
@@ -19,7 +19,7 @@ std::string WithoutExceptionTag(const std::string& what) {
     return what;
 }
 
-std::string Describe(const json& v) {
+std::string describe(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "a boolean";
@@ -32,7 +32,7 @@ std::string Describe(const json& v) {
 }
 
 // Empty when `v` holds an int32; else what is wrong with it.
-std::string ToInt32(const json& v, int32_t& out) {
+std::string toInt32(const json& v, int32_t& out) {
     constexpr int64_t lo = std::numeric_limits<int32_t>::min();
     constexpr int64_t hi = std::numeric_limits<int32_t>::max();
     if (v.is_number_unsigned()) {
@@ -47,33 +47,33 @@ std::string ToInt32(const json& v, int32_t& out) {
         out = static_cast<int32_t>(s);
         return "";
     }
-    return "is " + Describe(v) + ", not an integer";
+    return "is " + describe(v) + ", not an integer";
 }
 
 }  // namespace
 
-ParsedSettings ParseSettingsText(std::string_view text) {
+ParsedSettings parseSettingsText(std::string_view text) {
     ParsedSettings result;
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        result.problem = "not valid JSON: " + WithoutExceptionTag(e.what());
+        result.problem = "not valid JSON: " + withoutExceptionTag(e.what());
         return result;
     }
     if (!doc.is_object()) {
-        result.problem = "the top level is " + Describe(doc) + ", not an object";
+        result.problem = "the top level is " + describe(doc) + ", not an object";
         return result;
     }
     SettingsValues values;
     for (const auto& [key, value] : doc.items()) {
-        if (auto bad = SettingsKeyProblem(key)) {
-            result.problem = "bad key " + QuotedKey(key) + ": " + *bad;
+        if (auto bad = settingsKeyProblem(key)) {
+            result.problem = "bad key " + quotedKey(key) + ": " + *bad;
             return result;
         }
         int32_t n = 0;
-        if (auto why = ToInt32(value, n); !why.empty()) {
-            result.problem = "the value of " + QuotedKey(key) + " " + why;
+        if (auto why = toInt32(value, n); !why.empty()) {
+            result.problem = "the value of " + quotedKey(key) + " " + why;
             return result;
         }
         values.emplace(key, n);
@@ -82,7 +82,7 @@ ParsedSettings ParseSettingsText(std::string_view text) {
     return result;
 }
 
-std::string FormatSettingsText(const SettingsValues& values) {
+std::string formatSettingsText(const SettingsValues& values) {
     json doc = json::object();
     for (const auto& [key, value] : values) doc[key] = value;
     return doc.dump(2) + "\n";

@@ -16,7 +16,7 @@ struct ParsedSettings {
     bool ok() const { return problem.empty(); }
 };
 
-ParsedSettings ParseSettingsText(std::string_view text);
-std::string FormatSettingsText(const SettingsValues& values);
+ParsedSettings parseSettingsText(std::string_view text);
+std::string formatSettingsText(const SettingsValues& values);
 
 }  // namespace dive

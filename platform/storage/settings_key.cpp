@@ -4,7 +4,7 @@
 
 namespace dive {
 
-std::optional<std::string> SettingsKeyProblem(std::string_view key) {
+std::optional<std::string> settingsKeyProblem(std::string_view key) {
     if (key.empty()) return "the key is empty";
     if (key.size() > kMaxSettingsKeyLength)
         return "the key is longer than " + std::to_string(kMaxSettingsKeyLength) + " bytes";
@@ -16,7 +16,7 @@ std::optional<std::string> SettingsKeyProblem(std::string_view key) {
     return std::nullopt;
 }
 
-std::string QuotedKey(std::string_view key) {
+std::string quotedKey(std::string_view key) {
     std::string out = "\"";
     for (char ch : key) {
         const auto c = static_cast<unsigned char>(ch);

@@ -10,9 +10,9 @@ namespace dive {
 inline constexpr size_t kMaxSettingsKeyLength = 64;
 
 // Empty when the key is fine; otherwise why it is not (for the warning).
-std::optional<std::string> SettingsKeyProblem(std::string_view key);
+std::optional<std::string> settingsKeyProblem(std::string_view key);
 
 // The key as it can be shown in a message: quoted, control bytes escaped.
-std::string QuotedKey(std::string_view key);
+std::string quotedKey(std::string_view key);
 
 }  // namespace dive

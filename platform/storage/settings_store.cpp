@@ -22,7 +22,7 @@ constexpr size_t kMaxFileSize = 1 << 20;
 
 enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, int& err) {
+ReadStatus readWholeFile(const std::filesystem::path& path, std::string& out, int& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         err = errno;
@@ -49,7 +49,7 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, in
     return ReadStatus::Ok;
 }
 
-std::string UtcStamp() {
+std::string utcStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
@@ -80,13 +80,13 @@ bool SettingsStore::open(const std::filesystem::path& dir) {
         warnOnce("cannot create settings directory " + dir.string() + ": " + ec.message() + "; " + kMemoryOnly);
         return false;
     }
-    RemoveStaleTemporaries(path_);
+    removeStaleTemporaries(path_);
     load();
     return mode_ == Mode::File;
 }
 
 bool SettingsStore::openDefault(const std::string& commandLineDir) {
-    const auto dir = ResolveConfigDir(ConfigDirInputsFromEnvironment(commandLineDir));
+    const auto dir = resolveConfigDir(configDirInputsFromEnvironment(commandLineDir));
     if (!dir) {
         values_.clear();
         dirty_ = false;
@@ -102,7 +102,7 @@ bool SettingsStore::openDefault(const std::string& commandLineDir) {
 void SettingsStore::load() {
     std::string text;
     int err = 0;
-    switch (ReadWholeFile(path_, text, err)) {
+    switch (readWholeFile(path_, text, err)) {
         case ReadStatus::Missing: return;  // a fresh install
         case ReadStatus::Failed:
             mode_ = Mode::Held;
@@ -114,7 +114,7 @@ void SettingsStore::load() {
             return;
         case ReadStatus::Ok: break;
     }
-    ParsedSettings parsed = ParseSettingsText(text);
+    ParsedSettings parsed = parseSettingsText(text);
     if (!parsed.ok()) {
         setAside(parsed.problem);
         return;
@@ -124,7 +124,7 @@ void SettingsStore::load() {
 
 // The player's file is never deleted: it goes next to the new one, where it can be mended by hand.
 void SettingsStore::setAside(const std::string& problem) {
-    const std::string base = path_.string() + ".damaged-" + UtcStamp();
+    const std::string base = path_.string() + ".damaged-" + utcStamp();
     std::filesystem::path target = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(target, ec) && n < 100; ++n) target = base + "-" + std::to_string(n);
@@ -140,8 +140,8 @@ void SettingsStore::setAside(const std::string& problem) {
 }
 
 bool SettingsStore::acceptKey(std::string_view key) const {
-    if (auto problem = SettingsKeyProblem(key)) {
-        StorageWarning("settings: rejected key " + QuotedKey(key) + ": " + *problem);
+    if (auto problem = settingsKeyProblem(key)) {
+        storageWarning("settings: rejected key " + quotedKey(key) + ": " + *problem);
         return false;
     }
     return true;
@@ -183,7 +183,7 @@ bool SettingsStore::save() {
                  "; settings not saved");
         return false;
     }
-    if (auto failure = WriteFileAtomically(path_, FormatSettingsText(values_))) {
+    if (auto failure = writeFileAtomically(path_, formatSettingsText(values_))) {
         warnOnce("settings not saved: " + *failure);
         return false;
     }
@@ -196,7 +196,7 @@ bool SettingsStore::save() {
 void SettingsStore::warnOnce(const std::string& text) {
     if (text == lastWarning_) return;
     lastWarning_ = text;
-    StorageWarning(text);
+    storageWarning(text);
 }
 
 }  // namespace dive

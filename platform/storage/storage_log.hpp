@@ -6,6 +6,6 @@
 
 namespace dive {
 
-inline void StorageWarning(std::string_view text) { LogWarning(text); }
+inline void storageWarning(std::string_view text) { logWarning(text); }
 
 }  // namespace dive

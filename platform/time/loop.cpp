@@ -10,7 +10,7 @@
 
 namespace dive {
 
-static double Wall() {
+static double wall() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -38,7 +38,7 @@ void Engine::runFrame(float dt) {
         if (opts_.fixedFrameStep > 0.0f) {
             dt = opts_.fixedFrameStep;
         } else {
-            double now = Wall();
+            double now = wall();
             dt = lastWall_ < 0.0 ? 1.0f / 60.0f : static_cast<float>(now - lastWall_);
             lastWall_ = now;
         }
@@ -106,7 +106,7 @@ void Engine::requestSceneLoad(std::string name) { pendingScene_ = std::move(name
 
 bool Engine::loadSceneNow(const std::string& name) {
     if (!loader_) {
-        LogError("no scene loader is installed; cannot load '", name, "'");
+        logError("no scene loader is installed; cannot load '", name, "'");
         return false;
     }
     return loader_(name);

@@ -92,6 +92,6 @@ private:
 };
 
 // The game's shorthand for a scene change at the end of the frame.
-inline void LoadScene(const std::string& name) { Engine::get().requestSceneLoad(name); }
+inline void loadScene(const std::string& name) { Engine::get().requestSceneLoad(name); }
 
 }  // namespace dive

@@ -44,14 +44,14 @@ private:
     Handle h_;
 };
 
-double RoutineClockNow();
+double routineClockNow();
 
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = WaitKind::Seconds;
-        h.promise().wakeAt = RoutineClockNow() + seconds;
+        h.promise().wakeAt = routineClockNow() + seconds;
     }
     void await_resume() const noexcept {}
 };

@@ -4,7 +4,7 @@
 
 namespace dive {
 
-static double WallSeconds() {
+static double wallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -12,14 +12,14 @@ static double WallSeconds() {
 TimeState& TimeState::get() {
     static TimeState s = [] {
         TimeState t;
-        t.realStart = WallSeconds();
+        t.realStart = wallSeconds();
         return t;
     }();
     return s;
 }
 
 void TimeState::reset() {
-    double start = WallSeconds();
+    double start = wallSeconds();
     *this = TimeState{};
     realStart = start;
 }
@@ -36,7 +36,7 @@ float gameSeconds() {
 }
 float smoothedFrameSeconds() { return TimeState::get().smoothedFrameSeconds; }
 int64_t frameNumber() { return TimeState::get().frameCount; }
-double wallSecondsSinceStart() { return WallSeconds() - TimeState::get().realStart; }
+double wallSecondsSinceStart() { return wallSeconds() - TimeState::get().realStart; }
 }  // namespace time
 
 }  // namespace dive

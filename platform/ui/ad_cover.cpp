@@ -13,7 +13,7 @@ namespace dive {
 
 namespace {
 
-std::string WithSeconds(const std::string& pattern, float seconds) {
+std::string withSeconds(const std::string& pattern, float seconds) {
     std::string n = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, seconds) - 1e-4f)));
     std::string out = pattern;
     for (size_t at = out.find("{0}"); at != std::string::npos; at = out.find("{0}", at + n.size()))
@@ -21,19 +21,19 @@ std::string WithSeconds(const std::string& pattern, float seconds) {
     return out;
 }
 
-void Text(UiDrawList& list, const std::string& s, const Rect2& px, float size, TextAlign align, Color c) {
-    const Font* f = RegularFont();
+void text(UiDrawList& list, const std::string& s, const Rect2& px, float size, TextAlign align, Color c) {
+    const Font* f = regularFont();
     if (!f || s.empty()) return;
     TextStyle st;
     st.font = f;
     st.size = size;
     st.align = align;
     st.wrap = false;
-    TextLayout l = LayoutText(s, st, px, 1.0f);
+    TextLayout l = layoutText(s, st, px, 1.0f);
     for (const TextGlyph& g : l.glyphs) list.quads.push_back(UiQuad{g.box.min, g.box.max, g.uvMin, g.uvMax, c, &f->atlas(), true});
 }
 
-void Plain(UiDrawList& list, const Rect2& px, Color c) { list.quads.push_back(UiQuad{px.min, px.max, {0, 0}, {1, 1}, c, nullptr, false}); }
+void plain(UiDrawList& list, const Rect2& px, Color c) { list.quads.push_back(UiQuad{px.min, px.max, {0, 0}, {1, 1}, c, nullptr, false}); }
 
 }  // namespace
 
@@ -45,26 +45,26 @@ bool AdCover::skipAvailable() const { return showing() && service_->video().canS
 
 // Laid out against 1920 x 1080 like a canvas that matches width and height evenly.
 float AdCover::scale() const {
-    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
+    float w = static_cast<float>(input::screenWidth()), h = static_cast<float>(input::screenHeight());
     if (w <= 0 || h <= 0) return 1.0f;
     return std::sqrt((w / 1920.0f) * (h / 1080.0f));
 }
 
 Rect2 AdCover::skipButtonRect() const {
     float s = scale();
-    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
+    float w = static_cast<float>(input::screenWidth()), h = static_cast<float>(input::screenHeight());
     float margin = 40 * s;
     return {{w - margin - 280 * s, h - margin - 110 * s}, {w - margin, h - margin}};
 }
 
 std::string AdCover::remainingLabel() const {
-    return service_ ? WithSeconds(remainingText, service_->video().secondsRemaining) : std::string();
+    return service_ ? withSeconds(remainingText, service_->video().secondsRemaining) : std::string();
 }
 
 std::string AdCover::skipLabel() const {
     if (!service_) return {};
     AdVideoState v = service_->video();
-    return v.canSkip ? skipText : WithSeconds(skipInText, v.secondsUntilSkip);
+    return v.canSkip ? skipText : withSeconds(skipInText, v.secondsUntilSkip);
 }
 
 bool AdCover::tap(Vec2 down, Vec2 up) {
@@ -77,25 +77,25 @@ void AdCover::emit(UiDrawList& list) const {
     if (!showing()) return;
     AdVideoState v = service_->video();
     float s = scale();
-    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
-    Plain(list, {{0, 0}, {w, h}}, backgroundColor);
+    float w = static_cast<float>(input::screenWidth()), h = static_cast<float>(input::screenHeight());
+    plain(list, {{0, 0}, {w, h}}, backgroundColor);
 
     // The "video": a slow pulse of light behind the title, so the screen is plainly alive while it plays.
-    const Sprite& circle = GetSprite(SpriteShape::Circle);
+    const Sprite& circle = getSprite(SpriteShape::Circle);
     float pulse = 0.5f + 0.5f * std::sin(v.elapsed * 2.0f);
     float r = (260.0f + 60.0f * pulse) * s;
     Vec2 c{w * 0.5f, h * 0.5f};
     list.quads.push_back(UiQuad{{c.x - r, c.y - r}, {c.x + r, c.y + r}, {0, 0}, {1, 1},
                                 accentColor.withAlpha(0.15f + 0.1f * pulse), circle.texture.get(), false});
-    Text(list, title, {{0, 0}, {w, h}}, 72 * s, TextAlign::MiddleCenter, Color::white());
+    text(list, title, {{0, 0}, {w, h}}, 72 * s, TextAlign::MiddleCenter, Color::white());
 
     float margin = 40 * s;
-    Text(list, remainingLabel(), {{margin, h - margin - 110 * s}, {w * 0.5f, h - margin}}, 44 * s,
+    text(list, remainingLabel(), {{margin, h - margin - 110 * s}, {w * 0.5f, h - margin}}, 44 * s,
          TextAlign::MiddleLeft, Color::gray(0.85f));
 
     Rect2 skip = skipButtonRect();
     if (v.canSkip) {
-        const Sprite& rounded = GetSprite(SpriteShape::Rounded);
+        const Sprite& rounded = getSprite(SpriteShape::Rounded);
         // A solid rounded button: nine slices of the rounded sprite.
         float b = std::min({rounded.border * s, skip.width() * 0.5f, skip.height() * 0.5f});
         float ub = rounded.border / static_cast<float>(rounded.texture->width());
@@ -106,15 +106,15 @@ void AdCover::emit(UiDrawList& list) const {
             for (int i = 0; i < 3; ++i)
                 list.quads.push_back(UiQuad{{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], us[j]}, {us[i + 1], us[j + 1]},
                                             Color::gray(0.95f, 0.95f), rounded.texture.get(), false});
-        Text(list, skipLabel(), skip, 44 * s, TextAlign::MiddleCenter, Color(0.05f, 0.08f, 0.12f, 1));
+        text(list, skipLabel(), skip, 44 * s, TextAlign::MiddleCenter, Color(0.05f, 0.08f, 0.12f, 1));
     } else {
-        Text(list, skipLabel(), skip, 40 * s, TextAlign::MiddleCenter, Color::gray(0.7f));
+        text(list, skipLabel(), skip, 40 * s, TextAlign::MiddleCenter, Color::gray(0.7f));
     }
 
     float progress = v.duration > 0.0f ? std::clamp(v.elapsed / v.duration, 0.0f, 1.0f) : 0.0f;
     Rect2 bar{{margin, margin}, {w - margin, margin + 10 * s}};
-    Plain(list, bar, Color::gray(1.0f, 0.2f));
-    Plain(list, {bar.min, {bar.min.x + bar.width() * progress, bar.max.y}}, accentColor);
+    plain(list, bar, Color::gray(1.0f, 0.2f));
+    plain(list, {bar.min, {bar.min.x + bar.width() * progress, bar.max.y}}, accentColor);
 }
 
 }  // namespace dive

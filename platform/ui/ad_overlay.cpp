@@ -15,7 +15,7 @@ void AdOverlay::visit(Fields& f) {
     f("accentColor", accentColor);
 }
 
-AdOverlay* ShowingAdOverlay() {
+AdOverlay* showingAdOverlay() {
     const auto all = UiRegistry<AdOverlay>::all();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->showing()) return *it;

@@ -16,6 +16,6 @@ protected:
 };
 
 // The overlay component that covers the screen now, if any (the most recently made one that is showing).
-AdOverlay* ShowingAdOverlay();
+AdOverlay* showingAdOverlay();
 
 }  // namespace dive

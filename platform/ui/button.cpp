@@ -17,26 +17,26 @@ void Button::visit(Fields& f) {
     f("disabledColor", disabledColor);
 }
 
-void Button::AddListener(std::function<void()> action) {
+void Button::addListener(std::function<void()> action) {
     if (action) listeners_.push_back(std::move(action));
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::removeAllListeners() { listeners_.clear(); }
 
-void Button::Click() {
+void Button::click() {
     // Copies: whatever runs may clear the listeners, rebind the event or destroy the button.
     auto listeners = listeners_;
     SceneEvent event = onClick;
-    event.Invoke();
+    event.invoke();
     for (auto& l : listeners) l();
 }
 
-bool Button::IsInteractable() const {
-    return interactable && enabledAndActive() && GroupStateOf(object()).interactable;
+bool Button::isInteractable() const {
+    return interactable && enabledAndActive() && groupStateOf(object()).interactable;
 }
 
 Color Button::currentTint() const {
-    if (!IsInteractable()) return disabledColor;
+    if (!isInteractable()) return disabledColor;
     if (pressed_ && hovered_) return pressedColor;
     if (hovered_) return highlightedColor;
     return normalColor;

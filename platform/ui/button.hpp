@@ -22,15 +22,15 @@ public:
 
     void visit(Fields& f) override;
 
-    void AddListener(std::function<void()> action);
-    void RemoveAllListeners();
+    void addListener(std::function<void()> action);
+    void removeAllListeners();
     size_t listenerCount() const { return listeners_.size(); }
     // What a tap does. Listeners may change the button's listeners or remove it; this click still runs the
     // listeners it started with.
-    void Click();
+    void click();
 
     // The button's own flag and every group above it.
-    bool IsInteractable() const;
+    bool isInteractable() const;
     bool pressed() const { return pressed_; }
     bool hovered() const { return hovered_; }
     Color currentTint() const;

@@ -26,38 +26,38 @@ void Canvas::visit(Fields& f) {
 void Canvas::created() {
     // Scene files are checked for types by the loader; the values are ours to check.
     if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) {
-        LogError("Canvas on '", object().path(), "': referenceResolution must be positive, got [",
+        logError("Canvas on '", object().path(), "': referenceResolution must be positive, got [",
                  referenceResolution.x, ", ", referenceResolution.y, "]; using [1920, 1080]");
         referenceResolution = {1920, 1080};
     }
     if (!(matchWidthOrHeight >= 0.0f && matchWidthOrHeight <= 1.0f)) {
-        LogWarning("Canvas on '", object().path(), "': matchWidthOrHeight must be in 0..1, got ",
+        logWarning("Canvas on '", object().path(), "': matchWidthOrHeight must be in 0..1, got ",
                    matchWidthOrHeight, "; clamped");
-        matchWidthOrHeight = scalar::Clamp01(std::isnan(matchWidthOrHeight) ? 0.5f : matchWidthOrHeight);
+        matchWidthOrHeight = scalar::clamp01(std::isnan(matchWidthOrHeight) ? 0.5f : matchWidthOrHeight);
     }
     if (!(scaleFactor > 0.0f)) {
-        LogError("Canvas on '", object().path(), "': scaleFactor must be positive, got ", scaleFactor,
+        logError("Canvas on '", object().path(), "': scaleFactor must be positive, got ", scaleFactor,
                  "; using 1");
         scaleFactor = 1.0f;
     }
 }
 
-float Canvas::ScaleFor(const Canvas& c, float w, float h) {
+float Canvas::scaleFor(const Canvas& c, float w, float h) {
     if (c.scaleMode == CanvasScaleMode::ConstantPixelSize) return c.scaleFactor > 0.0f ? c.scaleFactor : 1.0f;
     if (w <= 0.0f || h <= 0.0f || c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f) return 1.0f;
-    float t = scalar::Clamp01(c.matchWidthOrHeight);
+    float t = scalar::clamp01(c.matchWidthOrHeight);
     float logW = std::log2(w / c.referenceResolution.x);
     float logH = std::log2(h / c.referenceResolution.y);
     return std::exp2(logW + (logH - logW) * t);
 }
 
 float Canvas::scale() const {
-    return ScaleFor(*this, static_cast<float>(input::ScreenWidth()), static_cast<float>(input::ScreenHeight()));
+    return scaleFor(*this, static_cast<float>(input::screenWidth()), static_cast<float>(input::screenHeight()));
 }
 
 UiPlacement Canvas::placement() const {
     float s = scale();
-    float w = static_cast<float>(input::ScreenWidth()), h = static_cast<float>(input::ScreenHeight());
+    float w = static_cast<float>(input::screenWidth()), h = static_cast<float>(input::screenHeight());
     UiPlacement p;
     p.space = {{0, 0}, {s, s}};
     p.local = {{0, 0}, {w / s, h / s}};

@@ -29,7 +29,7 @@ public:
     UiPlacement placement() const;
 
     // Scale for a window of w x h pixels; what scale() uses with the current window size.
-    static float ScaleFor(const Canvas& c, float w, float h);
+    static float scaleFor(const Canvas& c, float w, float h);
 };
 
 }  // namespace dive

@@ -1,7 +1,7 @@
 #include "platform/ui/draw_list.hpp"
 
 namespace dive {
-UiDrawList& FrameUiDrawList() {
+UiDrawList& frameUiDrawList() {
     static UiDrawList list;
     return list;
 }

@@ -25,6 +25,6 @@ struct UiDrawList {
 };
 
 // Filled by the UI system during the render moment of the frame, before the renderer draws it.
-UiDrawList& FrameUiDrawList();
+UiDrawList& frameUiDrawList();
 
 }  // namespace dive

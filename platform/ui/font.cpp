@@ -16,7 +16,7 @@
 
 namespace dive {
 
-const std::vector<std::pair<char32_t, char32_t>>& Font::BakedRanges() {
+const std::vector<std::pair<char32_t, char32_t>>& Font::bakedRanges() {
     static const std::vector<std::pair<char32_t, char32_t>> ranges = {
         {0x0020, 0x007E},  // ASCII
         {0x00A0, 0x017F},  // Latin-1 and Latin Extended-A
@@ -58,7 +58,7 @@ struct Font::Impl {
 
 namespace {
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
+std::vector<unsigned char> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FontError("font file not found or unreadable: " + path);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -69,7 +69,7 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
 }  // namespace
 
 void Font::Impl::bake() {
-    const auto& ranges = BakedRanges();
+    const auto& ranges = bakedRanges();
     std::vector<char32_t> chars;
     for (auto [a, b] : ranges)
         for (char32_t c = a; c <= b; ++c)
@@ -145,10 +145,10 @@ void Font::Impl::bake() {
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::string& path, std::vector<float> bakedSizes) {
+std::shared_ptr<Font> Font::load(const std::string& path, std::vector<float> bakedSizes) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
-    impl->data = ReadFile(path);
+    impl->data = readFile(path);
     int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset))
         throw FontError("not a TrueType font: " + path);

@@ -38,7 +38,7 @@ public:
     Font& operator=(const Font&) = delete;
 
     // Reads and bakes a font file; throws FontError naming the path when it is missing or not a font.
-    static std::shared_ptr<Font> Load(const std::string& path, std::vector<float> bakedSizes = {18, 36, 72});
+    static std::shared_ptr<Font> load(const std::string& path, std::vector<float> bakedSizes = {18, 36, 72});
 
     const std::string& path() const;
     float ascent() const;   // above the baseline, per em
@@ -61,7 +61,7 @@ public:
     GlyphBitmap rasterize(char32_t cp, float pixelSize) const;
 
     // The characters every atlas holds.
-    static const std::vector<std::pair<char32_t, char32_t>>& BakedRanges();
+    static const std::vector<std::pair<char32_t, char32_t>>& bakedRanges();
 
 private:
     struct Impl;

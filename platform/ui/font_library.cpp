@@ -21,21 +21,21 @@ struct Library {
 };
 
 // Never destroyed, like the sprites: the atlases live as long as the process.
-Library& Lib() {
+Library& fontLibrary() {
     static auto* lib = new Library();
     return *lib;
 }
 
-const Font* Get(const std::string& path) {
-    Library& lib = Lib();
+const Font* get(const std::string& path) {
+    Library& lib = fontLibrary();
     auto it = lib.loaded.find(path);
     if (it != lib.loaded.end()) return it->second.get();
     std::shared_ptr<Font> font;
     try {
-        font = Font::Load(path);
+        font = Font::load(path);
     } catch (const FontError& e) {
         lib.lastError = e.what();
-        LogError("ui: ", e.what(), " (the fonts-dejavu-core package provides it; set REEFDIVE_FONT_DIR to use another "
+        logError("ui: ", e.what(), " (the fonts-dejavu-core package provides it; set REEFDIVE_FONT_DIR to use another "
                  "folder); text will not be drawn");
     }
     lib.loaded[path] = font;
@@ -44,15 +44,15 @@ const Font* Get(const std::string& path) {
 
 }  // namespace
 
-void SetFontDirectory(std::string dir) {
+void setFontDirectory(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    Lib().dir = std::move(dir);
+    fontLibrary().dir = std::move(dir);
 }
-const std::string& FontDirectory() { return Lib().dir; }
-std::string RegularFontPath() { return Lib().dir + "/DejaVuSans.ttf"; }
-std::string BoldFontPath() { return Lib().dir + "/DejaVuSans-Bold.ttf"; }
-const Font* RegularFont() { return Get(RegularFontPath()); }
-const Font* BoldFont() { return Get(BoldFontPath()); }
-const std::string& FontLoadError() { return Lib().lastError; }
+const std::string& fontDirectory() { return fontLibrary().dir; }
+std::string regularFontPath() { return fontLibrary().dir + "/DejaVuSans.ttf"; }
+std::string boldFontPath() { return fontLibrary().dir + "/DejaVuSans-Bold.ttf"; }
+const Font* regularFont() { return get(regularFontPath()); }
+const Font* boldFont() { return get(boldFontPath()); }
+const std::string& fontLoadError() { return fontLibrary().lastError; }
 
 }  // namespace dive

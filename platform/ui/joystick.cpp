@@ -35,7 +35,7 @@ Vec2 Joystick::shape(Vec2 raw) const {
 }
 
 void Joystick::hold(Vec2 pointerPixels) {
-    UiPlacement p = PlacementOf(object());
+    UiPlacement p = placementOf(object());
     Rect2 r = p.screen();
     float radius = std::min(r.width(), r.height()) * 0.5f * std::max(handleRange, 1e-3f);
     held_ = true;
@@ -67,10 +67,10 @@ void Joystick::settle() {
         restKnown_ = true;
     }
     // Distances in pixels, turned into the units of the handle's parent.
-    UiPlacement mine = PlacementOf(object());
+    UiPlacement mine = placementOf(object());
     Rect2 r = mine.screen();
     float radius = std::min(r.width(), r.height()) * 0.5f * std::max(handleRange, 1e-3f);
-    Vec2 ps = h->parent() ? PlacementOf(*h->parent()).space.scale : Vec2{1, 1};
+    Vec2 ps = h->parent() ? placementOf(*h->parent()).space.scale : Vec2{1, 1};
     // The handle stays under the thumb, dead zone or not; only the reported direction is shaped.
     Vec2 shown = padActive_ ? direction_ : held_ ? pointerRaw_ : Vec2{};
     Vec2 offset{ps.x != 0 ? shown.x * radius / ps.x : 0.0f, ps.y != 0 ? shown.y * radius / ps.y : 0.0f};

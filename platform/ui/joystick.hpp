@@ -26,8 +26,8 @@ public:
 
     // Right and up are positive; the length is at most 1.
     Vec2 direction() const { return direction_; }
-    float Horizontal() const { return direction_.x; }
-    float Vertical() const { return direction_.y; }
+    float horizontal() const { return direction_.x; }
+    float vertical() const { return direction_.y; }
     bool held() const { return held_; }
     bool drivenByGamepad() const { return padActive_; }
 

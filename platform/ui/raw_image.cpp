@@ -14,7 +14,7 @@ void RawImage::visit(Fields& f) {
 
 const Texture* RawImage::currentTexture() const {
     if (texture) return texture.get();
-    return GetSprite(sprite).texture.get();
+    return getSprite(sprite).texture.get();
 }
 
 void RawImage::emit(const UiEmit& e) {

@@ -5,17 +5,17 @@
 
 namespace dive {
 
-Sprite DrawRounded();
-Sprite DrawCircle();
-Sprite DrawRing();
-Sprite DrawPadlock();
-Sprite DrawSpeaker();
-Sprite DrawSpeakerOff();
-Sprite DrawArrow();
-Sprite DrawCompass();
-Sprite DrawClose();
-Sprite DrawMenu();
-Sprite DrawPlay();
-Sprite DrawMarker();
+Sprite drawRounded();
+Sprite drawCircle();
+Sprite drawRing();
+Sprite drawPadlock();
+Sprite drawSpeaker();
+Sprite drawSpeakerOff();
+Sprite drawArrow();
+Sprite drawCompass();
+Sprite drawClose();
+Sprite drawMenu();
+Sprite drawPlay();
+Sprite drawMarker();
 
 }  // namespace dive

@@ -5,42 +5,42 @@
 
 namespace dive::sdf {
 
-float Circle(Vec2 p, Vec2 center, float radius) { return (p - center).length() - radius; }
+float circle(Vec2 p, Vec2 center, float radius) { return (p - center).length() - radius; }
 
-float RoundedBox(Vec2 p, Vec2 center, Vec2 half, float radius) {
+float roundedBox(Vec2 p, Vec2 center, Vec2 half, float radius) {
     radius = std::min({radius, half.x, half.y});
     Vec2 q{std::fabs(p.x - center.x) - half.x + radius, std::fabs(p.y - center.y) - half.y + radius};
     Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
     return outside.length() + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-float Segment(Vec2 p, Vec2 a, Vec2 b, float radius) {
+float segment(Vec2 p, Vec2 a, Vec2 b, float radius) {
     Vec2 pa = p - a, ba = b - a;
-    float len2 = Vec2::Dot(ba, ba);
-    float h = len2 > 0.0f ? std::clamp(Vec2::Dot(pa, ba) / len2, 0.0f, 1.0f) : 0.0f;
+    float len2 = Vec2::dot(ba, ba);
+    float h = len2 > 0.0f ? std::clamp(Vec2::dot(pa, ba) / len2, 0.0f, 1.0f) : 0.0f;
     return (pa - ba * h).length() - radius;
 }
 
-float Polygon(Vec2 p, std::initializer_list<Vec2> points) {
+float polygon(Vec2 p, std::initializer_list<Vec2> points) {
     std::vector<Vec2> v(points);
     if (v.size() < 3) return 1e9f;
-    float d = Vec2::Dot(p - v[0], p - v[0]);
+    float d = Vec2::dot(p - v[0], p - v[0]);
     float s = 1.0f;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
         Vec2 e = v[j] - v[i], w = p - v[i];
-        float t = std::clamp(Vec2::Dot(w, e) / Vec2::Dot(e, e), 0.0f, 1.0f);
+        float t = std::clamp(Vec2::dot(w, e) / Vec2::dot(e, e), 0.0f, 1.0f);
         Vec2 b = w - e * t;
-        d = std::min(d, Vec2::Dot(b, b));
+        d = std::min(d, Vec2::dot(b, b));
         bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
 }
 
-float Arc(Vec2 p, Vec2 center, float radius, float thickness, Vec2 dir, float halfAngleDeg) {
+float arc(Vec2 p, Vec2 center, float radius, float thickness, Vec2 dir, float halfAngleDeg) {
     Vec2 d = p - center;
     float ring = std::fabs(d.length() - radius) - thickness * 0.5f;
-    float angle = std::acos(std::clamp(Vec2::Dot(d.normalized(), dir.normalized()), -1.0f, 1.0f)) * kRad2Deg;
+    float angle = std::acos(std::clamp(Vec2::dot(d.normalized(), dir.normalized()), -1.0f, 1.0f)) * kRad2Deg;
     if (angle <= halfAngleDeg) return ring;
     // Past the end of the arc: the distance to the rounded end cap.
     float a = halfAngleDeg * kDeg2Rad;

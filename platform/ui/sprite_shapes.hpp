@@ -11,15 +11,15 @@
 
 namespace dive::sdf {
 
-float Circle(Vec2 p, Vec2 center, float radius);
+float circle(Vec2 p, Vec2 center, float radius);
 // A box with rounded corners; `half` is half its size.
-float RoundedBox(Vec2 p, Vec2 center, Vec2 half, float radius);
+float roundedBox(Vec2 p, Vec2 center, Vec2 half, float radius);
 // A thick line with round ends.
-float Segment(Vec2 p, Vec2 a, Vec2 b, float radius);
+float segment(Vec2 p, Vec2 a, Vec2 b, float radius);
 // A closed polygon (any winding).
-float Polygon(Vec2 p, std::initializer_list<Vec2> points);
+float polygon(Vec2 p, std::initializer_list<Vec2> points);
 // A circle outline of the given thickness, limited to the directions within `halfAngleDeg` of `dir`.
-float Arc(Vec2 p, Vec2 center, float radius, float thickness, Vec2 dir, float halfAngleDeg);
+float arc(Vec2 p, Vec2 center, float radius, float thickness, Vec2 dir, float halfAngleDeg);
 
 }  // namespace dive::sdf
 

@@ -6,21 +6,21 @@ namespace dive {
 
 namespace {
 
-Sprite Draw(SpriteShape s) {
+Sprite draw(SpriteShape s) {
     switch (s) {
         case SpriteShape::None: return {};
-        case SpriteShape::Rounded: return DrawRounded();
-        case SpriteShape::Circle: return DrawCircle();
-        case SpriteShape::Ring: return DrawRing();
-        case SpriteShape::Padlock: return DrawPadlock();
-        case SpriteShape::Speaker: return DrawSpeaker();
-        case SpriteShape::SpeakerOff: return DrawSpeakerOff();
-        case SpriteShape::Arrow: return DrawArrow();
-        case SpriteShape::Compass: return DrawCompass();
-        case SpriteShape::Close: return DrawClose();
-        case SpriteShape::Menu: return DrawMenu();
-        case SpriteShape::Play: return DrawPlay();
-        case SpriteShape::Marker: return DrawMarker();
+        case SpriteShape::Rounded: return drawRounded();
+        case SpriteShape::Circle: return drawCircle();
+        case SpriteShape::Ring: return drawRing();
+        case SpriteShape::Padlock: return drawPadlock();
+        case SpriteShape::Speaker: return drawSpeaker();
+        case SpriteShape::SpeakerOff: return drawSpeakerOff();
+        case SpriteShape::Arrow: return drawArrow();
+        case SpriteShape::Compass: return drawCompass();
+        case SpriteShape::Close: return drawClose();
+        case SpriteShape::Menu: return drawMenu();
+        case SpriteShape::Play: return drawPlay();
+        case SpriteShape::Marker: return drawMarker();
         case SpriteShape::Count: break;
     }
     return {};
@@ -33,27 +33,27 @@ struct Cache {
 
 // Kept to the end of the process and never destroyed: textures must not be released after the renderer's own
 // statics are gone.
-Cache& TheCache() {
+Cache& theCache() {
     static auto* c = new Cache();
     return *c;
 }
 
 }  // namespace
 
-const Sprite& GetSprite(SpriteShape shape) {
+const Sprite& getSprite(SpriteShape shape) {
     static const Sprite kNone;
     auto i = static_cast<size_t>(shape);
     if (i >= static_cast<size_t>(SpriteShape::Count)) return kNone;
-    Cache& c = TheCache();
+    Cache& c = theCache();
     if (!c.drawn[i]) {
-        c.sprites[i] = Draw(shape);
+        c.sprites[i] = draw(shape);
         c.drawn[i] = true;
     }
     return c.sprites[i];
 }
 
-void PrepareSprites() {
-    for (size_t i = 0; i < static_cast<size_t>(SpriteShape::Count); ++i) GetSprite(static_cast<SpriteShape>(i));
+void prepareSprites() {
+    for (size_t i = 0; i < static_cast<size_t>(SpriteShape::Count); ++i) getSprite(static_cast<SpriteShape>(i));
 }
 
 }  // namespace dive

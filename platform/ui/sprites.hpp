@@ -25,8 +25,8 @@ struct Sprite {
 };
 
 // The sprite for a shape (drawn on first use); an empty Sprite for None.
-const Sprite& GetSprite(SpriteShape shape);
+const Sprite& getSprite(SpriteShape shape);
 // Draws every built-in sprite now, so the first frame does not pay for it.
-void PrepareSprites();
+void prepareSprites();
 
 }  // namespace dive

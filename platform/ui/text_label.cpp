@@ -27,16 +27,16 @@ void TextLabel::visit(Fields& f) {
     f("shadowOffset", shadowOffset);
 }
 
-const Font* TextLabel::font() const { return bold ? BoldFont() : RegularFont(); }
+const Font* TextLabel::font() const { return bold ? boldFont() : regularFont(); }
 
 const TextLayout& TextLabel::layout() const {
-    UiPlacement p = PlacementOf(object());
+    UiPlacement p = placementOf(object());
     return layoutIn(p.local, p.space.scale.y);
 }
 
 Vec2 TextLabel::preferredSize() const {
     const Font* f = font();
-    return f ? MeasureText(*f, text, static_cast<float>(fontSize), 0.0f, lineSpacing) : Vec2{};
+    return f ? measureText(*f, text, static_cast<float>(fontSize), 0.0f, lineSpacing) : Vec2{};
 }
 
 const TextLayout& TextLabel::layoutIn(const Rect2& rect, float pixelsPerUnit) const {
@@ -49,7 +49,7 @@ const TextLayout& TextLabel::layoutIn(const Rect2& rect, float pixelsPerUnit) co
         int lo = std::min(minSize, maxSize), hi = std::max(minSize, maxSize);
         size = std::max(lo, 1);
         auto fits = [&](int s) {
-            Vec2 m = MeasureText(*f, text, static_cast<float>(s), wrap ? rect.width() : 0.0f, lineSpacing);
+            Vec2 m = measureText(*f, text, static_cast<float>(s), wrap ? rect.width() : 0.0f, lineSpacing);
             return m.y <= rect.height() + 1e-3f && m.x <= rect.width() + 1e-3f;
         };
         int a = std::max(lo, 1), b = hi;
@@ -69,7 +69,7 @@ const TextLayout& TextLabel::layoutIn(const Rect2& rect, float pixelsPerUnit) co
     style.lineSpacing = lineSpacing;
     style.align = alignment;
     style.wrap = wrap;
-    layout_ = LayoutText(text, style, rect, pixelsPerUnit);
+    layout_ = layoutText(text, style, rect, pixelsPerUnit);
     resolvedSize_ = size;
     key_ = std::move(k);
     cached_ = true;

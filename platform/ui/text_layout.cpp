@@ -9,10 +9,10 @@ namespace dive {
 namespace {
 
 // Break opportunities; the no-break space is deliberately not one.
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
 // Tabs show as four spaces; other control characters (a stray '\r') show as nothing.
-std::u32string Normalize(std::u32string_view text) {
+std::u32string normalize(std::u32string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -29,7 +29,7 @@ std::u32string Normalize(std::u32string_view text) {
     return out;
 }
 
-float Advance(const Font& f, std::u32string_view s, float size) {
+float advance(const Font& f, std::u32string_view s, float size) {
     float w = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         w += f.advance(s[i]);
@@ -38,12 +38,12 @@ float Advance(const Font& f, std::u32string_view s, float size) {
     return w * size;
 }
 
-std::u32string_view TrimTrailing(std::u32string_view s) {
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+std::u32string_view trimTrailing(std::u32string_view s) {
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
 }
 
-void WrapParagraph(const Font& font, std::u32string_view para, float size, float maxWidth,
+void wrapParagraph(const Font& font, std::u32string_view para, float size, float maxWidth,
                    std::vector<std::u32string>& out) {
     if (maxWidth <= 0.0f) {
         out.emplace_back(para);
@@ -54,28 +54,28 @@ void WrapParagraph(const Font& font, std::u32string_view para, float size, float
     while (i < para.size()) {
         // The next word with the spaces before it.
         size_t j = i;
-        while (j < para.size() && IsSpace(para[j])) ++j;
+        while (j < para.size() && isSpace(para[j])) ++j;
         size_t k = j;
-        while (k < para.size() && !IsSpace(para[k])) ++k;
+        while (k < para.size() && !isSpace(para[k])) ++k;
         std::u32string_view spaces = para.substr(i, j - i), word = para.substr(j, k - j);
         i = k;
         std::u32string candidate = line;
         candidate.append(spaces);
         candidate.append(word);
-        if (word.empty() || LineWidth(font, candidate, size) <= maxWidth) {
+        if (word.empty() || lineWidth(font, candidate, size) <= maxWidth) {
             line = std::move(candidate);
             continue;
         }
-        if (!TrimTrailing(line).empty()) out.emplace_back(TrimTrailing(line));
+        if (!trimTrailing(line).empty()) out.emplace_back(trimTrailing(line));
         line.clear();
-        if (LineWidth(font, word, size) <= maxWidth) {
+        if (lineWidth(font, word, size) <= maxWidth) {
             line = word;
             continue;
         }
         // A word longer than a whole line: break it between characters.
         for (char32_t c : word) {
             std::u32string next = line + c;
-            if (!line.empty() && LineWidth(font, next, size) > maxWidth) {
+            if (!line.empty() && lineWidth(font, next, size) > maxWidth) {
                 out.push_back(line);
                 next = std::u32string(1, c);
             }
@@ -87,43 +87,43 @@ void WrapParagraph(const Font& font, std::u32string_view para, float size, float
 
 }  // namespace
 
-float LineWidth(const Font& font, std::u32string_view line, float size) {
-    return Advance(font, TrimTrailing(line), size);
+float lineWidth(const Font& font, std::u32string_view line, float size) {
+    return advance(font, trimTrailing(line), size);
 }
 
-std::vector<std::u32string> WrapText(const Font& font, std::u32string_view text, float size, float maxWidth) {
-    std::u32string norm = Normalize(text);
+std::vector<std::u32string> wrapText(const Font& font, std::u32string_view text, float size, float maxWidth) {
+    std::u32string norm = normalize(text);
     std::vector<std::u32string> lines;
     size_t start = 0;
     for (;;) {
         size_t nl = norm.find(U'\n', start);
         std::u32string_view para = std::u32string_view(norm).substr(start, nl == std::u32string::npos ? nl : nl - start);
-        WrapParagraph(font, para, size, maxWidth, lines);
+        wrapParagraph(font, para, size, maxWidth, lines);
         if (nl == std::u32string::npos) break;
         start = nl + 1;
     }
     return lines;
 }
 
-Vec2 MeasureText(const Font& font, std::string_view utf8, float size, float maxWidth, float lineSpacing) {
-    std::u32string text = DecodeUtf8(utf8);
+Vec2 measureText(const Font& font, std::string_view utf8, float size, float maxWidth, float lineSpacing) {
+    std::u32string text = decodeUtf8(utf8);
     if (text.empty()) return {0, 0};
-    auto lines = WrapText(font, text, size, maxWidth);
+    auto lines = wrapText(font, text, size, maxWidth);
     float w = 0;
-    for (auto& l : lines) w = std::max(w, LineWidth(font, l, size));
+    for (auto& l : lines) w = std::max(w, lineWidth(font, l, size));
     float n = static_cast<float>(lines.size());
     float h = (font.ascent() - font.descent()) * size + (n - 1) * font.lineHeight() * size * lineSpacing;
     return {w, h};
 }
 
-TextLayout LayoutText(std::string_view utf8, const TextStyle& style, const Rect2& rect, float pixelsPerUnit) {
+TextLayout layoutText(std::string_view utf8, const TextStyle& style, const Rect2& rect, float pixelsPerUnit) {
     TextLayout out;
     out.size = style.size;
     const Font* font = style.font;
     if (!font || !(style.size > 0.0f)) return out;
     const Font& f = *font;
     float size = style.size;
-    out.lines = WrapText(f, DecodeUtf8(utf8), size, style.wrap ? rect.width() : 0.0f);
+    out.lines = wrapText(f, decodeUtf8(utf8), size, style.wrap ? rect.width() : 0.0f);
     if (out.lines.size() == 1 && out.lines[0].empty()) {
         out.lines.clear();
         return out;
@@ -139,7 +139,7 @@ TextLayout LayoutText(std::string_view utf8, const TextStyle& style, const Rect2
     float blockLeft = rect.max.x, blockRight = rect.min.x;
     for (size_t li = 0; li < out.lines.size(); ++li) {
         const std::u32string& line = out.lines[li];
-        float width = LineWidth(f, line, size);
+        float width = lineWidth(f, line, size);
         float x = col == 0 ? rect.min.x : col == 1 ? rect.center().x - width * 0.5f : rect.max.x - width;
         float baseline = top - f.ascent() * size - static_cast<float>(li) * lineStep;
         out.lineWidths.push_back(width);

@@ -28,11 +28,11 @@ struct TextStyle {
 
 // Lines as the wrapper breaks them: at explicit line breaks, and (when maxWidth > 0) before the word that would
 // overflow; a word longer than a whole line is broken between characters. Spaces at a break are dropped.
-std::vector<std::u32string> WrapText(const Font& font, std::u32string_view text, float size, float maxWidth);
+std::vector<std::u32string> wrapText(const Font& font, std::u32string_view text, float size, float maxWidth);
 // Width of one line without its trailing spaces, with kerning.
-float LineWidth(const Font& font, std::u32string_view line, float size);
+float lineWidth(const Font& font, std::u32string_view line, float size);
 // The size of the text block: the widest line, and the lines' height from the first ascent to the last descent.
-Vec2 MeasureText(const Font& font, std::string_view utf8, float size, float maxWidth, float lineSpacing = 1);
+Vec2 measureText(const Font& font, std::string_view utf8, float size, float maxWidth, float lineSpacing = 1);
 
 struct TextGlyph {
     char32_t cp = 0;
@@ -51,6 +51,6 @@ struct TextLayout {
 };
 
 // Places text in `rect` (same units as style.size). `pixelsPerUnit` picks the baked size the glyphs come from.
-TextLayout LayoutText(std::string_view utf8, const TextStyle& style, const Rect2& rect, float pixelsPerUnit);
+TextLayout layoutText(std::string_view utf8, const TextStyle& style, const Rect2& rect, float pixelsPerUnit);
 
 }  // namespace dive

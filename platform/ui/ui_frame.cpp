@@ -18,7 +18,7 @@ const UiHitTarget* UiFrame::hit(Vec2 pixel) const {
     return nullptr;
 }
 
-std::vector<Canvas*> CanvasesInDrawOrder() {
+std::vector<Canvas*> canvasesInDrawOrder() {
     std::vector<Canvas*> out;
     for (Canvas* c : UiRegistry<Canvas>::all())
         if (c->enabledAndActive() && !c->destroyPending()) out.push_back(c);
@@ -41,11 +41,11 @@ struct State {
     Joystick* joystick = nullptr;
 };
 
-void Visit(Walk& w, SceneObject& o, State s, bool isRoot) {
+void visit(Walk& w, SceneObject& o, State s, bool isRoot) {
     if (!isRoot) {
         if (auto* r = o.getComponent<UiRect>()) {
             Vec3 sc = o.localScale();
-            s.placement = PlaceChild(s.placement, *r, {sc.x, sc.y});
+            s.placement = placeChild(s.placement, *r, {sc.x, sc.y});
         }
     }
     for (auto* g : o.getComponents<UiGroup>())
@@ -83,22 +83,22 @@ void Visit(Walk& w, SceneObject& o, State s, bool isRoot) {
     for (SceneObject* ch : o.children()) {
         if (!ch->activeInTree() || ch->destroyPending()) continue;
         if (ch->getComponent<Canvas>()) continue;  // a nested canvas draws in its own turn
-        Visit(w, *ch, s, false);
+        visit(w, *ch, s, false);
     }
 }
 
 }  // namespace
 
-void BuildUiFrame(UiFrame& frame, UiDrawList* list) {
+void buildUiFrame(UiFrame& frame, UiDrawList* list) {
     frame.targets.clear();
     Walk w{frame, list};
-    for (Canvas* c : CanvasesInDrawOrder()) {
+    for (Canvas* c : canvasesInDrawOrder()) {
         SceneObject& root = c->object();
         State s;
         s.placement = c->placement();
         // Groups above a nested canvas still fade and gate it.
-        if (root.parent()) s.groups = GroupStateOf(*root.parent());
-        Visit(w, root, s, true);
+        if (root.parent()) s.groups = groupStateOf(*root.parent());
+        visit(w, root, s, true);
     }
 }
 

@@ -29,8 +29,8 @@ struct UiFrame {
 };
 
 // The canvases in drawing order (sort order, then creation).
-std::vector<class Canvas*> CanvasesInDrawOrder();
+std::vector<class Canvas*> canvasesInDrawOrder();
 // Lays out every active canvas; fills `list` too when it is given.
-void BuildUiFrame(UiFrame& frame, UiDrawList* list);
+void buildUiFrame(UiFrame& frame, UiDrawList* list);
 
 }  // namespace dive

@@ -18,11 +18,11 @@ void UiGroup::visit(Fields& f) {
 // The loader writes the field directly; hold a scene's value to the bounds as well.
 void UiGroup::created() { setAlpha(alpha_); }
 
-void UiGroup::setAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : scalar::Clamp01(a); }
+void UiGroup::setAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : scalar::clamp01(a); }
 // Clamped on reading too: a group on an object that is still inactive has not been created yet.
-float UiGroup::alpha() const { return std::isnan(alpha_) ? 0.0f : scalar::Clamp01(alpha_); }
+float UiGroup::alpha() const { return std::isnan(alpha_) ? 0.0f : scalar::clamp01(alpha_); }
 
-UiGroupState GroupStateOf(const SceneObject& o) {
+UiGroupState groupStateOf(const SceneObject& o) {
     UiGroupState s;
     for (const SceneObject* p = &o; p; p = p->parent())
         for (auto* g : p->getComponents<UiGroup>())

@@ -35,6 +35,6 @@ struct UiGroupState {
 };
 
 // The combined state of the enabled groups on an object and all its ancestors.
-UiGroupState GroupStateOf(const class SceneObject& o);
+UiGroupState groupStateOf(const class SceneObject& o);
 
 }  // namespace dive

@@ -18,12 +18,12 @@ void UiImage::visit(Fields& f) {
 
 const Texture* UiImage::currentTexture() const {
     if (texture) return texture.get();
-    return GetSprite(sprite).texture.get();
+    return getSprite(sprite).texture.get();
 }
 
 namespace {
 
-void NineSlice(const UiEmit& e, const Rect2& r, Color c, const Texture& tex, float borderPx, float unitsPerPx) {
+void nineSlice(const UiEmit& e, const Rect2& r, Color c, const Texture& tex, float borderPx, float unitsPerPx) {
     float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Corners shrink together when the element is smaller than two of them.
     float b = borderPx * unitsPerPx;
@@ -49,9 +49,9 @@ void UiImage::emit(const UiEmit& e) {
         e.quad(r, color);
         return;
     }
-    float border = texture ? 0.0f : GetSprite(sprite).border;
+    float border = texture ? 0.0f : getSprite(sprite).border;
     if (sliced && border > 0.0f) {
-        NineSlice(e, r, color, *tex, border, cornerScale);
+        nineSlice(e, r, color, *tex, border, cornerScale);
         return;
     }
     Rect2 box = r;

@@ -8,7 +8,7 @@
 
 namespace dive {
 
-std::vector<PointerEvent> CollectPointerEvents() {
+std::vector<PointerEvent> collectPointerEvents() {
     std::vector<PointerEvent> out;
     const InputState& in = InputState::get();
     if (!in.touches.empty()) {
@@ -99,7 +99,7 @@ std::vector<Ref<Button>> UiPointerRouter::route(const UiFrame& frame, const std:
             if (c.onCover && cover) cover->tap(c.pressedAt, e.position);
             if (Button* b = c.button.get()) {
                 const UiHitTarget* t = frame.hit(e.position);
-                if (t && t->button == b && t->interactable && b->IsInteractable()) clicks.emplace_back(b);
+                if (t && t->button == b && t->interactable && b->isInteractable()) clicks.emplace_back(b);
             }
             captures_.erase(it);
         }

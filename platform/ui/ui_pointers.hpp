@@ -23,7 +23,7 @@ struct PointerEvent {
 };
 
 // This frame's pointer events from the input state.
-std::vector<PointerEvent> CollectPointerEvents();
+std::vector<PointerEvent> collectPointerEvents();
 
 class UiPointerRouter {
 public:

@@ -42,9 +42,9 @@ public:
 };
 
 // Lays out a child with the given rectangle inside its parent's placement. `scale` is the child's local scale.
-UiPlacement PlaceChild(const UiPlacement& parent, const UiRect& r, Vec2 scale);
+UiPlacement placeChild(const UiPlacement& parent, const UiRect& r, Vec2 scale);
 // The current placement of any object: walks up to its canvas (an object under no canvas is placed on the whole
 // window in pixels).
-UiPlacement PlacementOf(const SceneObject& o);
+UiPlacement placementOf(const SceneObject& o);
 
 }  // namespace dive

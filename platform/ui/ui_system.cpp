@@ -13,14 +13,14 @@
 namespace dive {
 
 AdCover* UiSystem::activeAdCover() {
-    if (AdOverlay* o = ShowingAdOverlay()) return o;
+    if (AdOverlay* o = showingAdOverlay()) return o;
     return defaultCover_.showing() ? &defaultCover_ : nullptr;
 }
 
 void UiSystem::beginFrame() {
-    BuildUiFrame(frame_, nullptr);
+    buildUiFrame(frame_, nullptr);
     AdCover* cover = activeAdCover();
-    std::vector<PointerEvent> events = CollectPointerEvents();
+    std::vector<PointerEvent> events = collectPointerEvents();
 
     // The primary pointer, judged before and after routing so a release that ends a press still counts as UI.
     const PointerEvent* primary = events.empty() ? nullptr : &events.front();
@@ -48,13 +48,13 @@ void UiSystem::beginFrame() {
     pointerOverUi_ = cover != nullptr || heldBefore || router_.holds(primaryId) || frame_.hit(primaryAt) != nullptr;
 
     for (auto& b : clicks)
-        if (Button* btn = b.get()) btn->Click();
+        if (Button* btn = b.get()) btn->click();
 }
 
 void UiSystem::render() {
-    UiDrawList& list = FrameUiDrawList();
+    UiDrawList& list = frameUiDrawList();
     list.clear();
-    BuildUiFrame(drawFrame_, &list);
+    buildUiFrame(drawFrame_, &list);
     if (AdCover* cover = activeAdCover()) cover->emit(list);
 }
 
@@ -67,18 +67,18 @@ void UiSystem::sceneUnloaded() {
 
 void UiSystem::shutdown() {
     sceneUnloaded();
-    FrameUiDrawList().clear();
+    frameUiDrawList().clear();
 }
 
-bool UiSystem::PointerOverUi() {
+bool UiSystem::isPointerOverUi() {
     const UiSystem* s = Engine::get().system<UiSystem>();
     return s && s->pointerOverUi();
 }
 
-UiSystem& InstallUiSystem() {
+UiSystem& installUiSystem() {
     if (UiSystem* s = Engine::get().system<UiSystem>()) return *s;
-    PrepareSprites();
-    RegularFont();
+    prepareSprites();
+    regularFont();
     auto s = std::make_shared<UiSystem>();
     UiSystem& ref = *s;
     Engine::get().addSystem(std::move(s));

@@ -2,7 +2,7 @@
 // The UI runtime's moments in the frame. At the start of a frame it lays the canvases out as they were drawn,
 // routes the pointers (taps to buttons, drags to sticks, everything to the ad cover while a video plays) and feeds
 // the gamepad to the sticks, so the frame's updates and physics steps read fresh values. At the render moment it
-// lays out again and fills FrameUiDrawList() for the renderer. Headless runs do exactly the same work.
+// lays out again and fills frameUiDrawList() for the renderer. Headless runs do exactly the same work.
 //
 // Input backends must poll in beginFrame() with an order below kUiSystemOrder; the renderer must draw with an
 // order above it.
@@ -26,7 +26,7 @@ public:
 
     // Whether the primary pointer (first touch, else the mouse) is over UI that catches taps, or is pressing
     // something of the UI, or the ad cover is up. The game skips its world taps then. False without a UI system.
-    static bool PointerOverUi();
+    static bool isPointerOverUi();
     bool pointerOverUi() const { return pointerOverUi_; }
     // Whether a screen point is over UI that catches taps, as laid out at the start of this frame.
     bool isOverUi(Vec2 pixel) const { return frame_.hit(pixel) != nullptr; }
@@ -50,6 +50,6 @@ private:
 
 // Adds the UI system to the engine (once; later calls return the same one), draws the built-in sprites and loads
 // the regular font, reporting a missing font file once.
-UiSystem& InstallUiSystem();
+UiSystem& installUiSystem();
 
 }  // namespace dive

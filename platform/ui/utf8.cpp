@@ -2,7 +2,7 @@
 
 namespace dive {
 
-bool NextCodepoint(std::string_view text, size_t& i, char32_t& cp) {
+bool nextCodepoint(std::string_view text, size_t& i, char32_t& cp) {
     if (i >= text.size()) return false;
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char b0 = byte(i);
@@ -45,16 +45,16 @@ bool NextCodepoint(std::string_view text, size_t& i, char32_t& cp) {
     return true;
 }
 
-std::u32string DecodeUtf8(std::string_view text) {
+std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     size_t i = 0;
     char32_t cp;
-    while (NextCodepoint(text, i, cp)) out.push_back(cp);
+    while (nextCodepoint(text, i, cp)) out.push_back(cp);
     return out;
 }
 
-std::string EncodeUtf8(std::u32string_view text) {
+std::string encodeUtf8(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;

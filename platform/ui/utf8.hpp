@@ -10,8 +10,8 @@ namespace dive {
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 // Decodes the character at `i` and moves `i` past it; false at the end of the text.
-bool NextCodepoint(std::string_view text, size_t& i, char32_t& cp);
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
+bool nextCodepoint(std::string_view text, size_t& i, char32_t& cp);
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(std::u32string_view text);
 
 }  // namespace dive

@@ -6,20 +6,20 @@ namespace dive {
 
 namespace {
 volatile std::sig_atomic_t g_quit = 0;
-extern "C" void OnQuitSignal(int) {
+extern "C" void onQuitSignal(int) {
     g_quit = 1;
 }
 }  // namespace
 
-void InstallQuitSignalHandlers() {
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
+void installQuitSignalHandlers() {
+    std::signal(SIGINT, onQuitSignal);
+    std::signal(SIGTERM, onQuitSignal);
 }
 
-bool QuitSignalRaised() {
+bool quitSignalRaised() {
     return g_quit != 0;
 }
-void ClearQuitSignal() {
+void clearQuitSignal() {
     g_quit = 0;
 }
 

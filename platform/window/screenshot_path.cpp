@@ -7,7 +7,7 @@
 
 namespace dive {
 
-std::string ScreenshotDirectory(const char* xdgDataHome, const char* home) {
+std::string screenshotDirectory(const char* xdgDataHome, const char* home) {
     auto absolute = [](const char* v) { return v && v[0] == '/'; };
     std::filesystem::path base;
     if (absolute(xdgDataHome))
@@ -19,7 +19,7 @@ std::string ScreenshotDirectory(const char* xdgDataHome, const char* home) {
     return (base / "reefdive" / "screenshots").string();
 }
 
-std::string ScreenshotFileName(std::time_t when) {
+std::string screenshotFileName(std::time_t when) {
     std::tm tm{};
     localtime_r(&when, &tm);
     char buf[64];
@@ -27,15 +27,15 @@ std::string ScreenshotFileName(std::time_t when) {
     return std::string(buf) + ".png";
 }
 
-std::string NextScreenshotPath() {
-    std::string dir = ScreenshotDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+std::string nextScreenshotPath() {
+    std::string dir = screenshotDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (dir.empty()) {
-        LogWarning(
+        logWarning(
             "screenshots: neither XDG_DATA_HOME nor HOME is an absolute folder; saving in the working "
             "folder");
         dir = "screenshots";
     }
-    std::filesystem::path name = ScreenshotFileName(std::time(nullptr));
+    std::filesystem::path name = screenshotFileName(std::time(nullptr));
     std::filesystem::path p = std::filesystem::path(dir) / name;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(p, ec) && n < 1000; ++n)

@@ -7,11 +7,11 @@
 namespace dive {
 
 // From the two variables' values (nullptr = unset). Empty when neither gives an absolute folder.
-std::string ScreenshotDirectory(const char* xdgDataHome, const char* home);
+std::string screenshotDirectory(const char* xdgDataHome, const char* home);
 // "reefdive-2025-01-31_14-05-09.png" for that moment (local time).
-std::string ScreenshotFileName(std::time_t when);
+std::string screenshotFileName(std::time_t when);
 // A new file in the screenshot folder for now; "-2", "-3" ... are added when two land in the same second.
 // Falls back to the working folder (with a warning) when there is no home.
-std::string NextScreenshotPath();
+std::string nextScreenshotPath();
 
 }  // namespace dive

@@ -4,7 +4,7 @@
 
 namespace dive {
 
-Key KeyFromScancode(int sc) {
+Key keyFromScancode(int sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
         return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
     // SDL orders the digit row 1..9, 0.
@@ -56,7 +56,7 @@ Key KeyFromScancode(int sc) {
     }
 }
 
-PadButton PadButtonFromSdl(int b, bool* known) {
+PadButton padButtonFromSdl(int b, bool* known) {
     *known = true;
     switch (b) {
         case SDL_CONTROLLER_BUTTON_A:

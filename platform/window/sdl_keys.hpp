@@ -4,7 +4,7 @@
 
 namespace dive {
 
-Key KeyFromScancode(int scancode);
-PadButton PadButtonFromSdl(int button, bool* known);
+Key keyFromScancode(int scancode);
+PadButton padButtonFromSdl(int button, bool* known);
 
 }  // namespace dive

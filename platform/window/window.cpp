@@ -14,7 +14,7 @@
 
 namespace dive {
 
-static void SetGlAttributes() {
+static void setGlAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -24,19 +24,19 @@ static void SetGlAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-bool OpenGameWindow(const WindowOptions& o) {
+bool openGameWindow(const WindowOptions& o) {
     if (Engine::get().system<SdlWindowSystem>()) {
-        LogWarning("window: already open");
+        logWarning("window: already open");
         return true;
     }
     if (Engine::get().system<RenderSystem>()) {
-        LogError(
+        logError(
             "window: a renderer is already installed (headless?); reset the engine before opening a window");
         return false;
     }
     // Our own handlers, so Ctrl+C quits the same way with or without a window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    InstallQuitSignalHandlers();
+    installQuitSignalHandlers();
     // A hidden window needs no display server: without one, go straight to SDL's offscreen (EGL) driver
     // rather than letting it try them all. SDL_VIDEODRIVER in the environment still wins.
     const char* x11 = std::getenv("DISPLAY");
@@ -44,12 +44,12 @@ bool OpenGameWindow(const WindowOptions& o) {
     if (o.hidden && (!x11 || !*x11) && (!wayland || !*wayland))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogError("window: SDL cannot start its video system: ", SDL_GetError());
+        logError("window: SDL cannot start its video system: ", SDL_GetError());
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        LogWarning("window: no gamepad support: ", SDL_GetError());
-    SetGlAttributes();
+        logWarning("window: no gamepad support: ", SDL_GetError());
+    setGlAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -58,7 +58,7 @@ bool OpenGameWindow(const WindowOptions& o) {
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     auto fail = [&](const std::string& why) {
-        LogError("window: ", why);
+        logError("window: ", why);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return false;
@@ -94,10 +94,10 @@ bool OpenGameWindow(const WindowOptions& o) {
     };
     surface.contextAlive = [alive] { return *alive; };
     std::string error;
-    std::unique_ptr<RenderBackend> backend = CreateGlBackend(surface, &error);
+    std::unique_ptr<RenderBackend> backend = createGlBackend(surface, &error);
     if (!backend) {
         system->shutdown();
-        LogError("window: the OpenGL renderer cannot start: ", error);
+        logError("window: the OpenGL renderer cannot start: ", error);
         return false;
     }
     SDL_version v;
@@ -113,24 +113,24 @@ bool OpenGameWindow(const WindowOptions& o) {
     return true;
 }
 
-void UseNullRenderer(int width, int height) {
+void useNullRenderer(int width, int height) {
     if (Engine::get().system<RenderSystem>()) {
-        LogWarning("render: a renderer is already installed; keeping it");
+        logWarning("render: a renderer is already installed; keeping it");
         return;
     }
-    InstallQuitSignalHandlers();
+    installQuitSignalHandlers();
     auto backend = std::make_unique<NullBackend>(width, height);
     logInfo("render: ", backend->describe());
     Engine::get().addSystem(std::make_shared<HeadlessWindowSystem>(width, height));
     Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
 }
 
-bool IsFullscreen() {
+bool isFullscreen() {
     auto* s = Engine::get().system<SdlWindowSystem>();
     return s && s->fullscreen();
 }
 
-void SetFullscreen(bool on) {
+void setFullscreen(bool on) {
     if (auto* s = Engine::get().system<SdlWindowSystem>()) s->setFullscreen(on);
 }
 

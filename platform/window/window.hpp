@@ -17,11 +17,11 @@ struct WindowOptions {
 
 // Creates the window and its GL 3.3 context and registers the window/input system and the GL render system
 // with the engine. False, with the reason in the log, when SDL or the driver cannot give us that.
-bool OpenGameWindow(const WindowOptions& options);
+bool openGameWindow(const WindowOptions& options);
 // Headless: the null renderer at this size, and Ctrl+C handling. No window, no pixels.
-void UseNullRenderer(int width, int height);
+void useNullRenderer(int width, int height);
 
-bool IsFullscreen();
-void SetFullscreen(bool on);
+bool isFullscreen();
+void setFullscreen(bool on);
 
 }  // namespace dive

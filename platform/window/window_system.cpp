@@ -49,7 +49,7 @@ bool SdlWindowSystem::fullscreen() const {
 void SdlWindowSystem::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
         0)
-        LogWarning("window: cannot switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError());
+        logWarning("window: cannot switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError());
     refreshSize();
 }
 
@@ -67,21 +67,21 @@ void SdlWindowSystem::openFirstPad() {
 
 void SdlWindowSystem::beginFrame() {
     if (closed_) return;
-    if (QuitSignalRaised()) Engine::get().requestQuit();
+    if (quitSignalRaised()) Engine::get().requestQuit();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(&e);
     InputState& in = InputState::get();
     auto* pad = static_cast<SDL_GameController*>(pad_);
     in.padConnected = pad != nullptr;
     if (pad) {
-        in.padLeft = StickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+        in.padLeft = stickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
                                    SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone);
         in.padRight =
-            StickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX),
+            stickFromAxes(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX),
                           SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY), kStickDeadZone);
-        in.padLeftTrigger = TriggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        in.padLeftTrigger = triggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
         in.padRightTrigger =
-            TriggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+            triggerFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     } else {
         in.padLeft = in.padRight = {};
         in.padLeftTrigger = in.padRightTrigger = 0;
@@ -110,24 +110,24 @@ void SdlWindowSystem::handle(const void* ev) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             bool down = e.type == SDL_KEYDOWN;
-            Key k = KeyFromScancode(e.key.keysym.scancode);
+            Key k = keyFromScancode(e.key.keysym.scancode);
             if (down && !e.key.repeat) {
                 if (k == Key::F11) setFullscreen(!fullscreen());
-                if (k == Key::F12) RequestScreenshot(NextScreenshotPath());
+                if (k == Key::F12) requestScreenshot(nextScreenshotPath());
             }
             if (k != Key::None) in.setKey(k, down);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
-            in.setMousePosition(WindowPointToPixels(static_cast<float>(e.motion.x),
+            in.setMousePosition(windowPointToPixels(static_cast<float>(e.motion.x),
                                                     static_cast<float>(e.motion.y), winW_, winH_, drawW_,
                                                     drawH_));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            in.setMousePosition(WindowPointToPixels(static_cast<float>(e.button.x),
+            in.setMousePosition(windowPointToPixels(static_cast<float>(e.button.x),
                                                     static_cast<float>(e.button.y), winW_, winH_, drawW_,
                                                     drawH_));
             if (e.button.button == SDL_BUTTON_LEFT) in.setMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
@@ -138,15 +138,15 @@ void SdlWindowSystem::handle(const void* ev) {
             break;
         case SDL_FINGERDOWN:
             in.touchBegin(static_cast<int64_t>(e.tfinger.fingerId),
-                          TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
+                          touchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
             break;
         case SDL_FINGERMOTION:
             in.touchMove(static_cast<int64_t>(e.tfinger.fingerId),
-                         TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
+                         touchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
             break;
         case SDL_FINGERUP:
             in.touchEnd(static_cast<int64_t>(e.tfinger.fingerId),
-                        TouchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
+                        touchToPixels(e.tfinger.x, e.tfinger.y, drawW_, drawH_));
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (!pad_) openFirstPad();
@@ -165,7 +165,7 @@ void SdlWindowSystem::handle(const void* ev) {
         case SDL_CONTROLLERBUTTONUP: {
             if (e.cbutton.which != padId_) break;
             bool known = false;
-            PadButton b = PadButtonFromSdl(e.cbutton.button, &known);
+            PadButton b = padButtonFromSdl(e.cbutton.button, &known);
             if (known) in.setPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
@@ -187,7 +187,7 @@ void SdlWindowSystem::shutdown() {
 }
 
 void HeadlessWindowSystem::beginFrame() {
-    if (QuitSignalRaised()) Engine::get().requestQuit();
+    if (quitSignalRaised()) Engine::get().requestQuit();
     InputState::get().screenWidth = w_;
     InputState::get().screenHeight = h_;
 }

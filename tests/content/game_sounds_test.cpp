@@ -20,7 +20,7 @@ class GameSounds : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         library_ = new SoundLibrary();
-        LoadGameSounds(*library_);
+        loadGameSounds(*library_);
     }
     static void TearDownTestSuite() {
         delete library_;
@@ -45,7 +45,7 @@ const Expect kExpected[] = {
 
 TEST_F(GameSounds, EveryNameTheGameAsksForIsThereAndWellFormed) {
     EXPECT_EQ(library_->size(), std::size(kExpected));
-    EXPECT_EQ(GameSoundRecipes().size(), std::size(kExpected));
+    EXPECT_EQ(gameSoundRecipes().size(), std::size(kExpected));
     for (const Expect& e : kExpected) {
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(library_->contains(e.name));
@@ -61,9 +61,9 @@ TEST_F(GameSounds, EveryNameTheGameAsksForIsThereAndWellFormed) {
         }
         EXPECT_GT(peak, 0.05f);
         EXPECT_LE(peak, 1.0f);
-        auto recipe = std::find_if(GameSoundRecipes().begin(), GameSoundRecipes().end(),
+        auto recipe = std::find_if(gameSoundRecipes().begin(), gameSoundRecipes().end(),
                                    [&](const SoundRecipe& r) { return std::string(r.name) == e.name; });
-        ASSERT_NE(recipe, GameSoundRecipes().end());
+        ASSERT_NE(recipe, gameSoundRecipes().end());
         EXPECT_EQ(recipe->loop, e.loop);
     }
 }
@@ -99,7 +99,7 @@ TEST_F(GameSounds, LoopsJoinWithoutAClickOrALevelJump) {
 }
 
 TEST_F(GameSounds, SynthesisIsDeterministicAndDoesNotDependOnThreads) {
-    for (const SoundRecipe& r : GameSoundRecipes()) {
+    for (const SoundRecipe& r : gameSoundRecipes()) {
         SCOPED_TRACE(r.name);
         AudioClip again = r.make();
         auto a = again.samples(), b = clip(r.name).samples();

@@ -25,12 +25,12 @@ TEST(SoundWav, EveryClipSurvivesARoundTripThroughAWavFile) {
     fs::path dir = keeping ? fs::path(keep)
                            : fs::temp_directory_path() / ("reefdive-sound-wav-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (const SoundRecipe& r : GameSoundRecipes()) {
+    for (const SoundRecipe& r : gameSoundRecipes()) {
         SCOPED_TRACE(r.name);
         AudioClip clip = r.make();
         fs::path p = dir / (std::string(r.name) + ".wav");
-        WriteWav(clip, p, WavFormat::Pcm16);
-        AudioClip back = ReadWav(p);
+        writeWav(clip, p, WavFormat::Pcm16);
+        AudioClip back = readWav(p);
         EXPECT_EQ(back.name(), clip.name());
         EXPECT_EQ(back.channels(), clip.channels());
         ASSERT_EQ(back.frames(), clip.frames());

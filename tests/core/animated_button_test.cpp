@@ -134,7 +134,7 @@ TEST_F(AnimatedButtonTest, ATapPlaysTheClickFillsAndFiresOnceNearlyOffScreen) {
     EXPECT_FALSE(button->callevent);
     EXPECT_NEAR(OverlayWidth(), kButtonWidth, 5.0f) << "filled by now";
     // A tap that still lands after the action ran (the finger was quicker than the slide) fires nothing more.
-    button->getComponent<Button>()->Click();
+    button->getComponent<Button>()->click();
     EXPECT_EQ(ButtonSounds(), 1);
     Seconds(3.0f);
     EXPECT_EQ(menu->site1, 1);

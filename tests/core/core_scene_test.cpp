@@ -23,15 +23,15 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         sound = std::make_unique<TestSound>();
-        LoadGameSounds(sound->service.library());
-        SceneLoader::Install();
-        ASSERT_TRUE(Engine::get().loadSceneNow("core_test")) << SceneLoader::LastError();
+        loadGameSounds(sound->service.library());
+        SceneLoader::install();
+        ASSERT_TRUE(Engine::get().loadSceneNow("core_test")) << SceneLoader::lastError();
     }
     void TearDown() override {
         UiTest::TearDown();
         sound.reset();
     }
-    static std::string Text(const char* path) { return FindObject(path)->getComponent<TextLabel>()->text; }
+    static std::string Text(const char* path) { return findObject(path)->getComponent<TextLabel>()->text; }
     std::unique_ptr<TestSound> sound;
 };
 
@@ -48,7 +48,7 @@ TEST_F(CoreScene, EveryServiceIsWiredFromTheSceneFile) {
     for (const auto& s : MusicManager::manager->_audioSources)
         EXPECT_TRUE(sound->service.library().contains(SoundName(s))) << SoundName(s);
     Frames(1);
-    EXPECT_FALSE(FindObject("Editor note"));
+    EXPECT_FALSE(findObject("Editor note"));
     EXPECT_EQ(Text("Canvas/Title"), "Tap to start");
     EXPECT_EQ(Text("Canvas/Site1/Label"), "Donator, France");
     EXPECT_EQ(Text("Canvas/Site2/Label"), "Galapagos, Equador");
@@ -75,7 +75,7 @@ TEST_F(CoreScene, TheMenuMusicIsHeardAndTheSwitchSilencesIt) {
 
 TEST_F(CoreScene, ATappedSiteButtonClicksLeavesAndComesBack) {
     Seconds(2.5f);
-    SceneObject* site = FindObject("Canvas/Site1");
+    SceneObject* site = findObject("Canvas/Site1");
     auto* button = site->getComponent<AnimatedButton>();
     EXPECT_NEAR(button->btn->anchoredPosition.x, button->pos.x, 0.5f);
     sound->takeEvents();
@@ -97,9 +97,9 @@ TEST_F(CoreScene, TheDialogSlidesInAndItsButtonsAnswer) {
         "enddiveyes", "enddiveno", "enddive", [&] { yes = true; }, [&] { no = true; }, nullptr);
     Seconds(2.0f);
     EXPECT_EQ(Text("Canvas/Dialog/Text"), "Do you want to finish this dive?");
-    EXPECT_FALSE(FindObject("Canvas/Dialog/Close"));
-    EXPECT_FALSE(FindObject("Canvas/Dialog/Cancel/AdIcon"));
-    Tap(*FindObject("Canvas/Dialog/Cancel"));
+    EXPECT_FALSE(findObject("Canvas/Dialog/Close"));
+    EXPECT_FALSE(findObject("Canvas/Dialog/Cancel/AdIcon"));
+    Tap(*findObject("Canvas/Dialog/Cancel"));
     EXPECT_TRUE(no);
     EXPECT_FALSE(yes);
 }

@@ -29,14 +29,14 @@ inline constexpr float kStep = 1.0f / 64.0f;
 class LogCapture {
 public:
     LogCapture() {
-        previous_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        previous_ = setLogSink([this](LogLevel level, std::string_view text) {
             (level == LogLevel::Plain ? plain : warnings).emplace_back(text);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     ~LogCapture() {
-        SetLogQuiet(false);
-        SetLogSink(previous_);
+        setLogQuiet(false);
+        setLogSink(previous_);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -61,9 +61,9 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        InstallAdSystem();  // the ad service reports outcomes from the frame, as in the game
-        if (ActiveBuildSettings().ads.gameId.empty())
-            SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
+        installAdSystem();  // the ad service reports outcomes from the frame, as in the game
+        if (activeBuildSettings().ads.gameId.empty())
+            setActiveBuildSettings(BuildSettings::load(assetPath("build_settings.json")));
         AdService::instance().setScript(AdScript::watchToEnd());
         AdService::instance().setOffline(false);
         Device::setLanguageOverride("en");
@@ -96,7 +96,7 @@ protected:
         while (time::gameSeconds() < end) Engine::get().runFrame(dt);
     }
     static void Load(const std::string& json, const std::string& sceneName = "test") {
-        SceneLoader::LoadSceneFromText(json, sceneName + ".json", sceneName);
+        SceneLoader::loadSceneFromText(json, sceneName + ".json", sceneName);
     }
     const std::filesystem::path& configDir() const { return dir_; }
 

@@ -83,13 +83,13 @@ TEST_F(FaderTest, ASceneChangeASecondAfterFadeFindsTheScreenJustCovered) {
         Load(CoverScene(0.0f), name);
         return true;
     });
-    auto* caller = CreateObject("Menu")->addComponent<Component>();
+    auto* caller = createObject("Menu")->addComponent<Component>();
     float atChange = -1.0f, oneFrameEarlier = -1.0f;
     Fader::instance->fade = true;
     caller->waitThenCallback(1.0f - kStep, [&] { oneFrameEarlier = Cover().alpha(); });
     caller->waitThenCallback(1.0f, [&] {
         atChange = Cover().alpha();
-        LoadScene("level1");
+        loadScene("level1");
     });
     Seconds(1.0f);
     EXPECT_LT(oneFrameEarlier, 1.0f);

@@ -37,7 +37,7 @@ struct LabelCase {
 class LocalizeLabels : public CoreTest, public ::testing::WithParamInterface<LabelCase> {
 protected:
     static std::string Text(const char* name) {
-        SceneObject* o = FindObject(std::string("Canvas/") + name);
+        SceneObject* o = findObject(std::string("Canvas/") + name);
         EXPECT_NE(o, nullptr) << name;
         return o ? o->getComponent<TextLabel>()->text : std::string();
     }
@@ -56,7 +56,7 @@ TEST_P(LocalizeLabels, KeysAreTranslatedAtStartAndOtherTextsStay) {
     EXPECT_EQ(Text("Blank"), "");
 
     // A label that turns up later is translated at its own start, once.
-    FindObject("Canvas")->find("Later")->setActive(true);
+    findObject("Canvas")->find("Later")->setActive(true);
     Frames(1);
     const std::string later = Text("Later");
     EXPECT_EQ(later, c.withService ? (std::string(c.lang) == "ru" ? "Нажмите для начала" : "Tap to start")

@@ -216,7 +216,7 @@ TEST_F(GameStateTest, ReturningToTheFirstSceneKeepsTheLiveServiceAndDropsTheCopy
     EXPECT_FALSE(log.anyContains("already initialised"));
     for (size_t i = initLines; i < log.plain.size(); ++i)
         EXPECT_EQ(log.plain[i].find("ads:"), std::string::npos) << log.plain[i];
-    EXPECT_TRUE(FindObject("Camera")) << "the rest of the reloaded scene is there";
+    EXPECT_TRUE(findObject("Camera")) << "the rest of the reloaded scene is there";
 }
 
 TEST_F(GameStateTest, ACopyInTheSameSceneDestroysItsOwnObjectOnly) {
@@ -228,8 +228,8 @@ TEST_F(GameStateTest, ACopyInTheSameSceneDestroysItsOwnObjectOnly) {
     Frames(1);
     ASSERT_TRUE(LocalizedString::instance);
     EXPECT_EQ(LocalizedString::instance->object().name(), "GameState");
-    EXPECT_FALSE(FindObject("Stray"));
-    EXPECT_FALSE(FindObject("StrayChild"));
+    EXPECT_FALSE(findObject("Stray"));
+    EXPECT_FALSE(findObject("StrayChild"));
     EXPECT_EQ(allComponentsOfType<LocalizedString>().size(), 1u);
 }
 

@@ -290,11 +290,11 @@ TEST_F(MessageBoxTest, ANewSceneBringsItsOwnBox) {
 TEST_F(MessageBoxTest, AMessagePlaceholderRemovesItselfOnItsFirstFrame) {
     Load(R"({ "objects": [ { "name": "Note", "components": [ { "type": "Message" } ],
                              "children": [ { "name": "Inside" } ] }, { "name": "Other" } ] })");
-    EXPECT_TRUE(FindObject("Note"));
+    EXPECT_TRUE(findObject("Note"));
     Frames(1);
-    EXPECT_FALSE(FindObject("Note"));
-    EXPECT_FALSE(FindObject("Note/Inside"));
-    EXPECT_TRUE(FindObject("Other"));
+    EXPECT_FALSE(findObject("Note"));
+    EXPECT_FALSE(findObject("Note/Inside"));
+    EXPECT_TRUE(findObject("Other"));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(SoundManagers, CollectActiveSourcesInHierarchyOrderOnce) {
     EXPECT_EQ(music, (Events{"menu", "bg", "breath", "wind"}));
     EXPECT_EQ(MusicManager::manager->playingTrackIndex, -1);
 
-    FindObject("Sounds")->find("spare")->setActive(true);
+    findObject("Sounds")->find("spare")->setActive(true);
     AudioManager::Sfx("spare");
     EXPECT_TRUE(sound->takeEvents().empty()) << "the list is collected once, at creation";
 }
@@ -92,8 +92,8 @@ TEST_F(SoundManagers, ASourceRemovedAfterCollectionIsSkipped) {
     LoadSounds();
     Frames(1);
     MusicManager::PlayMusic("menu");
-    Destroy(FindObject("Music/bg"));
-    Destroy(FindObject("Sounds/diving"));
+    destroy(findObject("Music/bg"));
+    destroy(findObject("Sounds/diving"));
     Frames(1);
     sound->takeEvents();
     for (const char* name : {"bg", ""}) MusicManager::PlayMusic(name);

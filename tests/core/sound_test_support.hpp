@@ -25,7 +25,7 @@ inline std::string SoundObject(const std::string& name, bool loop = false) {
 
 class TestSound {
 public:
-    TestSound() : service(InstallAudioSystem(AudioOutput::Null).service()) {}
+    TestSound() : service(installAudioSystem(AudioOutput::Null).service()) {}
     NullAudioBackend& recorder() { return static_cast<NullAudioBackend&>(service.backend()); }
     AudioMixer& mixer() { return service.mixer(); }
     void addEffects(float seconds = 0.5f) {
@@ -38,7 +38,7 @@ public:
     // "started button", "stopped menu" ... since the last call.
     std::vector<std::string> takeEvents() {
         std::vector<std::string> out;
-        for (const auto& e : recorder().events()) out.push_back(std::string(ToString(e.kind)) + " " + e.clip);
+        for (const auto& e : recorder().events()) out.push_back(std::string(toString(e.kind)) + " " + e.clip);
         recorder().clearEvents();
         return out;
     }

@@ -19,9 +19,9 @@ class UiTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        InstallUiSystem();
+        installUiSystem();
         script_ = std::make_shared<ScriptedInput>();
-        InstallScriptedInput(script_);
+        installScriptedInput(script_);
     }
     // A press on the middle of the element this frame and the release the next, as a finger does.
     void Tap(const SceneObject& element) {

@@ -104,10 +104,10 @@ TEST(CameraDistance, TheCameraSettlesAtFourBehindOnceTheJumpBegins) {
         json cam = {{"name", "Cam"}, {"position", {c.start.x, c.start.y, c.start.z}},
                     {"components", {{{"type", "CameraDistanceSwitch"}}}}};
         json scene = {{"objects", {JumpingDiver(), cam}}};
-        SceneLoader::LoadSceneFromText(scene.dump(), "distance.json", "distance");
+        SceneLoader::loadSceneFromText(scene.dump(), "distance.json", "distance");
         // The first frame starts the jump; the camera moves from the frames after.
         game.frames(1);
-        SceneObject* o = FindObject("Cam");
+        SceneObject* o = findObject("Cam");
         game.seconds(c.after);
         const Vec3 p = o->localPosition();
         EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << c.what;
@@ -119,9 +119,9 @@ TEST(CameraDistance, TheCameraSettlesAtFourBehindOnceTheJumpBegins) {
 TEST(CameraDistance, NothingMovesBeforeTheJump) {
     GameHarness game;
     json cam = {{"name", "Cam"}, {"position", {0, 1, -8}}, {"components", {{{"type", "CameraDistanceSwitch"}}}}};
-    SceneLoader::LoadSceneFromText(json{{"objects", {cam}}}.dump(), "distance.json", "distance");
+    SceneLoader::loadSceneFromText(json{{"objects", {cam}}}.dump(), "distance.json", "distance");
     game.seconds(1.0f);
-    EXPECT_EQ(FindObject("Cam")->localPosition(), (Vec3{0, 1, -8}));
+    EXPECT_EQ(findObject("Cam")->localPosition(), (Vec3{0, 1, -8}));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
         // The boat lies turned, so the diver's local slide and the world differ.
         json boat = {{"name", "Boat"}, {"position", {5, 0, 3}}, {"rotation", {0, 90, 0}}, {"children", {diver}}};
         Load(Join({Services(), boat}));
-        diver_ = FindObject("Boat/Diver");
+        diver_ = findObject("Boat/Diver");
         ASSERT_TRUE(diver_);
         jump = diver_->getComponent<DiveOffBoat>();
     }
@@ -39,7 +39,7 @@ TEST_F(JumpFromTheBoat, TheJumpBeginsAtOnceAndTheDiverSlidesOffFasterAndFaster) 
     game->frames(1);
     EXPECT_EQ(DiveOffBoat::instance.get(), jump);
     EXPECT_TRUE(jump->hasDived);
-    EXPECT_TRUE(jump->m_Animator->GetBool("ShouldDive?"));
+    EXPECT_TRUE(jump->m_Animator->getBool("ShouldDive?"));
     EXPECT_FALSE(jump->m_Animator->applyRootMotion);
     EXPECT_FLOAT_EQ(jump->diveForce, 0.1f + kModeStep);
 

@@ -12,8 +12,8 @@ class DiverScene : public SwimmerTest {
 protected:
     void SetUp() override {
         SwimmerTest::SetUp();
-        SceneLoader::Install();
-        ASSERT_TRUE(Engine::get().loadSceneNow("diver_test")) << SceneLoader::LastError();
+        SceneLoader::install();
+        ASSERT_TRUE(Engine::get().loadSceneNow("diver_test")) << SceneLoader::lastError();
         TakeDiver();
         ASSERT_NE(diver, nullptr);
         pilot = diver->getComponent<SwimmerAutopilot>();
@@ -31,7 +31,7 @@ TEST_F(DiverScene, TheDiverCruisesAtDepthWithTheCameraBehind) {
     Seconds(12.0f);
     EXPECT_TRUE(motor->m_IsSwimming);
     EXPECT_FALSE(motor->m_IsGrounded);
-    EXPECT_EQ(floater->waterLevel, FindObject("Water")->position().y);
+    EXPECT_EQ(floater->waterLevel, findObject("Water")->position().y);
     EXPECT_NEAR(Y(), pilot->cruiseHeight, pilot->tolerance + 0.05f);
     EXPECT_TRUE(animator->inState("Swimming"));
     const Vec3 v = body->velocity();
@@ -40,8 +40,8 @@ TEST_F(DiverScene, TheDiverCruisesAtDepthWithTheCameraBehind) {
 
     auto* follow = cam->getComponent<SmoothFollow>();
     // Trailing a target that swims at 2.5 m/s with an easing rate of 5 per second: about half a metre behind.
-    EXPECT_LT(Vec3::Distance(cam->position(), follow->wantedPosition()), 1.0f);
-    EXPECT_LT(Vec3::Angle(cam->forward(), follow->target->position() - cam->position()), 10.0f);
+    EXPECT_LT(Vec3::distance(cam->position(), follow->wantedPosition()), 1.0f);
+    EXPECT_LT(Vec3::angle(cam->forward(), follow->target->position() - cam->position()), 10.0f);
     EXPECT_TRUE(problems.empty()) << Problems();
 }
 

@@ -70,7 +70,7 @@ protected:
     void Load(const json& objects) {
         json scene = {{"objects", objects}};
         try {
-            SceneLoader::LoadSceneFromText(scene.dump(), "mode_test.json", "mode_test");
+            SceneLoader::loadSceneFromText(scene.dump(), "mode_test.json", "mode_test");
         } catch (const SceneError& e) {
             FAIL() << e.what();
         }
@@ -92,8 +92,8 @@ protected:
         return nullptr;
     }
     static bool Playing(const char* path) {
-        SceneObject* o = FindObject(path);
-        return o && o->getComponent<AudioSource>()->IsPlaying();
+        SceneObject* o = findObject(path);
+        return o && o->getComponent<AudioSource>()->isPlaying();
     }
     // How often a clip has been started since the game began.
     static int Starts(const std::string& clip) {

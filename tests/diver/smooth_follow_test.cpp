@@ -27,7 +27,7 @@ protected:
                        {"smoothRotation", s.smoothRotation},
                        {"rotationDamping", s.rotationDamping}};
         if (s.withTarget) fields["target"] = "Target";
-        SceneLoader::LoadSceneFromText(
+        SceneLoader::loadSceneFromText(
             json{{"objects",
                   json::array(
                       {{{"name", "Target"},
@@ -38,12 +38,12 @@ protected:
                         {"components", json::array({{{"type", "SmoothFollow"}, {"fields", fields}}})}}})}}
                 .dump(),
             "follow_test.json", "follow_test");
-        target = FindObject("Target");
-        cam = FindObject("Cam");
+        target = findObject("Target");
+        cam = findObject("Cam");
         follow = cam->getComponent<SmoothFollow>();
     }
     // The angle between where the camera looks and where the target is, in degrees.
-    float AimError() const { return Vec3::Angle(cam->forward(), target->position() - cam->position()); }
+    float AimError() const { return Vec3::angle(cam->forward(), target->position() - cam->position()); }
 
     SceneObject* target = nullptr;
     SceneObject* cam = nullptr;
@@ -82,8 +82,8 @@ TEST_F(Following, TheWantedPointAndTheUpDirectionTurnAndScaleWithTheTarget) {
     EXPECT_TRUE(Near(cam->position(), expected, 1e-4f));
     EXPECT_LT(AimError(), 0.1f);
     // The camera's up leans with the target's: the view rolls with the diver.
-    EXPECT_GT(Vec3::Dot(cam->up(), target->up()), 0.7f);
-    EXPECT_NEAR(Vec3::Dot(cam->right(), target->up()), 0.0f, 1e-4f);
+    EXPECT_GT(Vec3::dot(cam->up(), target->up()), 0.7f);
+    EXPECT_NEAR(Vec3::dot(cam->right(), target->up()), 0.0f, 1e-4f);
 }
 
 TEST_F(Following, WithoutSmoothRotationTheCameraAlwaysLooksRightAtTheTarget) {
@@ -91,7 +91,7 @@ TEST_F(Following, WithoutSmoothRotationTheCameraAlwaysLooksRightAtTheTarget) {
     for (int i = 0; i < 60; ++i) {
         const float a = 0.1f * static_cast<float>(i);
         target->setPositionAndRotation({8 * std::sin(a), 0.3f * static_cast<float>(i), 8 * std::cos(a)},
-                                       Quat::Euler(0, a * kRad2Deg, 0));
+                                       Quat::euler(0, a * kRad2Deg, 0));
         Step(1);
         ASSERT_LT(AimError(), 0.1f) << "step " << i;
     }
@@ -102,9 +102,9 @@ TEST_F(Following, SmoothRotationTurnsPartOfTheWayEachStep) {
     cam->setEulerAngles({0, 90, 0});
     const Quat start = cam->rotation();
     Step(1);
-    const Quat goal = Quat::LookRotation(target->position() - cam->position(), target->up());
+    const Quat goal = Quat::lookRotation(target->position() - cam->position(), target->up());
     // dt * rotationDamping = 0.2 of the way.
-    EXPECT_NEAR(Quat::Angle(cam->rotation(), goal), 0.8f * Quat::Angle(start, goal), 0.05f);
+    EXPECT_NEAR(Quat::angle(cam->rotation(), goal), 0.8f * Quat::angle(start, goal), 0.05f);
     Seconds(2.0f);
     EXPECT_LT(AimError(), 0.5f);
 }
@@ -134,7 +134,7 @@ TEST_F(Following, EscapeQuitsTheGame) {
     LoadFollow({});
     auto script = std::make_shared<ScriptedInput>();
     script->keyAt(0.1, Key::Escape, true);
-    InstallScriptedInput(script);
+    installScriptedInput(script);
     Step(3);
     EXPECT_FALSE(Device::quitRequested());
     Step(5);

@@ -9,19 +9,19 @@ class Animating : public SwimmerTest {};
 TEST_F(Animating, SwimmingSetsTheSwimmingParametersAndLeavesJumpAlone) {
     Load({Water(0.0f), Floor(-50.0f), DiverObject({})});
     Step(1);
-    animator->SetFloat("Jump", 7.0f);
+    animator->setFloat("Jump", 7.0f);
     script->firstPerson = true;
     script->relative = true;
     Hold({0, 0, 0.5f}, 1.0f);
     Step(1);
     Hold({0, 0, 0.5f});
     Seconds(1.0f);
-    EXPECT_TRUE(animator->GetBool("IsSwimming"));
-    EXPECT_FALSE(animator->GetBool("OnGround"));
-    EXPECT_FALSE(animator->GetBool("Crouch"));
-    EXPECT_NEAR(animator->GetFloat("Forward"), 0.5f, 0.01f);
-    EXPECT_NEAR(animator->GetFloat("Turn"), 0.0f, 1e-4f);
-    EXPECT_EQ(animator->GetFloat("Jump"), 7.0f);
+    EXPECT_TRUE(animator->getBool("IsSwimming"));
+    EXPECT_FALSE(animator->getBool("OnGround"));
+    EXPECT_FALSE(animator->getBool("Crouch"));
+    EXPECT_NEAR(animator->getFloat("Forward"), 0.5f, 0.01f);
+    EXPECT_NEAR(animator->getFloat("Turn"), 0.0f, 1e-4f);
+    EXPECT_EQ(animator->getFloat("Jump"), 7.0f);
     EXPECT_TRUE(animator->inState("Swimming"));
     EXPECT_EQ(animator->speed, 1.0f);
     EXPECT_FALSE(animator->applyRootMotion);
@@ -29,36 +29,36 @@ TEST_F(Animating, SwimmingSetsTheSwimmingParametersAndLeavesJumpAlone) {
 
 TEST_F(Animating, InTheAirJumpCarriesTheVerticalSpeed) {
     Load({DiverObject({.at = {0, 100, 0}, .waterLevel = -100.0f})});
-    animator->SetFloat("JumpLeg", 0.25f);
+    animator->setFloat("JumpLeg", 0.25f);
     for (int i = 0; i < 20; ++i) {
         const float before = body->velocity().y;
         Step(1);
         // The value as the motor saw it, before this step's gravity.
-        ASSERT_NEAR(animator->GetFloat("Jump"), before, 1e-4f) << "step " << i;
+        ASSERT_NEAR(animator->getFloat("Jump"), before, 1e-4f) << "step " << i;
     }
-    EXPECT_FALSE(animator->GetBool("OnGround"));
-    EXPECT_FALSE(animator->GetBool("IsSwimming"));
-    EXPECT_EQ(animator->GetFloat("JumpLeg"), 0.25f);
+    EXPECT_FALSE(animator->getBool("OnGround"));
+    EXPECT_FALSE(animator->getBool("IsSwimming"));
+    EXPECT_EQ(animator->getFloat("JumpLeg"), 0.25f);
     EXPECT_TRUE(animator->inState("Airborne"));
 }
 
 TEST_F(Animating, WalkingPicksTheLeadingLegFromTheWalkCycle) {
     Load({Floor(0.0f), DiverObject({.at = {0, 0, 0}, .waterLevel = -100.0f, .groundCheck = 0.3f})});
     Step(5);
-    animator->SetFloat("Jump", 7.0f);
+    animator->setFloat("Jump", 7.0f);
     Hold({0, 0, 0.5f});
     int positive = 0, negative = 0;
     for (int i = 0; i < 100; ++i) {
-        const float cycle = scalar::Repeat(animator->normalizedTime() + motor->m_RunCycleLegOffset, 1.0f);
+        const float cycle = scalar::repeat(animator->normalizedTime() + motor->m_RunCycleLegOffset, 1.0f);
         Step(1);
         const float expected = (cycle < ThirdPersonSwimmer::k_Half ? 1.0f : -1.0f) * motor->m_ForwardAmount;
-        ASSERT_NEAR(animator->GetFloat("JumpLeg"), expected, 1e-6f) << "step " << i;
+        ASSERT_NEAR(animator->getFloat("JumpLeg"), expected, 1e-6f) << "step " << i;
         (expected > 0 ? positive : negative) += 1;
     }
     EXPECT_GT(positive, 10);
     EXPECT_GT(negative, 10);
-    EXPECT_TRUE(animator->GetBool("OnGround"));
-    EXPECT_EQ(animator->GetFloat("Jump"), 7.0f);
+    EXPECT_TRUE(animator->getBool("OnGround"));
+    EXPECT_EQ(animator->getFloat("Jump"), 7.0f);
     EXPECT_TRUE(animator->applyRootMotion);
 }
 

@@ -42,7 +42,7 @@ TEST_F(Crouching, TheCapsuleHalvesOnceAndComesBackUnderOpenWater) {
     EXPECT_TRUE(motor->m_Crouching);
     Step(30);
     ExpectCapsule(0.9f, 0.45f);  // held, not halved again
-    EXPECT_TRUE(animator->GetBool("Crouch"));
+    EXPECT_TRUE(animator->getBool("Crouch"));
     EXPECT_TRUE(animator->inState("Crouching"));
     EXPECT_NEAR(Y(), 0.0f, 0.05f);  // the feet stay on the floor
 
@@ -50,7 +50,7 @@ TEST_F(Crouching, TheCapsuleHalvesOnceAndComesBackUnderOpenWater) {
     Step(1);
     ExpectCapsule(1.8f, 0.9f);
     EXPECT_FALSE(motor->m_Crouching);
-    EXPECT_FALSE(animator->GetBool("Crouch"));
+    EXPECT_FALSE(animator->getBool("Crouch"));
 }
 
 class Ceilings : public Crouching, public ::testing::WithParamInterface<CeilingCase> {};
@@ -60,7 +60,7 @@ TEST_P(Ceilings, ASolidCeilingKeepsTheDiverCrouched) {
     LoadUnderCeiling(c.trigger);
     Hold({}, 2.0f);
     Step(5);
-    SceneObject* ceiling = FindObject("Ceiling");
+    SceneObject* ceiling = findObject("Ceiling");
     ASSERT_EQ(ceiling, nullptr);  // inactive objects are not found by name
     for (auto& o : World::get().objects())
         if (o->name() == "Ceiling") ceiling = o.get();
@@ -93,7 +93,7 @@ TEST_F(Crouching, SwimmingUnderAnOverhangCountsAsCrouchedWithoutShrinking) {
     Hold({});
     Step(5);
     EXPECT_TRUE(motor->m_Crouching);
-    EXPECT_TRUE(animator->GetBool("Crouch"));
+    EXPECT_TRUE(animator->getBool("Crouch"));
     ExpectCapsule(1.8f, 0.9f);
 }
 

@@ -147,24 +147,24 @@ protected:
     void SetUp() override {
         Engine::get().reset();
         Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-        InstallAnimationSystem();
-        SetAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
-        ClearControllerCache();
-        previousSink_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        installAnimationSystem();
+        setAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
+        clearControllerCache();
+        previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
             if (level != LogLevel::Plain) problems.emplace_back(text);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogSink(previousSink_);
-        SetLogQuiet(false);
+        setLogSink(previousSink_);
+        setLogQuiet(false);
     }
 
     // Loads the objects as a scene and wires the scripted move to the diver's motor.
     void Load(const std::vector<json>& objects) {
         json scene = {{"objects", objects}};
-        SceneLoader::LoadSceneFromText(scene.dump(), "swimmer_test.json", "swimmer_test");
+        SceneLoader::loadSceneFromText(scene.dump(), "swimmer_test.json", "swimmer_test");
         TakeDiver();
         ASSERT_NE(diver, nullptr);
         script = diver->addComponent<MoveScript>();
@@ -172,7 +172,7 @@ protected:
     }
     // Finds the loaded scene's "Diver" and its parts; diver stays null when there is none.
     void TakeDiver() {
-        diver = FindObject("Diver");
+        diver = findObject("Diver");
         if (!diver) return;
         motor = diver->getComponent<ThirdPersonSwimmer>();
         body = diver->getComponent<PhysicsBody>();
@@ -196,7 +196,7 @@ protected:
     }
     float Y() const { return diver->position().y; }
     // The diver's heading in degrees about the vertical axis, in (-180, 180].
-    float Yaw() const { return scalar::DeltaAngle(0.0f, diver->eulerAngles().y); }
+    float Yaw() const { return scalar::deltaAngle(0.0f, diver->eulerAngles().y); }
     void Hold(Vec3 move, float crouch = 0.0f, bool jump = false) {
         script->move = move;
         script->crouch = crouch;

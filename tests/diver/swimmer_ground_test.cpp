@@ -25,7 +25,7 @@ TEST_P(FloorKinds, OnlySolidFloorsNotTaggedWaterCountAsGround) {
           DiverObject({.at = {0, 0.05f, 0}, .waterLevel = kDryLevel, .groundCheck = 0.3f})});
     Step(1);
     EXPECT_EQ(motor->m_IsGrounded, c.ground);
-    EXPECT_EQ(animator->GetBool("OnGround"), c.ground);
+    EXPECT_EQ(animator->getBool("OnGround"), c.ground);
     EXPECT_EQ(animator->applyRootMotion, c.ground);
     if (!c.ground) {
         EXPECT_EQ(motor->m_GroundNormal, Vec3::up());
@@ -225,9 +225,9 @@ TEST_F(SwimmerTest, OnASlopeTheMoveFollowsTheGroundInTheDiversOwnFrame) {
     const Vec3 n = motor->m_GroundNormal;
     ASSERT_GT(std::fabs(n.x), 0.3f);
     // What is left of "straight ahead" on the slope, seen from the diver.
-    const Vec3 along = Vec3::ProjectOnPlane(forward * 0.5f, n);
-    EXPECT_NEAR(motor->m_TurnAmount, Vec3::Dot(along, right), 1e-4f);
-    EXPECT_NEAR(motor->m_ForwardAmount, Vec3::Dot(along, forward), 1e-4f);
+    const Vec3 along = Vec3::projectOnPlane(forward * 0.5f, n);
+    EXPECT_NEAR(motor->m_TurnAmount, Vec3::dot(along, right), 1e-4f);
+    EXPECT_NEAR(motor->m_ForwardAmount, Vec3::dot(along, forward), 1e-4f);
     EXPECT_GT(std::fabs(motor->m_TurnAmount), 0.01f);
 }
 

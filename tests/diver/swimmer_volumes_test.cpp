@@ -30,7 +30,7 @@ TEST_F(Volumes, EnteringTakesTheVolumesLevelAndLeavingRestoresTheConfiguredOne) 
     EXPECT_EQ(floater->waterLevel, 0.0f);
     EXPECT_EQ(motor->startingBuoyHeight, kConfigured);
     Step(1);
-    EXPECT_TRUE(animator->GetBool("IsSwimming"));
+    EXPECT_TRUE(animator->getBool("IsSwimming"));
 
     // Out of the water, into a trigger that is not water: not swimming, the configured level is back.
     body->setPosition({0, 30, 0});
@@ -52,13 +52,13 @@ TEST_F(Volumes, LeavingOneOfTwoOverlappingVolumesKeepsTheDiverSwimmingInTheOther
           DiverObject({.at = {20, -6, 0}, .waterLevel = kConfigured, .buoyUp = false})});
     Step(2);
     ASSERT_TRUE(motor->m_IsSwimming);
-    Destroy(FindObject("Water"));
+    destroy(findObject("Water"));
     Step(1);
     EXPECT_TRUE(motor->m_IsSwimming);
     EXPECT_EQ(floater->waterLevel, -2.0f);
     Step(3);
     EXPECT_TRUE(motor->m_IsSwimming);
-    Destroy(FindObject("Lagoon"));
+    destroy(findObject("Lagoon"));
     Step(1);
     EXPECT_FALSE(motor->m_IsSwimming);
     EXPECT_EQ(floater->waterLevel, kConfigured);

@@ -27,8 +27,8 @@ protected:
                          {{{"type", "ScaleSwitch"},
                            {"fields", {{"sun", "Sun"}, {"caust", "Caustics"}, {"cameras", {"CamA", "CamB"}}}}}}}}}));
         game->frames(0);
-        modes = FindObject("WaterModes")->getComponent<ScaleSwitch>();
-        camA = FindObject("CamA")->getComponent<Camera>();
+        modes = findObject("WaterModes")->getComponent<ScaleSwitch>();
+        camA = findObject("CamA")->getComponent<Camera>();
         ASSERT_TRUE(modes && camA);
     }
     void TearDown() override {
@@ -61,9 +61,9 @@ TEST_F(WaterModes, TwoSecondsIsStillAboveWaterTheNextFrameGoesUnder) {
     EXPECT_EQ(camA->farClip, 10000.0f);
     EXPECT_EQ(camA->clearMode, ClearMode::SolidColor);
     EXPECT_TRUE(camA->lensFlare);
-    EXPECT_FALSE(FindObject("Caustics"));
-    EXPECT_EQ(FindObject("WaterModes")->localScale(), Vec3::one());
-    EXPECT_EQ(FindObject("Sun")->getComponent<Light>()->color, Color::white());
+    EXPECT_FALSE(findObject("Caustics"));
+    EXPECT_EQ(findObject("WaterModes")->localScale(), Vec3::one());
+    EXPECT_EQ(findObject("Sun")->getComponent<Light>()->color, Color::white());
     EXPECT_EQ(RenderSettings::get().ambientLight, Color(0.5f, 0.5f, 0.5f, 1.0f));
 
     game->frames(1);
@@ -72,8 +72,8 @@ TEST_F(WaterModes, TwoSecondsIsStillAboveWaterTheNextFrameGoesUnder) {
     EXPECT_TRUE(RenderSettings::get().fog);
     EXPECT_EQ(camA->farClip, 70.0f);
     EXPECT_FALSE(camA->lensFlare);
-    EXPECT_TRUE(FindObject("Caustics"));
-    EXPECT_EQ(FindObject("WaterModes")->localScale(), (Vec3{1, -1, 1}));
+    EXPECT_TRUE(findObject("Caustics"));
+    EXPECT_EQ(findObject("WaterModes")->localScale(), (Vec3{1, -1, 1}));
     EXPECT_TRUE(Playing("Sounds/diving"));
     EXPECT_TRUE(Playing("Music/bg"));
     EXPECT_EQ(modes->qualityLevel, -1) << "the quality level applies from the next frame";
@@ -101,7 +101,7 @@ TEST_F(WaterModes, TwoActiveCamerasAreBothSetUpTheLaterLeadsAndDivingSoundsOnce)
 TEST_F(WaterModes, ACameraSwitchedInLaterGetsTheUnderwaterLookAndKeepsTheChosenQuality) {
     ToTheEdge();
     game->seconds(0.25f);
-    QualitySettings::SetQualityLevel(0);
+    QualitySettings::setQualityLevel(0);
     game->frames(1);
     EXPECT_EQ(camA->farClip, 50.0f);
     EXPECT_EQ(RenderSettings::get().fogDensity, 0.05f);
@@ -110,7 +110,7 @@ TEST_F(WaterModes, ACameraSwitchedInLaterGetsTheUnderwaterLookAndKeepsTheChosenQ
     game->frames(1);
     EXPECT_EQ(camA->farClip, 123.0f);
 
-    FindObject("CamA")->setActive(false);
+    findObject("CamA")->setActive(false);
     FindAny("CamB")->setActive(true);
     game->frames(1);
     Camera* b = CamB();
@@ -135,7 +135,7 @@ TEST_F(WaterModes, TheLightDimsWithDepthAndALookDownInBothModes) {
     }
 
     // Above water the background and the fog follow the factor; the sun and ambient are plain.
-    SceneObject* cam = FindObject("CamA");
+    SceneObject* cam = findObject("CamA");
     cam->setPosition({0, -60, 0});
     cam->setEulerAngles({90, 0, 0});
     game->frames(1);
@@ -147,11 +147,11 @@ TEST_F(WaterModes, TheLightDimsWithDepthAndALookDownInBothModes) {
     const Color fog{kSceneFog.r * k, kSceneFog.g * k, kSceneFog.b * k, kSceneFog.a};
     EXPECT_TRUE(near(camA->backgroundColor, fog));
     EXPECT_TRUE(near(RenderSettings::get().fogColor, fog));
-    EXPECT_EQ(FindObject("Sun")->getComponent<Light>()->color, Color::white());
+    EXPECT_EQ(findObject("Sun")->getComponent<Light>()->color, Color::white());
     // Under water the sun and the ambient light are scaled too, alpha included.
     ToTheEdge();
     game->frames(2);
-    EXPECT_TRUE(near(FindObject("Sun")->getComponent<Light>()->color, kSceneSun * k));
+    EXPECT_TRUE(near(findObject("Sun")->getComponent<Light>()->color, kSceneSun * k));
     EXPECT_TRUE(near(RenderSettings::get().ambientLight, kSceneAmbient * k));
     EXPECT_TRUE(near(camA->backgroundColor, fog));
 }
@@ -167,11 +167,11 @@ TEST_F(WaterModes, TheWaterLevelFollowsTheSeaUnderTheCameraAtOneUnitASecond) {
     EXPECT_EQ(modes->waterLevel, -0.25f);
 
     // With a sea in the scene, the sea writes the height under the main camera.
-    SceneObject* sea = CreateObject("Ocean");
+    SceneObject* sea = createObject("Ocean");
     sea->setPosition({0, 0.3f, 0});
     auto* ocean = sea->addComponent<OceanSurface>();
     game->frames(2);
-    const Vec3 p = FindObject("CamA")->position();
+    const Vec3 p = findObject("CamA")->position();
     EXPECT_NEAR(modes->waterLevelActive, ocean->toWorldHeight(ocean->sea().smoothDisplacedHeight(p.x, p.z)), 1e-4f);
     EXPECT_NE(modes->waterLevelActive, -0.25f);
 }

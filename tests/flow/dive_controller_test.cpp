@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-bool NearVec(Vec3 a, Vec3 b, float eps = 1e-4f) { return Vec3::Distance(a, b) < eps; }
+bool NearVec(Vec3 a, Vec3 b, float eps = 1e-4f) { return Vec3::distance(a, b) < eps; }
 
 class BareController : public ::testing::Test {
 protected:
@@ -32,9 +32,9 @@ protected:
         if (withCamera)
             objects.push_back({{"name", "Cam"}, {"tag", "MainCamera"}, {"rotation", {0, 90, 0}},
                                {"components", {{{"type", "Camera"}}}}});
-        SceneLoader::LoadSceneFromText(json{{"objects", objects}}.dump(), "bare.json", "bare");
+        SceneLoader::loadSceneFromText(json{{"objects", objects}}.dump(), "bare.json", "bare");
         game->frames(1);
-        controller = FindObject("Diver")->getComponent<ThirdPersonSwimmerController>();
+        controller = findObject("Diver")->getComponent<ThirdPersonSwimmerController>();
     }
     bool Warned(const std::string& start) const {
         for (const auto& l : game->logLines())
@@ -59,7 +59,7 @@ TEST_F(BareController, WithoutACameraItWarnsAndMovesAlongTheWorldAxes) {
 TEST_F(BareController, WithOnlyAMainCameraTheMoveFollowsThatCamera) {
     Load(true);
     EXPECT_FALSE(Warned("Warning: no main camera found."));
-    ASSERT_EQ(controller->m_Cam.get(), FindObject("Cam"));
+    ASSERT_EQ(controller->m_Cam.get(), findObject("Cam"));
     InputState::get().setKey(Key::W, true);
     controller->InputUpdate(false);
     // The camera looks along +x.

@@ -34,7 +34,7 @@ protected:
         game = std::make_unique<GameHarness>();
         game->step = kDiveStep;
         keys = std::make_shared<ScriptedInput>();
-        InstallScriptedInput(keys);
+        installScriptedInput(keys);
     }
     void TearDown() override {
         game.reset();
@@ -42,7 +42,7 @@ protected:
         InputState::get().reset();
     }
 
-    static SceneObject* Diver() { return DiveOffBoat::instance ? &DiveOffBoat::instance->object() : FindObject("Diver"); }
+    static SceneObject* Diver() { return DiveOffBoat::instance ? &DiveOffBoat::instance->object() : findObject("Diver"); }
     static ThirdPersonSwimmerController* Controller() {
         SceneObject* d = Diver();
         return d ? d->getComponent<ThirdPersonSwimmerController>() : nullptr;

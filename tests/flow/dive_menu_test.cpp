@@ -19,20 +19,20 @@ protected:
         QualitySettings::reset();
         StartDiving();
         game->seconds(1.0f);
-        ui = FindObject("GameUI")->getComponent<GameUI>();
+        ui = findObject("GameUI")->getComponent<GameUI>();
         ASSERT_TRUE(ui);
     }
     void TearDown() override {
         DiveTest::TearDown();
         QualitySettings::reset();
     }
-    static bool PanelShown() { return FindObject("Canvas/DiveMenu") != nullptr; }
+    static bool PanelShown() { return findObject("Canvas/DiveMenu") != nullptr; }
     void OpenMenu() {
         game->tapObject("Canvas/MenuButton");
         ASSERT_TRUE(PanelShown());
     }
     void Tap(const char* button) { game->tapObject(std::string("Canvas/DiveMenu/") + button); }
-    static bool Playing(const char* path) { return FindObject(path)->getComponent<AudioSource>()->IsPlaying(); }
+    static bool Playing(const char* path) { return findObject(path)->getComponent<AudioSource>()->isPlaying(); }
     GameUI* ui = nullptr;
 };
 
@@ -62,7 +62,7 @@ TEST_F(DiveMenu, SwitchViewGoesToFirstPersonHidesTheBodyAndBreathes) {
     EXPECT_EQ(cams->activeCamera.get(), cams->primaryCamera.get());
     EXPECT_EQ(cams->currentCameraInput, CameraInputType::FirstPersonCamera);
     game->frames(2);
-    EXPECT_FALSE(FindObject("Diver/Model"));
+    EXPECT_FALSE(findObject("Diver/Model"));
     EXPECT_TRUE(Playing("Music/breath"));
     EXPECT_FALSE(Controller()->isThirdPersonInput);
     EXPECT_EQ(Controller()->m_Cam.get(), &cams->primaryCamera->object());
@@ -78,7 +78,7 @@ TEST_F(DiveMenu, SwitchViewGoesToFirstPersonHidesTheBodyAndBreathes) {
     Press(Key::V);
     game->frames(1);
     EXPECT_EQ(cams->activeCamera.get(), cams->secondaryCamera.get());
-    EXPECT_TRUE(FindObject("Diver/Model"));
+    EXPECT_TRUE(findObject("Diver/Model"));
     EXPECT_TRUE(Playing("Music/bg"));
     EXPECT_TRUE(Controller()->isThirdPersonInput);
 }
@@ -91,7 +91,7 @@ TEST_F(DiveMenu, SoundIsTheStoredSwitchAndStaysOffInTheMenuAfterTheDive) {
     EXPECT_EQ(SettingsStore::instance().get("soundoff"), 1);
     game->frames(2);
     EXPECT_FALSE(Playing("Music/bg"));
-    EXPECT_EQ(FindObject("Canvas/DiveMenu/Sound/Icon")->getComponent<UiImage>()->sprite, SpriteShape::SpeakerOff);
+    EXPECT_EQ(findObject("Canvas/DiveMenu/Sound/Icon")->getComponent<UiImage>()->sprite, SpriteShape::SpeakerOff);
 
     Tap("End");
     ASSERT_TRUE(RunUntil([] { return BoxShows("enddive"); }, 0.5f));
@@ -118,7 +118,7 @@ TEST_F(DiveMenu, EndDiveNoGoesOnWithThePanelClosed) {
 }
 
 TEST_F(DiveMenu, QualityChangesBehindTheFadeAndTheWaterFollows) {
-    ASSERT_EQ(QualitySettings::GetQualityLevel(), 1);
+    ASSERT_EQ(QualitySettings::getQualityLevel(), 1);
     OpenMenu();
     Tap("Quality");
     EXPECT_FALSE(PanelShown());
@@ -127,8 +127,8 @@ TEST_F(DiveMenu, QualityChangesBehindTheFadeAndTheWaterFollows) {
     EXPECT_EQ(MessageBox::instance->cancelText->text, "High");
     TapWhenSettled("Canvas/Dialog/Ok");
     EXPECT_TRUE(Fader::instance->fade);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1) << "nothing changes before the screen is covered";
-    ASSERT_TRUE(RunUntil([] { return QualitySettings::GetQualityLevel() == 0; }, 1.1f));
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 1) << "nothing changes before the screen is covered";
+    ASSERT_TRUE(RunUntil([] { return QualitySettings::getQualityLevel() == 0; }, 1.1f));
     EXPECT_EQ(Fader::instance->cg->alpha(), 1.0f) << "the change happens behind a covered screen";
     EXPECT_FALSE(Fader::instance->fade);
     EXPECT_FALSE(PanelShown());
@@ -150,12 +150,12 @@ TEST_F(DiveMenu, HighIsTheLastDefinedLevel) {
         int high;
     } cases[] = {{{"Low", "High"}, 1}, {{"Low", "Medium", "High"}, 2}};
     for (const Case& c : cases) {
-        QualitySettings::Configure(c.levels, 0);
+        QualitySettings::configure(c.levels, 0);
         OpenMenu();
         Tap("Quality");
         ASSERT_TRUE(RunUntil([] { return BoxShows("choosequality"); }, 0.5f));
         TapWhenSettled("Canvas/Dialog/Cancel");
-        ASSERT_TRUE(RunUntil([&] { return QualitySettings::GetQualityLevel() == c.high; }, 1.1f)) << c.high;
+        ASSERT_TRUE(RunUntil([&] { return QualitySettings::getQualityLevel() == c.high; }, 1.1f)) << c.high;
         game->frames(1);
         // The top level has the long view, however many levels the build has.
         EXPECT_EQ(CameraManager::instance->activeCamera->farClip, 70.0f) << c.high;
@@ -171,7 +171,7 @@ TEST_F(DiveMenu, ClosingTheQualityDialogChangesNothing) {
     TapWhenSettled("Canvas/Dialog/Close");
     EXPECT_FALSE(Fader::instance->fade);
     game->seconds(1.2f);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 1);
     EXPECT_FALSE(PanelShown());
     EXPECT_FALSE(ui->showMenu);
     EXPECT_EQ(Fader::instance->cg->alpha(), 0.0f);

@@ -16,8 +16,8 @@ namespace dive::test {
 namespace {
 
 bool Playing(const char* path) {
-    SceneObject* o = FindObject(path);
-    return o && o->getComponent<AudioSource>()->IsPlaying();
+    SceneObject* o = findObject(path);
+    return o && o->getComponent<AudioSource>()->isPlaying();
 }
 
 TEST_F(DiveTest, FromTheMenuButtonThroughTheJumpTheSwimAndTheSurfaceBackToTheMenu) {
@@ -35,9 +35,9 @@ TEST_F(DiveTest, FromTheMenuButtonThroughTheJumpTheSwimAndTheSurfaceBackToTheMen
     auto* controller = Controller();
     auto* swimmer = diver->getComponent<ThirdPersonSwimmer>();
     EXPECT_TRUE(jump->hasDived);
-    EXPECT_TRUE(jump->m_Animator->GetBool("ShouldDive?"));
+    EXPECT_TRUE(jump->m_Animator->getBool("ShouldDive?"));
     EXPECT_FALSE(jump->m_Animator->applyRootMotion);
-    EXPECT_EQ(diver->parent(), FindObject("Boat"));
+    EXPECT_EQ(diver->parent(), findObject("Boat"));
     EXPECT_FALSE(controller->enabled());
     EXPECT_FALSE(swimmer->enabled());
     EXPECT_FALSE(modes->underwater);

@@ -38,11 +38,11 @@ TEST(MainMenu, FirstDiveSlidesEverythingOutCountsItFadesAndLoadsTheSiteASecondLa
     g.load("menu");
     g.seconds(kButtonsSettle);
     for (int i = 2; i <= 4; ++i)
-        EXPECT_FALSE(FindObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock")) << "padlocks hide on a fresh install";
+        EXPECT_FALSE(findObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock")) << "padlocks hide on a fresh install";
     EXPECT_FALSE(PromptShowing());
-    EXPECT_FALSE(FindObject("Canvas/DivesLeft"));
+    EXPECT_FALSE(findObject("Canvas/DivesLeft"));
     ASSERT_TRUE(MusicManager::manager);
-    EXPECT_TRUE(FindObject("Music/menu")->getComponent<AudioSource>()->IsPlaying());
+    EXPECT_TRUE(findObject("Music/menu")->getComponent<AudioSource>()->isPlaying());
 
     g.tapObject("Canvas/Sites/Site1");
     // The tapped button slides out first; its activation starts the dive.
@@ -51,7 +51,7 @@ TEST(MainMenu, FirstDiveSlidesEverythingOutCountsItFadesAndLoadsTheSiteASecondLa
     EXPECT_EQ(SettingsStore::instance().get("levelsplayed"), 1);
     EXPECT_TRUE(Fader::instance->fade);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(FindObject("Canvas/Sites/Site" + std::to_string(i))->getComponent<AnimatedButton>()->hide);
+        EXPECT_TRUE(findObject("Canvas/Sites/Site" + std::to_string(i))->getComponent<AnimatedButton>()->hide);
     g.seconds(0.9f);
     EXPECT_EQ(g.sceneName(), "menu");
     g.seconds(0.2f);
@@ -63,12 +63,12 @@ TEST(MainMenu, LaterDivesKeepTheButtonsUnderTheFadeAndTheThirdSiteIsLevelFive) {
     Seed(g, 1, 1);  // rated already: no prompt in the way
     g.load("menu");
     g.seconds(kButtonsSettle);
-    for (int i = 2; i <= 4; ++i) EXPECT_TRUE(FindObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock"));
+    for (int i = 2; i <= 4; ++i) EXPECT_TRUE(findObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock"));
     g.tapObject("Canvas/Sites/Site3");
     for (int i = 0; i < 240 && !g.logged("Load level: level5"); ++i) g.frames(1);
     ASSERT_TRUE(g.logged("Load level: level5"));
     EXPECT_EQ(SettingsStore::instance().get("levelsplayed"), 2);
-    EXPECT_FALSE(FindObject("Canvas/Sites/Site1")->getComponent<AnimatedButton>()->hide);
+    EXPECT_FALSE(findObject("Canvas/Sites/Site1")->getComponent<AnimatedButton>()->hide);
     g.seconds(1.1f);
     EXPECT_EQ(g.sceneName(), "level5");
 }
@@ -99,7 +99,7 @@ TEST(MainMenu, RatingAnswersOkLaterAndClose) {
     g.seconds(1.0f);
     ASSERT_TRUE(PromptShowing());
     g.tapObject("Canvas/Dialog/Ok");
-    EXPECT_EQ(Device::openedUrls(), std::vector<std::string>{ActiveBuildSettings().storeUrl});
+    EXPECT_EQ(Device::openedUrls(), std::vector<std::string>{activeBuildSettings().storeUrl});
     EXPECT_EQ(LocalizedString::instance->apprated, 1);
     EXPECT_EQ(SettingsStore::instance().get("apprated"), 1);
 
@@ -127,27 +127,27 @@ TEST(MainMenu, SoundButtonTogglesMusicAndIconAndTheChoiceSurvivesARestart) {
     GameHarness g;
     g.load("menu");
     g.seconds(kButtonsSettle);
-    auto* music = FindObject("Music/menu")->getComponent<AudioSource>();
-    auto* icon = FindObject("Canvas/SoundButton/Icon")->getComponent<UiImage>();
-    EXPECT_TRUE(music->IsPlaying());
+    auto* music = findObject("Music/menu")->getComponent<AudioSource>();
+    auto* icon = findObject("Canvas/SoundButton/Icon")->getComponent<UiImage>();
+    EXPECT_TRUE(music->isPlaying());
     EXPECT_FLOAT_EQ(icon->color.a, 1.0f);
     g.tapObject("Canvas/SoundButton");
     g.frames(2);
     EXPECT_EQ(SettingsStore::instance().get("soundoff"), 1);
     EXPECT_FLOAT_EQ(icon->color.a, 0.5f);
-    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_FALSE(music->isPlaying());
 
     g.restart();
     g.load("menu");
     g.frames(3);
     EXPECT_EQ(LocalizedString::instance->soundoff, 1);
-    EXPECT_FALSE(FindObject("Music/menu")->getComponent<AudioSource>()->IsPlaying());
-    EXPECT_FLOAT_EQ(FindObject("Canvas/SoundButton/Icon")->getComponent<UiImage>()->color.a, 0.5f);
+    EXPECT_FALSE(findObject("Music/menu")->getComponent<AudioSource>()->isPlaying());
+    EXPECT_FLOAT_EQ(findObject("Canvas/SoundButton/Icon")->getComponent<UiImage>()->color.a, 0.5f);
     g.seconds(kButtonsSettle);
     g.tapObject("Canvas/SoundButton");
     g.frames(2);
     EXPECT_EQ(SettingsStore::instance().get("soundoff"), 0);
-    EXPECT_TRUE(FindObject("Music/menu")->getComponent<AudioSource>()->IsPlaying());
+    EXPECT_TRUE(findObject("Music/menu")->getComponent<AudioSource>()->isPlaying());
 }
 
 TEST(MainMenu, QuitButtonQuitsAndEveryButtonLeadsToARealScene) {

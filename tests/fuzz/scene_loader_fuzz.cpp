@@ -12,14 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace dive;
     static bool once = [] {
-        SetLogQuiet(true);
+        setLogQuiet(true);
         return true;
     }();
     (void)once;
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t before = World::get().objectCount();
     try {
-        SceneLoader::LoadSceneFromText(text, "fuzz.json", "fuzz");
+        SceneLoader::loadSceneFromText(text, "fuzz.json", "fuzz");
         Engine::get().runFrame(0.02f);
         Engine::get().runFrame(0.02f);
     } catch (const SceneError&) {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (World::get().objectCount() != before) std::abort();
     }
     try {
-        SceneLoader::TemplateFromText(text, "fuzz");
+        SceneLoader::templateFromText(text, "fuzz");
     } catch (const SceneError&) {
     }
     World::get().clear();

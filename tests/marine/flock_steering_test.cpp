@@ -223,7 +223,7 @@ TEST_P(Steering, HeadingIsTheUnitOfTheVelocityAndOnlyItChanges) {
     expected.targetDirectionMagnitude = out.targetDirectionMagnitude;
     EXPECT_TRUE(test::SameRecord(out, expected));
     EXPECT_NEAR(out.targetDirection.length(), 1.0f, 1e-6f);
-    EXPECT_NEAR(Vec3::Dot(out.targetDirection, unit(out.velocity)), 1.0f, 1e-6f);
+    EXPECT_NEAR(Vec3::dot(out.targetDirection, unit(out.velocity)), 1.0f, 1e-6f);
 }
 
 TEST(SteeringFunctions, SteerAndClampMagnitudeCutToTheLimit) {

@@ -64,8 +64,8 @@ GameHarness::~GameHarness() {
 
 void GameHarness::boot() {
     Engine::get().reset();
-    SetLogQuiet(true);
-    SetLogSink([this](LogLevel, std::string_view text) { lines_.emplace_back(text); });
+    setLogQuiet(true);
+    setLogSink([this](LogLevel, std::string_view text) { lines_.emplace_back(text); });
     Device::setHeadless(true);
     Device::clearOpenedUrls();
     Device::clearQuitRequest();
@@ -75,25 +75,25 @@ void GameHarness::boot() {
     LoopOptions lo;
     lo.fixedFrameStep = step;
     Engine::get().setOptions(lo);
-    UseNullRenderer(1280, 720);
-    AudioSystem& audio = InstallAudioSystem(AudioOutput::Null);
-    LoadGameSounds(audio.service().library());
+    useNullRenderer(1280, 720);
+    AudioSystem& audio = installAudioSystem(AudioOutput::Null);
+    loadGameSounds(audio.service().library());
     Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-    InstallUiSystem();
-    InstallAnimationSystem();
-    InstallAdSystem();
+    installUiSystem();
+    installAnimationSystem();
+    installAdSystem();
     auto input = std::make_shared<HarnessInput>();
     g_input = input.get();
     Engine::get().addSystem(input);
-    SceneLoader::Install();
-    SetActiveBuildSettings(BuildSettings::load(AssetPath("build_settings.json")));
-    QualitySettings::Configure(ActiveBuildSettings().qualityLevels, ActiveBuildSettings().defaultQuality);
+    SceneLoader::install();
+    setActiveBuildSettings(BuildSettings::load(assetPath("build_settings.json")));
+    QualitySettings::configure(activeBuildSettings().qualityLevels, activeBuildSettings().defaultQuality);
 }
 
 void GameHarness::shutdown() {
     Engine::get().reset();
-    SetLogSink({});
-    SetLogQuiet(false);
+    setLogSink({});
+    setLogQuiet(false);
     Device::setLanguageOverride("");
 }
 
@@ -103,7 +103,7 @@ void GameHarness::restart() {
 }
 
 void GameHarness::load(const std::string& scene) {
-    ASSERT_TRUE(Engine::get().loadSceneNow(scene)) << SceneLoader::LastError();
+    ASSERT_TRUE(Engine::get().loadSceneNow(scene)) << SceneLoader::lastError();
 }
 
 void GameHarness::frames(int n) {
@@ -123,7 +123,7 @@ void GameHarness::tap(Vec2 pixel) {
 }
 
 Vec2 GameHarness::centreOf(const std::string& path) const {
-    SceneObject* o = FindObject(path);
+    SceneObject* o = findObject(path);
     EXPECT_NE(o, nullptr) << path;
     if (!o) return {};
     auto* r = o->getComponent<UiRect>();

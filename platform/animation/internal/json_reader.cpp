@@ -6,14 +6,14 @@
 namespace dive::anim_json {
 namespace {
 // 1 rather than 1.0, 0.25 rather than 0.25000000.
-std::string Num(float v) {
+std::string num(float v) {
     std::ostringstream s;
     s << v;
     return s.str();
 }
 }  // namespace
 
-json Parse(const std::string& text, const std::string& file) {
+json parse(const std::string& text, const std::string& file) {
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
@@ -21,7 +21,7 @@ json Parse(const std::string& text, const std::string& file) {
     }
 }
 
-std::string Describe(const json& j) {
+std::string describe(const json& j) {
     if (j.is_null()) return "null";
     if (j.is_boolean()) return "a bool";
     if (j.is_number()) return "a number";
@@ -35,7 +35,7 @@ void Node::fail(const std::string& what) const {
 }
 
 const Node& Node::object(std::initializer_list<const char*> known) const {
-    if (!j_->is_object()) fail("must be an object, got " + Describe(*j_));
+    if (!j_->is_object()) fail("must be an object, got " + describe(*j_));
     for (auto& [k, v] : j_->items()) {
         (void)v;
         bool ok = false;
@@ -67,12 +67,12 @@ Node Node::element(size_t i) const {
 size_t Node::size() const { return array().raw().size(); }
 
 const Node& Node::array() const {
-    if (!j_->is_array()) fail("must be a list, got " + Describe(*j_));
+    if (!j_->is_array()) fail("must be a list, got " + describe(*j_));
     return *this;
 }
 
 std::string Node::string() const {
-    if (!j_->is_string()) fail("must be a string, got " + Describe(*j_));
+    if (!j_->is_string()) fail("must be a string, got " + describe(*j_));
     return j_->get<std::string>();
 }
 
@@ -83,7 +83,7 @@ std::string Node::nonEmptyString() const {
 }
 
 float Node::number() const {
-    if (!j_->is_number()) fail("must be a number, got " + Describe(*j_));
+    if (!j_->is_number()) fail("must be a number, got " + describe(*j_));
     double d = j_->get<double>();
     if (!std::isfinite(d)) fail("must be a finite number");
     return static_cast<float>(d);
@@ -91,23 +91,23 @@ float Node::number() const {
 
 float Node::numberAtLeast(float lo) const {
     float v = number();
-    if (v < lo) fail("must be >= " + Num(lo) + ", got " + Num(v));
+    if (v < lo) fail("must be >= " + num(lo) + ", got " + num(v));
     return v;
 }
 
 float Node::positive() const {
     float v = number();
-    if (!(v > 0.0f)) fail("must be above 0, got " + Num(v));
+    if (!(v > 0.0f)) fail("must be above 0, got " + num(v));
     return v;
 }
 
 bool Node::boolean() const {
-    if (!j_->is_boolean()) fail("must be true or false, got " + Describe(*j_));
+    if (!j_->is_boolean()) fail("must be true or false, got " + describe(*j_));
     return j_->get<bool>();
 }
 
 Vec3 Node::vec3() const {
-    if (!j_->is_array() || j_->size() != 3) fail("must be [x, y, z], got " + Describe(*j_));
+    if (!j_->is_array() || j_->size() != 3) fail("must be [x, y, z], got " + describe(*j_));
     Vec3 v;
     for (int i = 0; i < 3; ++i) v[i] = element(static_cast<size_t>(i)).number();
     return v;

@@ -16,7 +16,7 @@ namespace dive::anim_json {
 using json = nlohmann::json;
 
 // Parses text; a syntax error names the file.
-json Parse(const std::string& text, const std::string& file);
+json parse(const std::string& text, const std::string& file);
 
 class Node {
 public:
@@ -56,6 +56,6 @@ private:
 };
 
 // "a string", "a number", ... for messages.
-std::string Describe(const json& j);
+std::string describe(const json& j);
 
 }  // namespace dive::anim_json

@@ -12,16 +12,16 @@
 
 namespace dive::physics_detail {
 
-inline btVector3 ToBt(Vec3 v) {
+inline btVector3 toBt(Vec3 v) {
     return {v.x, v.y, v.z};
 }
-inline Vec3 FromBt(const btVector3& v) {
+inline Vec3 fromBt(const btVector3& v) {
     return {float(v.x()), float(v.y()), float(v.z())};
 }
-inline btQuaternion ToBt(Quat q) {
+inline btQuaternion toBt(Quat q) {
     return {q.x, q.y, q.z, q.w};
 }
-inline Quat FromBt(const btQuaternion& q) {
+inline Quat fromBt(const btQuaternion& q) {
     return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}.normalized();
 }
 

@@ -137,17 +137,17 @@ private:
 };
 
 // "BoxCollider on 'Reef/Rock'" for messages.
-std::string Describe(const Collider& c);
-std::string Describe(const PhysicsBody& b);
+std::string describe(const Collider& c);
+std::string describe(const PhysicsBody& b);
 
 // Builds e.shape from the collider's description at the given object scale; false (after logging why) when
 // the description is unusable (shape_builder.cpp).
-bool BuildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
+bool buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
 // Distance from a world point to a convex collider's surface, 0 inside (shape_distance.cpp).
-float DistanceToConvex(const btCollisionShape& shape, const btTransform& shapeWorld, const btVector3& p);
+float distanceToConvex(const btCollisionShape& shape, const btTransform& shapeWorld, const btVector3& p);
 // Sends triggerExit(other) to the components that hear about `self` (triggers.cpp).
-void DispatchTriggerExit(const Ref<Collider>& self, Collider& other);
+void dispatchTriggerExit(const Ref<Collider>& self, Collider& other);
 // Damping factor for Bullet that gives v *= 1 / (1 + drag * dt) per step of dt.
-float BulletDamping(float drag, float dt);
+float bulletDamping(float drag, float dt);
 
 }  // namespace dive::physics_detail

@@ -6,16 +6,16 @@
 
 namespace dive::physics_detail {
 
-inline btTransform PoseOf(const SceneObject& o) {
-    return btTransform(ToBt(o.rotation()), ToBt(o.position()));
+inline btTransform poseOf(const SceneObject& o) {
+    return btTransform(toBt(o.rotation()), toBt(o.position()));
 }
 
 // Where a collider's shape sits in the world, from its object's pose.
-inline btTransform ColliderPose(const ColliderEntry& e, const SceneObject& o) {
-    return PoseOf(o) * e.offset;
+inline btTransform colliderPose(const ColliderEntry& e, const SceneObject& o) {
+    return poseOf(o) * e.offset;
 }
 
-inline bool Finite(const btTransform& t) {
+inline bool finite(const btTransform& t) {
     const btVector3& p = t.getOrigin();
     btQuaternion q = t.getRotation();
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::isfinite(q.w()) &&

@@ -18,11 +18,11 @@ namespace gl {
 static_assert(sizeof(InstanceData) == 80, "instance layout is read by the vertex shader");
 static_assert(sizeof(SpriteInstance) == 68, "sprite layout is read by the vertex shader");
 
-uint8_t ToByte(float v) {
+uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-ProgramId ProgramFor(const Material& m) {
+ProgramId programFor(const Material& m) {
     const std::string& s = m.shader();
     if (s == "Lit") return kLitProg;
     if (s == "UnlitAdditive" || s == "Projector") return kAdditiveProg;
@@ -30,7 +30,7 @@ ProgramId ProgramFor(const Material& m) {
     return kUnlitAlphaProg;
 }
 
-void Stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
+void stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
     glBindBuffer(target, buffer);
     if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
     glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
@@ -67,7 +67,7 @@ bool GlBackend::init(std::string* error) {
         {kDepthProg, "Shadow caster", glsl::kMeshVertex, glsl::kDepthFragment},
     };
     for (const Src& s : srcs)
-        if (!BuildProgram(programs_[s.id], s.name, s.vs, s.fs, error)) return false;
+        if (!buildProgram(programs_[s.id], s.name, s.vs, s.fs, error)) return false;
 
     textures_.init();
     glGenBuffers(1, &instanceVbo_);
@@ -132,7 +132,7 @@ bool GlBackend::init(std::string* error) {
                    str(GL_SHADING_LANGUAGE_VERSION) + ", drawable " + std::to_string(t.width) + "x" +
                    std::to_string(t.height);
     GLenum err = glGetError();
-    if (err != GL_NO_ERROR) LogWarning("render: GL error ", err, " while setting up");
+    if (err != GL_NO_ERROR) logWarning("render: GL error ", err, " while setting up");
     return true;
 }
 
@@ -142,7 +142,7 @@ void GlBackend::shutdown() {
     if (surface_.contextAlive && !surface_.contextAlive()) return;  // the driver already took everything
     meshes_.clear();
     textures_.clear();
-    for (auto& p : programs_) DestroyProgram(p);
+    for (auto& p : programs_) destroyProgram(p);
     GLuint buffers[] = {instanceVbo_, spriteVbo_, quadVbo_, flareVbo_, uiVbo_};
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {spriteVao_, flareVao_, uiVao_, emptyVao_};
@@ -157,15 +157,15 @@ void GlBackend::shutdown() {
 }
 
 void GlBackend::execute(const FramePlan& plan) {
-    for (uint32_t id : TakeGpuReleases(GpuResourceKind::Mesh)) meshes_.release(id);
-    for (uint32_t id : TakeGpuReleases(GpuResourceKind::Texture)) textures_.release(id);
+    for (uint32_t id : takeGpuReleases(GpuResourceKind::Mesh)) meshes_.release(id);
+    for (uint32_t id : takeGpuReleases(GpuResourceKind::Texture)) textures_.release(id);
     plan_ = &plan;
     cam_ = nullptr;
     glDisable(GL_SCISSOR_TEST);
     resetState();
-    Stream(GL_ARRAY_BUFFER, instanceVbo_, instanceCap_, plan.instances.data(),
+    stream(GL_ARRAY_BUFFER, instanceVbo_, instanceCap_, plan.instances.data(),
            plan.instances.size() * sizeof(InstanceData));
-    Stream(GL_ARRAY_BUFFER, spriteVbo_, spriteCap_, plan.sprites.data(),
+    stream(GL_ARRAY_BUFFER, spriteVbo_, spriteCap_, plan.sprites.data(),
            plan.sprites.size() * sizeof(SpriteInstance));
     if (plan.shadow.active) drawShadowMap(plan);
     glActiveTexture(GL_TEXTURE2);
@@ -209,13 +209,13 @@ bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    FlipRows(rgba, width, height);  // GL reads bottom row first; image files start at the top
+    flipRows(rgba, width, height);  // GL reads bottom row first; image files start at the top
     return true;
 }
 
 }  // namespace gl
 
-std::unique_ptr<RenderBackend> CreateGlBackend(GlSurface surface, std::string* error) {
+std::unique_ptr<RenderBackend> createGlBackend(GlSurface surface, std::string* error) {
     auto b = std::make_unique<gl::GlBackend>(std::move(surface));
     if (!b->init(error)) {
         b->shutdown();

@@ -39,10 +39,10 @@ struct FlareInstance {
     float ring;
 };
 
-uint8_t ToByte(float v);
-ProgramId ProgramFor(const Material& m);
+uint8_t toByte(float v);
+ProgramId programFor(const Material& m);
 // Grows a streaming buffer and fills it; orphaning the old storage keeps the driver from waiting on the GPU.
-void Stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes);
+void stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes);
 
 class GlBackend final : public RenderBackend {
 public:

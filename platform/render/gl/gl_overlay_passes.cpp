@@ -99,7 +99,7 @@ void GlBackend::drawUi() {
     uiVerts_.resize(quads.size() * 6);
     for (size_t i = 0; i < quads.size(); ++i) {
         const UiQuad& q = quads[i];
-        uint8_t c[4] = {ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+        uint8_t c[4] = {toByte(q.color.r), toByte(q.color.g), toByte(q.color.b), toByte(q.color.a)};
         UiVertex a{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, {c[0], c[1], c[2], c[3]}};
         UiVertex b{q.max.x, q.min.y, q.uvMax.x, q.uvMin.y, {c[0], c[1], c[2], c[3]}};
         UiVertex d{q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, {c[0], c[1], c[2], c[3]}};
@@ -112,7 +112,7 @@ void GlBackend::drawUi() {
         v[4] = d;
         v[5] = e;
     }
-    Stream(GL_ARRAY_BUFFER, uiVbo_, uiCap_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
+    stream(GL_ARRAY_BUFFER, uiVbo_, uiCap_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
     useProgram(kUiProg);
     const Program& p = programs_[kUiProg];
     glUniform2f(p.loc[kScreen], static_cast<float>(plan.width), static_cast<float>(plan.height));

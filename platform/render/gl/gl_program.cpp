@@ -15,7 +15,7 @@ static constexpr const char* kUniformNames[kUniformCount] = {
     "u_GroundColor",  "u_InvViewProj", "u_Time",      "u_WaveScale",      "u_Additive",  "u_Probe",
     "u_Screen",       "u_AlphaTex",    "u_ShadowMap", "u_ShadowViewProj", "u_ShadowInfo"};
 
-static GLuint Compile(GLenum kind, const char* src, const char* name, std::string* error) {
+static GLuint compile(GLenum kind, const char* src, const char* name, std::string* error) {
     GLuint s = glCreateShader(kind);
     const char* parts[2] = {glsl::kDesktopPrelude, src};
     glShaderSource(s, 2, parts, nullptr);
@@ -34,11 +34,11 @@ static GLuint Compile(GLenum kind, const char* src, const char* name, std::strin
     return s;
 }
 
-bool BuildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
+bool buildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
                   std::string* error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name, error);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, error);
     if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -69,7 +69,7 @@ bool BuildProgram(Program& out, const char* name, const char* vertex, const char
     return true;
 }
 
-void DestroyProgram(Program& p) {
+void destroyProgram(Program& p) {
     if (p.id) glDeleteProgram(p.id);
     p.id = 0;
 }

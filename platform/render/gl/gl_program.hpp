@@ -46,8 +46,8 @@ struct Program {
 };
 
 // Builds a program from the renderer's sources; false with the driver's log in `error`.
-bool BuildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
+bool buildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
                   std::string* error);
-void DestroyProgram(Program& p);
+void destroyProgram(Program& p);
 
 }  // namespace dive::gl

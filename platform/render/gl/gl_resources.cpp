@@ -19,7 +19,7 @@ struct PackedVertex {
 };
 static_assert(sizeof(PackedVertex) == 36);
 
-uint8_t ToByte(float v) {
+uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 }  // namespace
@@ -75,10 +75,10 @@ void MeshCache::upload(const Mesh& mesh, GpuMesh& g) {
         v.uv[0] = t.x;
         v.uv[1] = t.y;
         Color c = i < col.size() ? col[i] : Color::white();
-        v.color[0] = ToByte(c.r);
-        v.color[1] = ToByte(c.g);
-        v.color[2] = ToByte(c.b);
-        v.color[3] = ToByte(c.a);
+        v.color[0] = toByte(c.r);
+        v.color[1] = toByte(c.g);
+        v.color[2] = toByte(c.b);
+        v.color[3] = toByte(c.a);
     }
     const GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     const size_t vbytes = scratch_.size();

@@ -84,7 +84,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     }
 
     for (const MeshBatch& b : cam.opaque) {
-        ProgramId id = ProgramFor(*b.material);
+        ProgramId id = programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
         setBlend(BlendMode::Opaque);
@@ -101,7 +101,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             continue;
         }
         const MeshBatch& b = cam.blendedMeshes[d.index];
-        ProgramId id = ProgramFor(*b.material);
+        ProgramId id = programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
         setBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend);
@@ -135,11 +135,11 @@ void GlBackend::drawProjectors(const CameraPass& cam) {
         glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());
         glUniform3f(p.loc[kProjDir], pp.direction.x, pp.direction.y, pp.direction.z);
         glUniform1f(p.loc[kTiling], pp.tiling);
-        Color c = pp.material->GetColor("_Color", Color::white());
+        Color c = pp.material->getColor("_Color", Color::white());
         glUniform4f(p.loc[kColor], c.r, c.g, c.b, c.a);
-        glUniform1f(p.loc[kIntensity], pp.material->GetFloat("_Intensity", 1.0f));
+        glUniform1f(p.loc[kIntensity], pp.material->getFloat("_Intensity", 1.0f));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, textures_.get(pp.material->GetTexture("_ShadowTex").get()));
+        glBindTexture(GL_TEXTURE_2D, textures_.get(pp.material->getTexture("_ShadowTex").get()));
         glActiveTexture(GL_TEXTURE0);
         material_ = nullptr;  // the colour uniform now holds the projector's
         for (const MeshBatch& b : pp.receivers) drawMeshBatch(b);

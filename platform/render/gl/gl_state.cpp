@@ -100,14 +100,14 @@ void GlBackend::applyMaterial(ProgramId id, const Material& m) {
     materialVersion_ = m.version();
     materialProgram_ = id;
     const Program& p = programs_[id];
-    Color c = m.GetColor("_Color", id == kWaterProg ? Color(0.05f, 0.30f, 0.42f, 0.72f) : Color::white());
+    Color c = m.getColor("_Color", id == kWaterProg ? Color(0.05f, 0.30f, 0.42f, 0.72f) : Color::white());
     glUniform4f(p.loc[kColor], c.r, c.g, c.b, c.a);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.GetTexture("_MainTex").get()));
-    bool matFog = m.HasFloat("_FogStart") && m.HasFloat("_FogEnd");
-    glUniform3f(p.loc[kMatFog], m.GetFloat("_FogStart"), m.GetFloat("_FogEnd"), matFog ? 1.0f : 0.0f);
-    glUniform1f(p.loc[kUseFog], m.GetFloat("_Fog", 0.0f));
-    glUniform1f(p.loc[kWaveScale], m.GetFloat("_WaveScale", 1.0f));
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.getTexture("_MainTex").get()));
+    bool matFog = m.hasFloat("_FogStart") && m.hasFloat("_FogEnd");
+    glUniform3f(p.loc[kMatFog], m.getFloat("_FogStart"), m.getFloat("_FogEnd"), matFog ? 1.0f : 0.0f);
+    glUniform1f(p.loc[kUseFog], m.getFloat("_Fog", 0.0f));
+    glUniform1f(p.loc[kWaveScale], m.getFloat("_WaveScale", 1.0f));
 }
 
 }  // namespace dive::gl

@@ -41,7 +41,7 @@ void GlBackend::ensureTargets(int w, int h, int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!ok && samples > 0) {
-        LogWarning("render: a ", samples, "x multisampled frame buffer is not available; drawing without");
+        logWarning("render: a ", samples, "x multisampled frame buffer is not available; drawing without");
         destroyTargets();
         ensureTargets(w, h, 0);
         maxSamples_ = 0;
@@ -80,7 +80,7 @@ void GlBackend::ensureShadowMap(int size) {
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        LogWarning("render: the shadow map frame buffer is incomplete; shadows will be missing");
+        logWarning("render: the shadow map frame buffer is incomplete; shadows will be missing");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowSize_ = size;
 }

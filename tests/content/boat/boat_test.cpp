@@ -17,7 +17,7 @@ namespace {
 using namespace boat;
 
 TEST(BoatMeshes, AreDrawableAndEveryFaceFrontsItsNormal) {
-    for (const MeshPtr& m : {BuildBoatHull({}), BuildBoatFittings({})}) {
+    for (const MeshPtr& m : {buildBoatHull({}), buildBoatFittings({})}) {
         SCOPED_TRACE(m->name());
         EXPECT_EQ(m->validate(), "");
         ASSERT_GT(m->triangleCount(), 100);
@@ -27,15 +27,15 @@ TEST(BoatMeshes, AreDrawableAndEveryFaceFrontsItsNormal) {
         const auto& t = m->triangles();
         int against = 0;
         for (size_t i = 0; i < t.size(); i += 3) {
-            const Vec3 face = Vec3::Cross(p[t[i + 1]] - p[t[i]], p[t[i + 2]] - p[t[i]]);
-            against += Vec3::Dot(face, n[t[i]]) < 0.0f;
+            const Vec3 face = Vec3::cross(p[t[i + 1]] - p[t[i]], p[t[i + 2]] - p[t[i]]);
+            against += Vec3::dot(face, n[t[i]]) < 0.0f;
         }
         EXPECT_EQ(against, 0) << "front sides must agree with the normals the lighting uses";
     }
 }
 
 TEST(BoatMeshes, TheHullBelowTheDeckFacesOutward) {
-    const MeshPtr hull = BuildBoatHull({});
+    const MeshPtr hull = buildBoatHull({});
     const auto& p = hull->positions();
     const auto& n = hull->normals();
     const auto& t = hull->triangles();
@@ -54,7 +54,7 @@ TEST(BoatMeshes, TheHullBelowTheDeckFacesOutward) {
 }
 
 TEST(BoatMeshes, TheHullIsAsLongAndWideAsItsLinesAndReachesBelowTheWater) {
-    const Bounds b = BuildBoatHull({})->bounds();
+    const Bounds b = buildBoatHull({})->bounds();
     EXPECT_NEAR(b.min().z, kSternZ, 1e-4f);
     EXPECT_NEAR(b.max().z, kBowZ, 1e-4f);
     EXPECT_NEAR(b.max().x, kHalfBeam, 1e-4f);
@@ -62,18 +62,18 @@ TEST(BoatMeshes, TheHullIsAsLongAndWideAsItsLinesAndReachesBelowTheWater) {
     EXPECT_LT(b.min().y, -0.5f);
     EXPECT_GT(b.max().y, kDeckHeight);
     // The lines: widest aft, a point at the stem; the sheer rises and the keel comes up toward the bow.
-    EXPECT_EQ(HalfWidth(kBowZ), 0.0f);
-    EXPECT_GT(HalfWidth(-2.0f), HalfWidth(3.0f));
-    EXPECT_GT(Sheer(4.0f), Sheer(0.0f));
-    EXPECT_GT(Keel(4.0f), Keel(0.0f));
+    EXPECT_EQ(halfWidth(kBowZ), 0.0f);
+    EXPECT_GT(halfWidth(-2.0f), halfWidth(3.0f));
+    EXPECT_GT(sheerAt(4.0f), sheerAt(0.0f));
+    EXPECT_GT(keelAt(4.0f), keelAt(0.0f));
 }
 
 TEST(BoatMeshes, TheStarboardRailHasAGateWhereTheDiverStands) {
-    const MeshPtr fittings = BuildBoatFittings({});
+    const MeshPtr fittings = buildBoatFittings({});
     int inGate = 0, aftOfGate = 0;
     for (Vec3 p : fittings->positions()) {
-        const bool railHeight = p.y > Sheer(p.z) + 0.05f && p.y < Sheer(p.z) + kRailHeight + 0.1f;
-        if (p.x < HalfWidth(p.z) - 0.2f || !railHeight) continue;
+        const bool railHeight = p.y > sheerAt(p.z) + 0.05f && p.y < sheerAt(p.z) + kRailHeight + 0.1f;
+        if (p.x < halfWidth(p.z) - 0.2f || !railHeight) continue;
         if (p.z > kGateFrom + 0.1f && p.z < kGateTo - 0.1f) ++inGate;
         if (p.z < kGateFrom - 0.1f) ++aftOfGate;
     }
@@ -86,7 +86,7 @@ TEST(BoatMeshes, TheStarboardRailHasAGateWhereTheDiverStands) {
 TEST(BoatModel, BuildsItsPartsAndADeckToStandOn) {
     Engine::get().reset();
     Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-    SceneObject* boat = CreateObject("Boat");
+    SceneObject* boat = createObject("Boat");
     boat->setPosition({10, 0.2f, -5});
     boat->addComponent<BoatModel>()->hullColor = Color::hex(0x223344);
     World::get().flushCreated();
@@ -99,12 +99,12 @@ TEST(BoatModel, BuildsItsPartsAndADeckToStandOn) {
 
     // Straight down onto the spot where the diver waits: the deck, at deck height.
     const Vec3 spot = boat->localToWorldPoint(kDiverSpot);
-    auto hit = Physics::Raycast(spot + Vec3{0, 3, 0}, Vec3::down(), 10.0f);
+    auto hit = Physics::raycast(spot + Vec3{0, 3, 0}, Vec3::down(), 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, spot.y, 1e-3f);
     EXPECT_EQ(hit->object->name(), "Deck");
     // The cabin stands in the way of a walk forward along the centre line.
-    auto wall = Physics::Raycast(boat->localToWorldPoint({0, 1.5f, -3.0f}), Vec3::forward(), 10.0f);
+    auto wall = Physics::raycast(boat->localToWorldPoint({0, 1.5f, -3.0f}), Vec3::forward(), 10.0f);
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->object->name(), "Cabin");
     Engine::get().reset();

@@ -22,9 +22,9 @@ class DiverModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        InstallAnimationSystem();
-        SetAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
-        ClearControllerCache();
+        installAnimationSystem();
+        setAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
+        clearControllerCache();
     }
     void TearDown() override { Engine::get().reset(); }
     static void Frames(int n) {
@@ -36,7 +36,7 @@ protected:
         for (MeshRenderer* r : root->getComponentsInTree<MeshRenderer>(true)) {
             Bounds rb = r->worldBounds();
             if (first) b = rb;
-            else b.Encapsulate(rb);
+            else b.encapsulate(rb);
             first = false;
         }
         return b;
@@ -44,9 +44,9 @@ protected:
 };
 
 TEST_F(DiverModelTest, TheSkeletonHasEveryJointInItsPlace) {
-    SceneObject* diver = CreateObject("Diver");
+    SceneObject* diver = createObject("Diver");
     diver->setLayer(9);
-    SceneObject* body = BuildDiver(diver);
+    SceneObject* body = buildDiver(diver);
     ASSERT_EQ(body->parent(), diver);
     EXPECT_EQ(body->name(), kDiverBodyName);
     for (const DiverJoint& j : kDiverJoints) {
@@ -67,9 +67,9 @@ TEST_F(DiverModelTest, TheSkeletonHasEveryJointInItsPlace) {
 }
 
 TEST_F(DiverModelTest, ItStandsOnItsFinsFacingForward) {
-    SceneObject* diver = CreateObject("Diver");
+    SceneObject* diver = createObject("Diver");
     diver->setPosition({3, -2, 7});
-    SceneObject* body = BuildDiver(diver);
+    SceneObject* body = buildDiver(diver);
     Bounds b = WorldBounds(body);
     EXPECT_NEAR(b.min().y, -2.0f, 0.03f);          // fins and feet on the ground
     EXPECT_GT(b.max().y, -2.0f + 1.7f);            // a grown-up
@@ -85,8 +85,8 @@ TEST_F(DiverModelTest, ItStandsOnItsFinsFacingForward) {
 TEST_F(DiverModelTest, MeshesAreValidAndFaceOutward) {
     int vertices = 0;
     for (DiverPart part : kDiverParts) {
-        MeshPtr m = BuildDiverMesh(part, {});
-        SCOPED_TRACE(DiverPartName(part));
+        MeshPtr m = buildDiverMesh(part, {});
+        SCOPED_TRACE(diverPartName(part));
         EXPECT_EQ(m->validate(), "");
         ASSERT_GT(m->triangleCount(), 0);
         EXPECT_EQ(m->normals().size(), m->positions().size());
@@ -96,9 +96,9 @@ TEST_F(DiverModelTest, MeshesAreValidAndFaceOutward) {
         const auto& t = m->triangles();
         int inward = 0;
         for (size_t i = 0; i < t.size(); i += 3) {
-            Vec3 face = Vec3::Cross(p[t[i + 1]] - p[t[i]], p[t[i + 2]] - p[t[i]]);
+            Vec3 face = Vec3::cross(p[t[i + 1]] - p[t[i]], p[t[i + 2]] - p[t[i]]);
             if (face.sqrLength() < 1e-14f) continue;  // the pole of a cap
-            if (Vec3::Dot(face, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]) < 0.0f) ++inward;
+            if (Vec3::dot(face, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]) < 0.0f) ++inward;
         }
         EXPECT_EQ(inward, 0);
         vertices += m->vertexCount();
@@ -108,11 +108,11 @@ TEST_F(DiverModelTest, MeshesAreValidAndFaceOutward) {
 }
 
 TEST_F(DiverModelTest, DiversShareMeshesByColour) {
-    SceneObject* a = BuildDiver(CreateObject("A"));
-    SceneObject* b = BuildDiver(CreateObject("B"));
+    SceneObject* a = buildDiver(createObject("A"));
+    SceneObject* b = buildDiver(createObject("B"));
     DiverColors red;
     red.suit = Color::hex(0xaa2222);
-    SceneObject* c = BuildDiver(CreateObject("C"), red);
+    SceneObject* c = buildDiver(createObject("C"), red);
     auto mesh = [](SceneObject* body, const char* path) { return body->find(path)->getComponent<MeshRenderer>()->mesh; };
     EXPECT_EQ(mesh(a, "Hips/LeftThigh"), mesh(a, "Hips/RightThigh"));
     EXPECT_EQ(mesh(a, "Hips/Spine"), mesh(b, "Hips/Spine"));
@@ -123,17 +123,17 @@ TEST_F(DiverModelTest, DiversShareMeshesByColour) {
 }
 
 TEST_F(DiverModelTest, TheComponentBuildsOneBodyFromASceneFile) {
-    SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "Diver", "components": [
+    SceneLoader::loadSceneFromText(R"({"objects": [{"name": "Diver", "components": [
         {"type": "DiverModel", "fields": {"finColor": "#20c0ff"}}]}]})",
                                    "scenes/test.json", "test");
-    SceneObject* diver = FindObject("Diver");
+    SceneObject* diver = findObject("Diver");
     auto* model = diver->getComponent<DiverModel>();
     ASSERT_NE(model->body(), nullptr);
     EXPECT_EQ(diver->childCount(), 1);
     EXPECT_EQ(model->body()->find("Hips/LeftThigh/LeftShin/LeftFin")->getComponent<MeshRenderer>()->mesh->colors().back().b,
               Color::hex(0x20c0ff).b * 0.8f);
     // A copy of the live diver keeps its one body.
-    SceneObject* copy = Clone(*diver);
+    SceneObject* copy = clone(*diver);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->childCount(), 1);
     SceneObject* copied = copy->getComponent<DiverModel>()->body();
@@ -144,15 +144,15 @@ TEST_F(DiverModelTest, TheComponentBuildsOneBodyFromASceneFile) {
 }
 
 TEST_F(DiverModelTest, TheDiverControllersPoseTheModel) {
-    SceneObject* diver = CreateObject("Diver");
+    SceneObject* diver = createObject("Diver");
     diver->addComponent<DiverModel>();
     auto* ac = diver->addComponent<AnimationController>();
     ASSERT_TRUE(ac->setController("diver_boat"));
     Frames(1);
     EXPECT_EQ(ac->boundJointCount(), static_cast<int>(std::size(kDiverJoints)));
     ASSERT_TRUE(ac->setController("diver"));
-    ac->SetBool("IsSwimming", true);
-    ac->SetFloat("Forward", 0.5f);
+    ac->setBool("IsSwimming", true);
+    ac->setFloat("Forward", 0.5f);
     Frames(40);
     ASSERT_TRUE(ac->inState("Swimming"));
     EXPECT_EQ(ac->boundJointCount(), static_cast<int>(std::size(kDiverJoints)));

@@ -15,7 +15,7 @@ namespace {
 TEST(Seabed, SiteIsDeepWithAFlatClearingAndMatchesItsMesh) {
     SeabedParams p;
     p.seed = 3;
-    Heightfield h = GenerateSeabed(p, {10, 0, -20});
+    Heightfield h = generateSeabed(p, {10, 0, -20});
     EXPECT_LT(h.maxHeight(), -15.0f);  // never near the surface
     EXPECT_LT(h.minHeight(), -30.0f);  // deeper than 30 units somewhere
     // The clearing under the boat is flat.
@@ -23,33 +23,33 @@ TEST(Seabed, SiteIsDeepWithAFlatClearingAndMatchesItsMesh) {
     EXPECT_NEAR(h.heightAt(14, -17), p.depth, 0.3f);
     EXPECT_GT(h.normalAt(10, -20).y, 0.999f);
     // Same seed, same seabed; another seed, another one.
-    Heightfield again = GenerateSeabed(p, {10, 0, -20});
+    Heightfield again = generateSeabed(p, {10, 0, -20});
     EXPECT_EQ(again.heights, h.heights);
     p.seed = 4;
-    EXPECT_NE(GenerateSeabed(p, {10, 0, -20}).heights, h.heights);
+    EXPECT_NE(generateSeabed(p, {10, 0, -20}).heights, h.heights);
 
-    MeshPtr m = BuildSeabedMesh(h);
+    MeshPtr m = buildSeabedMesh(h);
     EXPECT_EQ(m->validate(), "");
     EXPECT_EQ(m->vertexCount(), p.resolution * p.resolution);
     // Vertex normals face up, the way the triangles wind.
     Mesh copy = *m;
-    copy.RecalculateNormals();
+    copy.recalculateNormals();
     for (int i = 0; i < copy.vertexCount(); i += 97) EXPECT_GT(copy.normals()[static_cast<size_t>(i)].y, 0.3f);
 }
 
 TEST(Seabed, RocksFaceOutward) {
     Rng rng(5);
-    MeshPtr rock = BuildRockMesh(rng, Color::gray(0.5f));
+    MeshPtr rock = buildRockMesh(rng, Color::gray(0.5f));
     EXPECT_EQ(rock->validate(), "");
     int outward = 0;
     for (int i = 0; i < rock->vertexCount(); ++i)
-        outward += Vec3::Dot(rock->normals()[static_cast<size_t>(i)], rock->positions()[static_cast<size_t>(i)]) > 0;
+        outward += Vec3::dot(rock->normals()[static_cast<size_t>(i)], rock->positions()[static_cast<size_t>(i)]) > 0;
     EXPECT_GT(outward, rock->vertexCount() * 9 / 10);
 }
 
 TEST(Seabed, ComponentBuildsTerrainAndRocksAroundItsObject) {
     Engine::get().reset();
-    SceneObject* o = CreateObject("Seabed");
+    SceneObject* o = createObject("Seabed");
     o->setPosition({50, 0, 50});
     auto* s = o->addComponent<SeabedTerrain>();
     EXPECT_EQ(SeabedTerrain::active(), s);
@@ -57,14 +57,14 @@ TEST(Seabed, ComponentBuildsTerrainAndRocksAroundItsObject) {
     EXPECT_NE(o->find("Terrain")->getComponent<MeshRenderer>(), nullptr);
     EXPECT_GT(o->find("Rocks")->childCount(), 30);
     for (auto* rock : o->find("Rocks")->children())
-        EXPECT_GT(Vec2::Distance(rock->position().xz(), {50, 50}), s->clearingRadius - 1e-3f);
+        EXPECT_GT(Vec2::distance(rock->position().xz(), {50, 50}), s->clearingRadius - 1e-3f);
     // The seabed is solid where its mesh is: a ray from above lands on the generated height.
     Engine::get().addSystem(std::make_shared<PhysicsSystem>());
     Engine::get().runFrame(0.02f);
-    auto hit = Physics::Raycast({60, 10, 40}, Vec3::down(), 200.0f);
+    auto hit = Physics::raycast({60, 10, 40}, Vec3::down(), 200.0f);
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->point.y, s->field().heightAt(60, 40), 0.05f);
-    Destroy(o);
+    destroy(o);
     EXPECT_EQ(SeabedTerrain::active(), nullptr);
     Engine::get().reset();
 }

@@ -9,7 +9,7 @@ namespace {
 TEST(MaskedIdentifier, ShowsOnlyTheTail) {
     const std::pair<const char*, const char*> cases[] = {
         {"4718306", "*****06"}, {"123456", "****56"}, {"12345", "*****"}, {"7", "*"}, {"", ""}};
-    for (const auto& [id, masked] : cases) EXPECT_EQ(MaskedIdentifier(id), masked) << id;
+    for (const auto& [id, masked] : cases) EXPECT_EQ(maskedIdentifier(id), masked) << id;
 }
 
 TEST(AdScriptParse, AcceptsWatchAndSkipTimes) {

@@ -17,14 +17,14 @@ constexpr const char* kVideo = "rewardedVideo";
 class QuietLog {
 public:
     QuietLog() {
-        previous_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        previous_ = setLogSink([this](LogLevel level, std::string_view text) {
             lines.emplace_back(std::string(level == LogLevel::Warning ? "warning: " : "") + std::string(text));
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     ~QuietLog() {
-        SetLogQuiet(false);
-        SetLogSink(previous_);
+        setLogQuiet(false);
+        setLogSink(previous_);
     }
     bool contains(std::string_view s) const {
         for (const auto& l : lines)

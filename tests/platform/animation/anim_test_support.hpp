@@ -26,22 +26,22 @@ class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        InstallAnimationSystem();
-        ClearControllerCache();
-        ClearClipCache();
-        SetAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
-        previousSink_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        installAnimationSystem();
+        clearControllerCache();
+        clearClipCache();
+        setAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
+        previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
             lines_.push_back({level, std::string(text)});
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogSink(previousSink_);
-        SetLogQuiet(false);
-        SetAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
-        ClearControllerCache();
-        ClearClipCache();
+        setLogSink(previousSink_);
+        setLogQuiet(false);
+        setAssetRoot(REEFDIVE_SOURCE_DIR "/assets");
+        clearControllerCache();
+        clearClipCache();
         if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
     }
 
@@ -50,9 +50,9 @@ protected:
     }
     // A controller on a new object, running the given JSON.
     AnimationController* Controlled(const std::string& json, const std::string& objectName = "Diver") {
-        SceneObject* o = CreateObject(objectName);
+        SceneObject* o = createObject(objectName);
         auto* ac = o->addComponent<AnimationController>();
-        ac->setController(ParseController(json, "test.json", "test"));
+        ac->setController(parseController(json, "test.json", "test"));
         return ac;
     }
 
@@ -84,7 +84,7 @@ protected:
             std::ofstream(p) << text;
         }
         std::filesystem::create_directories(scratch_);
-        SetAssetRoot(scratch_.string());
+        setAssetRoot(scratch_.string());
     }
 
 private:

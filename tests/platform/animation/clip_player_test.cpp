@@ -29,7 +29,7 @@ ClipDef Rise(const std::string& name, ClipWrap wrap) {
 class Clips : public test::AnimationTest {
 protected:
     ClipPlayer* Player(std::vector<ClipDef> clips, bool automatic = true, const char* name = "Chest") {
-        SceneObject* o = CreateObject(name);
+        SceneObject* o = createObject(name);
         auto* p = o->addComponent<ClipPlayer>();
         p->playAutomatically = automatic;
         p->clips = std::move(clips);
@@ -40,9 +40,9 @@ protected:
 TEST_F(Clips, TheDefaultClipPlaysAtStart) {
     auto* p = Player({Rise("open", ClipWrap::Once), Rise("close", ClipWrap::Once)});
     Frames(1);
-    EXPECT_TRUE(p->IsPlaying());
-    EXPECT_TRUE(p->IsPlaying("open"));
-    EXPECT_FALSE(p->IsPlaying("close"));
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_TRUE(p->isPlaying("open"));
+    EXPECT_FALSE(p->isPlaying("close"));
     EXPECT_EQ(p->defaultClip(), "open");
     Frames(24);
     EXPECT_NEAR(p->object().localPosition().y, 0.5f, 1e-4f);
@@ -55,25 +55,25 @@ TEST_F(Clips, ANamedDefaultAndNoAutomaticPlay) {
     auto* named = Player({Rise("open", ClipWrap::Once), Rise("close", ClipWrap::Once)}, true, "Named");
     named->clip = "close";
     Frames(5);
-    EXPECT_FALSE(waiting->IsPlaying());
+    EXPECT_FALSE(waiting->isPlaying());
     EXPECT_EQ(waiting->object().localPosition(), Vec3{});
-    EXPECT_TRUE(named->IsPlaying("close"));
-    EXPECT_TRUE(waiting->Play());
-    EXPECT_TRUE(waiting->IsPlaying("open"));
+    EXPECT_TRUE(named->isPlaying("close"));
+    EXPECT_TRUE(waiting->play());
+    EXPECT_TRUE(waiting->isPlaying("open"));
 }
 
 TEST_F(Clips, AOneShotClipStopsOnItsLastFrameAndStaysThere) {
     auto* p = Player({Rise("open", ClipWrap::Once)});
     Frames(49);
-    EXPECT_TRUE(p->IsPlaying());
+    EXPECT_TRUE(p->isPlaying());
     Frames(1);
-    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_FALSE(p->isPlaying());
     EXPECT_NEAR(p->object().localPosition().y, 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(p->state("open")->normalizedTime(), 1.0f);
     Frames(10);
     EXPECT_NEAR(p->object().localPosition().y, 1.0f, 1e-5f);
     // Played again after its end it starts over.
-    EXPECT_TRUE(p->Play("open"));
+    EXPECT_TRUE(p->play("open"));
     Frames(1);
     EXPECT_NEAR(p->object().localPosition().y, 0.02f, 1e-4f);
 }
@@ -93,29 +93,29 @@ TEST_F(Clips, WrapModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kClipWrapNames[static_cast<int>(c.wrap)]) + " after " + std::to_string(c.frames));
         Engine::get().reset();
-        InstallAnimationSystem();
+        installAnimationSystem();
         auto* p = Player({Rise("bob", c.wrap)});
         Frames(c.frames);
         EXPECT_NEAR(p->object().localPosition().y, c.y, 1e-3f);
-        EXPECT_EQ(p->IsPlaying(), c.playing);
+        EXPECT_EQ(p->isPlaying(), c.playing);
     }
 }
 
 TEST_F(Clips, PlayingAnotherClipStopsAndRewindsTheFirst) {
     auto* p = Player({Rise("a", ClipWrap::Loop), Clip("b", ClipWrap::Loop, {{0, {5, 0, 0}}, {1, {6, 0, 0}}})});
     Frames(10);
-    EXPECT_TRUE(p->Play("b"));
-    EXPECT_FALSE(p->IsPlaying("a"));
+    EXPECT_TRUE(p->play("b"));
+    EXPECT_FALSE(p->isPlaying("a"));
     EXPECT_EQ(p->state("a")->time, 0.0);
     Frames(1);
     EXPECT_NEAR(p->object().localPosition().x, 5.02f, 1e-4f);
     // Playing what plays already goes on from where it is.
     Frames(9);
-    p->Play("b");
+    p->play("b");
     Frames(1);
     EXPECT_NEAR(p->object().localPosition().x, 5.22f, 1e-4f);
-    p->Stop();
-    EXPECT_FALSE(p->IsPlaying());
+    p->stop();
+    EXPECT_FALSE(p->isPlaying());
     EXPECT_EQ(p->state("b")->time, 0.0);
 }
 
@@ -130,17 +130,17 @@ TEST_F(Clips, PlaybackTimesSetBeforeStartAreKept) {
 
 TEST_F(Clips, UnknownClipsWarnAndReturnFalse) {
     auto* p = Player({Rise("open", ClipWrap::Once)}, false);
-    EXPECT_FALSE(p->Play("opne"));
-    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_FALSE(p->play("opne"));
+    EXPECT_FALSE(p->isPlaying());
     EXPECT_EQ(Logged(LogLevel::Warning, "'Chest': ClipPlayer has no clip 'opne'"), 1) << AllLines();
     auto* empty = Player({}, true, "Empty");
-    EXPECT_FALSE(empty->Play());
+    EXPECT_FALSE(empty->play());
     EXPECT_EQ(Logged(LogLevel::Warning, "'Empty': ClipPlayer has no clip to play"), 1) << AllLines();
 }
 
 TEST_F(Clips, RotationScaleAndRelativeKeysOnAChild) {
     auto* p = Player({}, true, "Chest");
-    SceneObject* lid = CreateObject("Lid", CreateObject("Hinge", p->objectPtr()));
+    SceneObject* lid = createObject("Lid", createObject("Hinge", p->objectPtr()));
     lid->setLocalPosition({0, 0.4f, 0});
     lid->setLocalScale({2, 2, 2});
     ClipDef c;
@@ -155,7 +155,7 @@ TEST_F(Clips, RotationScaleAndRelativeKeysOnAChild) {
     p->addClip(c);
     Frames(25);
     EXPECT_NEAR(lid->localPosition().y, 0.5f, 1e-4f);
-    EXPECT_LT(Quat::Angle(lid->localRotation(), Quat::Euler(-100, 0, 0)), 0.05f);
+    EXPECT_LT(Quat::angle(lid->localRotation(), Quat::euler(-100, 0, 0)), 0.05f);
     EXPECT_NEAR(lid->localScale().x, 3.0f, 1e-4f);
     EXPECT_EQ(p->object().localPosition(), Vec3{});
 }
@@ -179,7 +179,7 @@ TEST_F(Clips, ClipsFromFiles) {
     fromFile.asset = "wobble";
     auto* p = Player({fromFile});
     Frames(25);
-    EXPECT_LT(Quat::Angle(p->object().localRotation(), Quat::Euler(0, 0, 5)), 0.05f);
+    EXPECT_LT(Quat::angle(p->object().localRotation(), Quat::euler(0, 0, 5)), 0.05f);
     EXPECT_FLOAT_EQ(p->state("idle")->length(), 2.0f);
     EXPECT_EQ(p->state("idle")->clip->wrap, ClipWrap::Loop);
 }
@@ -196,7 +196,7 @@ TEST_F(Clips, BadClipsAreReportedAndLeftOut) {
     auto* p = Player({missing, broken, backwards, Rise("fine", ClipWrap::Once)}, true, "Reef");
     Frames(1);
     ASSERT_EQ(p->states().size(), 1u);
-    EXPECT_TRUE(p->IsPlaying("fine"));
+    EXPECT_TRUE(p->isPlaying("fine"));
     EXPECT_EQ(Logged(LogLevel::Error, "'Reef': ClipPlayer clips[0] 'gone': clips/nowhere.json: clips asset 'nowhere' not found"), 1)
         << AllLines();
     EXPECT_EQ(Logged(LogLevel::Error, "clips/broken.json: wrap: unknown value 'Sometimes' (known: Once, Loop, PingPong, ClampForever)"), 1)
@@ -216,7 +216,7 @@ TEST(ClipFiles, ErrorsNameTheFileAndTheField) {
     };
     for (auto& [text, expected] : cases) {
         try {
-            ParseClip(text, "clips/c.json");
+            parseClip(text, "clips/c.json");
             ADD_FAILURE() << "accepted " << text;
         } catch (const AnimationAssetError& e) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();

@@ -33,7 +33,7 @@ const char* kGood = R"({
 })";
 
 TEST(ControllerLoader, ReadsEveryPart) {
-    ControllerPtr a = ParseController(kGood, "controllers/good.json", "good");
+    ControllerPtr a = parseController(kGood, "controllers/good.json", "good");
     ASSERT_EQ(a->parameters.size(), 3u);
     EXPECT_EQ(a->parameters[0].kind, ParameterKind::Float);
     EXPECT_FLOAT_EQ(a->parameters[0].defaultValue, 0.25f);
@@ -55,7 +55,7 @@ TEST(ControllerLoader, ReadsEveryPart) {
     EXPECT_EQ(first.rotations[1], Quat::identity());
     const Pose& second = idle.motion.children[1].keys[1].pose;
     EXPECT_NEAR(second.offsets[1].y, -0.1f, 1e-6f);
-    EXPECT_NEAR(Quat::Angle(second.rotations[1], Quat::Euler(0, 5, 0)), 0.0f, 1e-3f);
+    EXPECT_NEAR(Quat::angle(second.rotations[1], Quat::euler(0, 5, 0)), 0.0f, 1e-3f);
     EXPECT_EQ(idle.rootMotion.velocity.parameter, 0);
     EXPECT_FLOAT_EQ(idle.rootMotion.turnRate.evaluate({}), 15.0f);
     ASSERT_EQ(idle.onEnter.size(), 2u);
@@ -89,7 +89,7 @@ TEST_P(ControllerLoaderBad, NamesTheFileAndTheField) {
     if (c.remove) doc[ptr.parent_pointer()].erase(ptr.back());
     else doc[ptr] = c.value;
     try {
-        ParseController(doc.dump(), "controllers/bad.json");
+        parseController(doc.dump(), "controllers/bad.json");
         FAIL() << "accepted " << doc.dump();
     } catch (const AnimationAssetError& e) {
         const std::string msg = e.what();
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ControllerLoader, RejectsTextThatIsNotJson) {
     try {
-        ParseController("{ \"states\": [", "controllers/broken.json");
+        parseController("{ \"states\": [", "controllers/broken.json");
         FAIL();
     } catch (const AnimationAssetError& e) {
         EXPECT_NE(std::string(e.what()).find("controllers/broken.json: not valid JSON"), std::string::npos) << e.what();
@@ -159,11 +159,11 @@ class ControllerFiles : public test::AnimationTest {};
 
 TEST_F(ControllerFiles, LoadsByNameOnceAndSharesTheAsset) {
     UseScratchAssets({{"controllers/walker.json", kGood}});
-    ControllerPtr a = LoadController("walker");
+    ControllerPtr a = loadController("walker");
     EXPECT_EQ(a->name, "walker");
     EXPECT_EQ(a->file, "controllers/walker.json");
-    EXPECT_EQ(LoadController("walker"), a);
-    EXPECT_EQ(LoadController("walker.json")->file, "controllers/walker.json");
+    EXPECT_EQ(loadController("walker"), a);
+    EXPECT_EQ(loadController("walker.json")->file, "controllers/walker.json");
 }
 
 TEST_F(ControllerFiles, MissingAndMalformedFilesSayWhichFile) {
@@ -176,7 +176,7 @@ TEST_F(ControllerFiles, MissingAndMalformedFilesSayWhichFile) {
     };
     for (auto& [name, expected] : cases) {
         try {
-            LoadController(name);
+            loadController(name);
             ADD_FAILURE() << "loaded " << name;
         } catch (const AnimationAssetError& e) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
@@ -186,7 +186,7 @@ TEST_F(ControllerFiles, MissingAndMalformedFilesSayWhichFile) {
 
 TEST_F(ControllerFiles, ABadAssetOnAComponentIsLoggedAndTheOldOneKept) {
     UseScratchAssets({{"controllers/good.json", kGood}, {"controllers/bad.json", "[]"}});
-    SceneObject* o = CreateObject("Crab");
+    SceneObject* o = createObject("Crab");
     auto* ac = o->addComponent<AnimationController>();
     ASSERT_TRUE(ac->setController("good"));
     EXPECT_FALSE(ac->setController("bad"));

@@ -34,22 +34,22 @@ class ControllerSwap : public test::AnimationTest {};
 
 TEST_F(ControllerSwap, KeepsParametersOfTheSameNameAndKind) {
     UseScratchAssets({{"controllers/boat.json", kBoat}, {"controllers/swim.json", kSwim}});
-    SceneObject* o = CreateObject("Diver");
+    SceneObject* o = createObject("Diver");
     auto* ac = o->addComponent<AnimationController>();
     ASSERT_TRUE(ac->setController("boat"));
-    ac->SetFloat("Forward", 0.3f);
-    ac->SetBool("OnGround", false);
-    ac->SetFloat("Crouch", 0.7f);
-    ac->Play("Dive");
+    ac->setFloat("Forward", 0.3f);
+    ac->setBool("OnGround", false);
+    ac->setFloat("Crouch", 0.7f);
+    ac->play("Dive");
     Frames(10);
 
     ASSERT_TRUE(ac->setController("swim"));
     EXPECT_EQ(ac->controller, "swim");
-    EXPECT_FLOAT_EQ(ac->GetFloat("Forward"), 0.3f);  // same name and kind: kept
-    EXPECT_FALSE(ac->GetBool("OnGround"));            // kept (see the next test for a differing default)
-    EXPECT_FALSE(ac->GetBool("Crouch"));              // a float before, a bool now: the new default
-    EXPECT_FLOAT_EQ(ac->GetFloat("Jump"), -1.0f);     // new: its default
-    EXPECT_FALSE(ac->HasParameter("ShouldDive?"));
+    EXPECT_FLOAT_EQ(ac->getFloat("Forward"), 0.3f);  // same name and kind: kept
+    EXPECT_FALSE(ac->getBool("OnGround"));            // kept (see the next test for a differing default)
+    EXPECT_FALSE(ac->getBool("Crouch"));              // a float before, a bool now: the new default
+    EXPECT_FLOAT_EQ(ac->getFloat("Jump"), -1.0f);     // new: its default
+    EXPECT_FALSE(ac->hasParameter("ShouldDive?"));
     // The new asset starts in its default state, from the beginning.
     EXPECT_TRUE(ac->inState("Grounded"));
     EXPECT_FLOAT_EQ(ac->normalizedTime(), 0.0f);
@@ -60,28 +60,28 @@ TEST_F(ControllerSwap, KeepsParametersOfTheSameNameAndKind) {
 
 TEST_F(ControllerSwap, KeptBoolsSurviveWhenTheNewDefaultDiffers) {
     auto* ac = Controlled(kSwim);
-    ac->SetBool("OnGround", true);
-    ac->setController(ParseController(kBoat, "boat.json", "boat"));
-    ac->SetBool("OnGround", false);
-    ac->setController(ParseController(kSwim, "swim.json", "swim"));
-    EXPECT_FALSE(ac->GetBool("OnGround"));
-    ac->SetBool("OnGround", true);
-    ac->setController(ParseController(kBoat, "boat.json", "boat"));
-    EXPECT_TRUE(ac->GetBool("OnGround"));
+    ac->setBool("OnGround", true);
+    ac->setController(parseController(kBoat, "boat.json", "boat"));
+    ac->setBool("OnGround", false);
+    ac->setController(parseController(kSwim, "swim.json", "swim"));
+    EXPECT_FALSE(ac->getBool("OnGround"));
+    ac->setBool("OnGround", true);
+    ac->setController(parseController(kBoat, "boat.json", "boat"));
+    EXPECT_TRUE(ac->getBool("OnGround"));
 }
 
 TEST_F(ControllerSwap, JointsKeepTheirRestAcrossTheSwap) {
-    SceneObject* diver = CreateObject("Diver");
-    SceneObject* hips = CreateObject("Hips", diver);
-    hips->setLocalRotation(Quat::Euler(0, 20, 0));
+    SceneObject* diver = createObject("Diver");
+    SceneObject* hips = createObject("Hips", diver);
+    hips->setLocalRotation(Quat::euler(0, 20, 0));
     auto* ac = diver->addComponent<AnimationController>();
-    ac->setController(ParseController(kBoat, "boat.json", "boat"));
+    ac->setController(parseController(kBoat, "boat.json", "boat"));
     Frames(1);
-    EXPECT_NEAR(Quat::Angle(hips->localRotation(), Quat::Euler(0, 20, 0) * Quat::Euler(30, 0, 0)), 0.0f, 0.01f);
+    EXPECT_NEAR(Quat::angle(hips->localRotation(), Quat::euler(0, 20, 0) * Quat::euler(30, 0, 0)), 0.0f, 0.01f);
     // Posed by the old asset; the new one still turns from the rest, not from the old pose.
-    ac->setController(ParseController(kSwim, "swim.json", "swim"));
+    ac->setController(parseController(kSwim, "swim.json", "swim"));
     Frames(1);
-    EXPECT_NEAR(Quat::Angle(hips->localRotation(), Quat::Euler(0, 20, 0) * Quat::Euler(0, 0, 10)), 0.0f, 0.01f);
+    EXPECT_NEAR(Quat::angle(hips->localRotation(), Quat::euler(0, 20, 0) * Quat::euler(0, 0, 10)), 0.0f, 0.01f);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class DiverControllers : public test::AnimationTest {
 protected:
     // A bare skeleton with the diver's joint names, so poses have somewhere to go.
     AnimationController* Diver(const char* controller) {
-        SceneObject* d = CreateObject("Diver");
-        for (const char* j : kJoints) CreateObject(j, d);
+        SceneObject* d = createObject("Diver");
+        for (const char* j : kJoints) createObject(j, d);
         auto* ac = d->addComponent<AnimationController>();
         EXPECT_TRUE(ac->setController(controller)) << AllLines();
         return ac;
@@ -50,8 +50,8 @@ TEST_F(DiverControllers, TheBoatJumpEndsInFinishedDivingAfterTheJumpLength) {
 
     Frames(20);
     EXPECT_TRUE(ac->inState("Standing"));
-    EXPECT_FALSE(ac->GetBool("FinishedDiving"));
-    ac->SetBool("ShouldDive?", true);
+    EXPECT_FALSE(ac->getBool("FinishedDiving"));
+    ac->setBool("ShouldDive?", true);
     int frame = 0;
     bool sawDive = false;
     while (!ac->inState("FinishedDiving") && frame < 1000) {
@@ -64,7 +64,7 @@ TEST_F(DiverControllers, TheBoatJumpEndsInFinishedDivingAfterTheJumpLength) {
     }
     EXPECT_TRUE(sawDive);
     EXPECT_EQ(frame, expectedFrame);
-    EXPECT_TRUE(ac->GetBool("FinishedDiving"));
+    EXPECT_TRUE(ac->getBool("FinishedDiving"));
     // It stays there: nothing leads out, so the game's check cannot miss it.
     Frames(200);
     EXPECT_TRUE(ac->inState("FinishedDiving"));
@@ -75,7 +75,7 @@ TEST_F(DiverControllers, TheBoatJumpEndsInFinishedDivingAfterTheJumpLength) {
 
 TEST_F(DiverControllers, TheSwimmersControllerTakesOverWithAllItsParameters) {
     auto* ac = Diver("diver_boat");
-    ac->SetBool("ShouldDive?", true);
+    ac->setBool("ShouldDive?", true);
     Frames(150);
     ASSERT_TRUE(ac->inState("FinishedDiving"));
     ASSERT_TRUE(ac->setController("diver"));
@@ -105,9 +105,9 @@ TEST_F(DiverControllers, TheSwimmerStatesFollowTheMotorsFlags) {
         {false, false, true, "Airborne"},
     };
     for (const Step& s : steps) {
-        ac->SetBool("OnGround", s.onGround);
-        ac->SetBool("IsSwimming", s.swimming);
-        ac->SetBool("Crouch", s.crouch);
+        ac->setBool("OnGround", s.onGround);
+        ac->setBool("IsSwimming", s.swimming);
+        ac->setBool("Crouch", s.crouch);
         Frames(30);
         EXPECT_EQ(ac->currentStateName(), s.state)
             << "OnGround " << s.onGround << ", IsSwimming " << s.swimming << ", Crouch " << s.crouch;
@@ -116,13 +116,13 @@ TEST_F(DiverControllers, TheSwimmerStatesFollowTheMotorsFlags) {
 
 TEST_F(DiverControllers, WalkingOnGroundGivesForwardRootMotion) {
     auto* ac = Diver("diver");
-    ac->SetBool("OnGround", true);
+    ac->setBool("OnGround", true);
     ac->applyRootMotion = false;
     Frames(10);
     ASSERT_TRUE(ac->inState("Grounded"));
     float last = -1.0f;
     for (float forward : {0.0f, 0.25f, 0.5f, 1.0f}) {
-        ac->SetFloat("Forward", forward);
+        ac->setFloat("Forward", forward);
         Frames(1);
         const float speed = ac->deltaPosition().z / test::kFrame;
         EXPECT_NEAR(ac->deltaPosition().x, 0.0f, 1e-6f);
@@ -133,8 +133,8 @@ TEST_F(DiverControllers, WalkingOnGroundGivesForwardRootMotion) {
     // A brisk walk at half input, a run at full.
     EXPECT_GT(last, 2.0f);
     // Swimming moves by the motor's velocity, not by the animation.
-    ac->SetBool("OnGround", false);
-    ac->SetBool("IsSwimming", true);
+    ac->setBool("OnGround", false);
+    ac->setBool("IsSwimming", true);
     Frames(30);
     ASSERT_TRUE(ac->inState("Swimming"));
     EXPECT_EQ(ac->deltaPosition(), Vec3{});
@@ -142,8 +142,8 @@ TEST_F(DiverControllers, WalkingOnGroundGivesForwardRootMotion) {
 
 TEST_F(DiverControllers, SwimmingLaysTheBodyDownAndKicksTheFins) {
     auto* ac = Diver("diver");
-    ac->SetBool("IsSwimming", true);
-    ac->SetFloat("Forward", 0.5f);
+    ac->setBool("IsSwimming", true);
+    ac->setFloat("Forward", 0.5f);
     Frames(40);
     ASSERT_TRUE(ac->inState("Swimming"));
     EXPECT_GT(Pitch(ac, "Hips"), 70.0f);
@@ -160,7 +160,7 @@ TEST_F(DiverControllers, SwimmingLaysTheBodyDownAndKicksTheFins) {
     EXPECT_GT(hi - lo, 20.0f);
     EXPECT_TRUE(opposite) << "the legs should kick in turn";
     // Hovering still, the kick is gentler.
-    ac->SetFloat("Forward", 0.0f);
+    ac->setFloat("Forward", 0.0f);
     float hoverLo = 1e9f, hoverHi = -1e9f;
     for (int i = 0; i < cycle; ++i) {
         Frames(1);
@@ -172,7 +172,7 @@ TEST_F(DiverControllers, SwimmingLaysTheBodyDownAndKicksTheFins) {
 
 TEST_F(DiverControllers, OnlyTheDiversJointsAreAnimated) {
     for (const char* name : {"diver", "diver_boat"}) {
-        ControllerPtr a = LoadController(name);
+        ControllerPtr a = loadController(name);
         for (const std::string& j : a->joints) {
             bool known = false;
             for (const char* k : kJoints) known = known || j == k;

@@ -8,24 +8,24 @@
 namespace dive {
 namespace {
 
-float AngleTo(const SceneObject* o, Quat expected) { return Quat::Angle(o->localRotation(), expected); }
+float AngleTo(const SceneObject* o, Quat expected) { return Quat::angle(o->localRotation(), expected); }
 
 class Poses : public test::AnimationTest {
 protected:
     // Diver / Body / Hips / Spine, and a LeftThigh under Hips.
     void SetUp() override {
         AnimationTest::SetUp();
-        diver = CreateObject("Diver");
-        body = CreateObject("Body", diver);
-        hips = CreateObject("Hips", body);
+        diver = createObject("Diver");
+        body = createObject("Body", diver);
+        hips = createObject("Hips", body);
         hips->setLocalPosition({0, 0.9f, 0});
-        spine = CreateObject("Spine", hips);
-        spine->setLocalRotation(Quat::Euler(0, 0, 10));
-        thigh = CreateObject("LeftThigh", hips);
+        spine = createObject("Spine", hips);
+        spine->setLocalRotation(Quat::euler(0, 0, 10));
+        thigh = createObject("LeftThigh", hips);
     }
     AnimationController* Run(const std::string& json) {
         auto* ac = diver->addComponent<AnimationController>();
-        ac->setController(ParseController(json, "poses.json", "poses"));
+        ac->setController(parseController(json, "poses.json", "poses"));
         return ac;
     }
     SceneObject *diver = nullptr, *body = nullptr, *hips = nullptr, *spine = nullptr, *thigh = nullptr;
@@ -35,8 +35,8 @@ TEST_F(Poses, NamedDescendantsAreTurnedFromTheirRest) {
     auto* ac = Run(R"({"states": [{"name": "S", "motion": {"pose": {
         "Hips": {"rotation": [0, 90, 0], "offset": [0, -0.3, 0]}, "Spine": [20, 0, 0], "RightFin": [5, 0, 0]}}}]})");
     Frames(1);
-    EXPECT_LT(AngleTo(hips, Quat::Euler(0, 90, 0)), 0.01f);
-    EXPECT_LT(AngleTo(spine, Quat::Euler(0, 0, 10) * Quat::Euler(20, 0, 0)), 0.01f);
+    EXPECT_LT(AngleTo(hips, Quat::euler(0, 90, 0)), 0.01f);
+    EXPECT_LT(AngleTo(spine, Quat::euler(0, 0, 10) * Quat::euler(20, 0, 0)), 0.01f);
     EXPECT_NEAR(hips->localPosition().y, 0.6f, 1e-5f);
     // A joint the asset does not name is left alone; one the object lacks is skipped.
     EXPECT_EQ(thigh->localRotation(), Quat::identity());
@@ -44,7 +44,7 @@ TEST_F(Poses, NamedDescendantsAreTurnedFromTheirRest) {
     // The pose is set every step, not added up.
     Frames(5);
     EXPECT_NEAR(hips->localPosition().y, 0.6f, 1e-5f);
-    EXPECT_LT(AngleTo(spine, Quat::Euler(0, 0, 10) * Quat::Euler(20, 0, 0)), 0.01f);
+    EXPECT_LT(AngleTo(spine, Quat::euler(0, 0, 10) * Quat::euler(20, 0, 0)), 0.01f);
 }
 
 TEST_F(Poses, TimelinesInterpolateAndLoopBackToTheirFirstKey) {
@@ -55,7 +55,7 @@ TEST_F(Poses, TimelinesInterpolateAndLoopBackToTheirFirstKey) {
     for (auto [frame, degrees] : samples) {
         Frames(frame - done);
         done = frame;
-        EXPECT_LT(AngleTo(thigh, Quat::Euler(degrees, 0, 0)), 0.05f) << "frame " << frame;
+        EXPECT_LT(AngleTo(thigh, Quat::euler(degrees, 0, 0)), 0.05f) << "frame " << frame;
     }
 }
 
@@ -72,11 +72,11 @@ TEST_F(Poses, BlendsFollowTheirParameter) {
     const Case cases[] = {{0, -1, -30, 0}, {0, 0.5f, 15, 0}, {0.5f, 1, 15, -20}, {1, 1, 0, -40}, {3, -1, 0, -40},
                           {-2, 2, 30, 0}};
     for (const Case& c : cases) {
-        ac->SetFloat("Forward", c.forward);
-        ac->SetFloat("Turn", c.turn);
+        ac->setFloat("Forward", c.forward);
+        ac->setFloat("Turn", c.turn);
         Frames(1);
-        EXPECT_LT(AngleTo(hips, Quat::Euler(0, c.hipsYaw, 0)), 0.05f) << c.forward << ", " << c.turn;
-        EXPECT_LT(AngleTo(thigh, Quat::Euler(c.thighPitch, 0, 0)), 0.05f) << c.forward << ", " << c.turn;
+        EXPECT_LT(AngleTo(hips, Quat::euler(0, c.hipsYaw, 0)), 0.05f) << c.forward << ", " << c.turn;
+        EXPECT_LT(AngleTo(thigh, Quat::euler(c.thighPitch, 0, 0)), 0.05f) << c.forward << ", " << c.turn;
     }
 }
 
@@ -85,25 +85,25 @@ TEST_F(Poses, ACrossFadeBlendsThePoses) {
       "states": [{"name": "A", "loop": true, "motion": {"pose": {"Spine": [0, 0, 0]}},
                   "transitions": [{"to": "B", "conditions": [{"parameter": "Go", "mode": "If"}], "duration": 0.2}]},
                  {"name": "B", "loop": true, "motion": {"pose": {"Spine": [60, 0, 0]}}}]})");
-    ac->SetBool("Go", true);
+    ac->setBool("Go", true);
     Frames(1);  // starts the fade
     Frames(5);  // half way
-    EXPECT_LT(AngleTo(spine, Quat::Euler(0, 0, 10) * Quat::Euler(30, 0, 0)), 0.05f);
+    EXPECT_LT(AngleTo(spine, Quat::euler(0, 0, 10) * Quat::euler(30, 0, 0)), 0.05f);
     Frames(5);
-    EXPECT_LT(AngleTo(spine, Quat::Euler(0, 0, 10) * Quat::Euler(60, 0, 0)), 0.05f);
+    EXPECT_LT(AngleTo(spine, Quat::euler(0, 0, 10) * Quat::euler(60, 0, 0)), 0.05f);
 }
 
 TEST_F(Poses, AReplacedJointIsFoundAgain) {
     auto* ac = Run(R"({"states": [{"name": "S", "motion": {"pose": {"LeftThigh": [25, 0, 0]}}}]})");
     Frames(1);
-    Destroy(thigh);
+    destroy(thigh);
     Frames(1);
     EXPECT_EQ(ac->boundJointCount(), 0);
-    SceneObject* again = CreateObject("LeftThigh", hips);
-    again->setLocalRotation(Quat::Euler(0, 5, 0));
+    SceneObject* again = createObject("LeftThigh", hips);
+    again->setLocalRotation(Quat::euler(0, 5, 0));
     Frames(2);
     EXPECT_EQ(ac->boundJointCount(), 1);
-    EXPECT_LT(AngleTo(again, Quat::Euler(0, 5, 0) * Quat::Euler(25, 0, 0)), 0.05f);
+    EXPECT_LT(AngleTo(again, Quat::euler(0, 5, 0) * Quat::euler(25, 0, 0)), 0.05f);
 }
 
 }  // namespace

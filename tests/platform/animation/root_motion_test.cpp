@@ -26,7 +26,7 @@ public:
     void rootMotion() override {
         ++calls;
         seen = getComponent<AnimationController>()->deltaPosition();
-        if (destroySelf) Destroy(objectPtr());
+        if (destroySelf) destroy(objectPtr());
     }
     int calls = 0;
     Vec3 seen;
@@ -37,7 +37,7 @@ class RootMotion : public test::AnimationTest {
 protected:
     AnimationController* Walker(const char* name = "Diver") {
         auto* ac = Controlled(kWalker, name);
-        ac->SetBool("Go", true);
+        ac->setBool("Go", true);
         return ac;
     }
 };
@@ -45,8 +45,8 @@ protected:
 TEST_F(RootMotion, AWalkingStateMovesAlongTheObjectsForward) {
     auto* ac = Walker();
     SceneObject& o = ac->object();
-    o.setRotation(Quat::Euler(0, 90, 0));  // facing +x
-    ac->SetFloat("Forward", 0.5f);          // 1 unit per second
+    o.setRotation(Quat::euler(0, 90, 0));  // facing +x
+    ac->setFloat("Forward", 0.5f);          // 1 unit per second
     Frames(1);
     EXPECT_NEAR(ac->deltaPosition().x, 0.02f, 1e-5f);
     EXPECT_NEAR(ac->deltaPosition().z, 0.0f, 1e-5f);
@@ -54,14 +54,14 @@ TEST_F(RootMotion, AWalkingStateMovesAlongTheObjectsForward) {
     EXPECT_NEAR(o.position().x, 1.0f, 1e-3f);
     EXPECT_NEAR(o.position().z, 0.0f, 1e-3f);
     // Standing still gives no motion at all.
-    ac->SetFloat("Forward", 0.0f);
+    ac->setFloat("Forward", 0.0f);
     Frames(1);
     EXPECT_EQ(ac->deltaPosition(), Vec3{});
 }
 
 TEST_F(RootMotion, PlaybackSpeedScalesTheMotion) {
     auto* ac = Walker();
-    ac->SetFloat("Forward", 1.0f);
+    ac->setFloat("Forward", 1.0f);
     ac->speed = 1.5f;
     Frames(1);
     EXPECT_NEAR(ac->deltaPosition().z, 2.0f * 1.5f * 0.02f, 1e-5f);
@@ -72,16 +72,16 @@ TEST_F(RootMotion, PlaybackSpeedScalesTheMotion) {
 
 TEST_F(RootMotion, TurnRateTurnsTheObjectAboutItsUpAxis) {
     auto* ac = Walker();
-    ac->SetFloat("Turn", 0.5f);  // 45 degrees per second
+    ac->setFloat("Turn", 0.5f);  // 45 degrees per second
     Frames(50);
     EXPECT_NEAR(ac->object().eulerAngles().y, 45.0f, 0.05f);
-    EXPECT_NEAR(Quat::Angle(ac->deltaRotation(), Quat::identity()), 0.9f, 1e-3f);
+    EXPECT_NEAR(Quat::angle(ac->deltaRotation(), Quat::identity()), 0.9f, 1e-3f);
 }
 
 TEST_F(RootMotion, SwitchedOffItIsReportedButNotApplied) {
     auto* ac = Walker();
     ac->applyRootMotion = false;
-    ac->SetFloat("Forward", 1.0f);
+    ac->setFloat("Forward", 1.0f);
     Frames(10);
     EXPECT_NEAR(ac->deltaPosition().z, 0.04f, 1e-5f);
     EXPECT_EQ(ac->object().position(), Vec3{});
@@ -90,7 +90,7 @@ TEST_F(RootMotion, SwitchedOffItIsReportedButNotApplied) {
 TEST_F(RootMotion, AComponentThatTakesRootMotionAppliesItInstead) {
     auto* ac = Walker();
     auto* taker = ac->object().addComponent<MotionTaker>();
-    ac->SetFloat("Forward", 1.0f);
+    ac->setFloat("Forward", 1.0f);
     Frames(3);
     EXPECT_EQ(taker->calls, 3);
     EXPECT_NEAR(taker->seen.z, 0.04f, 1e-5f);
@@ -113,7 +113,7 @@ TEST_F(RootMotion, AHandlerMayDestroyItsObject) {
     taker->destroySelf = true;
     Ref<SceneObject> obj(ac->objectPtr());
     auto* other = Walker("Other");
-    other->SetFloat("Forward", 1.0f);
+    other->setFloat("Forward", 1.0f);
     Frames(2);
     EXPECT_FALSE(obj);
     EXPECT_NEAR(other->object().position().z, 0.08f, 1e-5f);
@@ -121,10 +121,10 @@ TEST_F(RootMotion, AHandlerMayDestroyItsObject) {
 
 TEST_F(RootMotion, ACrossFadeBlendsTheMotionOfBothStates) {
     auto* ac = Walker();
-    ac->SetFloat("Forward", 1.0f);
+    ac->setFloat("Forward", 1.0f);
     Frames(1);
     ASSERT_NEAR(ac->deltaPosition().z, 0.04f, 1e-5f);
-    ac->SetBool("Go", false);
+    ac->setBool("Go", false);
     Frames(1);  // the fade to Still begins after this step's motion
     ASSERT_TRUE(ac->isInTransition());
     Frames(5);  // 0.1 s of 0.2: half weight

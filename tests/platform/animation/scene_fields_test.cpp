@@ -23,8 +23,8 @@ const char* kScene = R"({"objects": [
 ]})";
 
 TEST_F(AnimationSceneFields, ControllersAndClipsLoadFromASceneFile) {
-    SceneLoader::LoadSceneFromText(kScene, "scenes/test.json", "test");
-    auto* ac = FindObject("Diver")->getComponent<AnimationController>();
+    SceneLoader::loadSceneFromText(kScene, "scenes/test.json", "test");
+    auto* ac = findObject("Diver")->getComponent<AnimationController>();
     ASSERT_NE(ac, nullptr);
     EXPECT_EQ(ac->controller, "diver_boat");
     EXPECT_FLOAT_EQ(ac->speed, 1.5f);
@@ -32,7 +32,7 @@ TEST_F(AnimationSceneFields, ControllersAndClipsLoadFromASceneFile) {
     ASSERT_NE(ac->asset(), nullptr);
     EXPECT_TRUE(ac->inState("Standing"));
 
-    auto* cp = FindObject("Chest")->getComponent<ClipPlayer>();
+    auto* cp = findObject("Chest")->getComponent<ClipPlayer>();
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->clip, "open");
     EXPECT_FALSE(cp->playAutomatically);
@@ -47,15 +47,15 @@ TEST_F(AnimationSceneFields, ControllersAndClipsLoadFromASceneFile) {
     EXPECT_FLOAT_EQ(cp->state("shut")->speed, 2.0f);
 
     Frames(5);
-    EXPECT_FALSE(cp->IsPlaying());
-    cp->Play();
+    EXPECT_FALSE(cp->isPlaying());
+    cp->play();
     Frames(75);
-    EXPECT_TRUE(cp->IsPlaying("open"));  // clamps, keeps playing
-    EXPECT_LT(Quat::Angle(FindObject("Chest/Lid")->localRotation(), Quat::Euler(-110, 0, 0)), 0.05f);
+    EXPECT_TRUE(cp->isPlaying("open"));  // clamps, keeps playing
+    EXPECT_LT(Quat::angle(findObject("Chest/Lid")->localRotation(), Quat::euler(-110, 0, 0)), 0.05f);
 }
 
 TEST_F(AnimationSceneFields, AMissingControllerAssetIsReportedWithTheObject) {
-    SceneLoader::LoadSceneFromText(
+    SceneLoader::loadSceneFromText(
         R"({"objects": [{"name": "Boat", "children": [{"name": "Diver", "components": [
             {"type": "AnimationController", "fields": {"controller": "diver_bote"}}]}]}]})",
         "scenes/test.json", "test");
@@ -63,7 +63,7 @@ TEST_F(AnimationSceneFields, AMissingControllerAssetIsReportedWithTheObject) {
                                       "controllers/diver_bote.json: controllers asset 'diver_bote' not found"),
               1)
         << AllLines();
-    auto* ac = FindObject("Boat/Diver")->getComponent<AnimationController>();
+    auto* ac = findObject("Boat/Diver")->getComponent<AnimationController>();
     EXPECT_EQ(ac->asset(), nullptr);
     Frames(2);
     EXPECT_EQ(ac->currentStateName(), "");
@@ -73,7 +73,7 @@ TEST_F(AnimationSceneFields, AMissingControllerAssetIsReportedWithTheObject) {
 
 TEST_F(AnimationSceneFields, TheLoaderNamesABadClipField) {
     try {
-        SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "Chest", "components": [
+        SceneLoader::loadSceneFromText(R"({"objects": [{"name": "Chest", "components": [
             {"type": "ClipPlayer", "fields": {"clips": [{"name": "open", "wrap": "Twice"}]}}]}]})",
                                        "scenes/test.json", "test");
         FAIL() << "accepted";

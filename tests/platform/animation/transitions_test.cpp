@@ -36,8 +36,8 @@ class ConditionModes : public Transitions, public ::testing::WithParamInterface<
 TEST_P(ConditionModes, FireExactlyWhenTheyHold) {
     const ConditionCase& c = GetParam();
     auto* ac = Controlled(WithCondition(c.condition));
-    ac->SetFloat("F", c.f);
-    ac->SetBool("B", c.b);
+    ac->setFloat("F", c.f);
+    ac->setBool("B", c.b);
     Frames(1);
     EXPECT_EQ(ac->currentStateName(), c.fires ? "B" : "A");
     EXPECT_EQ(ac->inState("B"), c.fires);
@@ -76,13 +76,13 @@ TEST_F(Transitions, ATriggerFiresOnceAndIsSpent) {
     ac->fireTrigger("T");
     Frames(1);
     EXPECT_TRUE(ac->inState("B"));
-    EXPECT_FALSE(ac->GetBool("T"));
+    EXPECT_FALSE(ac->getBool("T"));
     // A bool is not spent: it keeps firing until the game clears it.
-    ac->SetBool("B", true);
+    ac->setBool("B", true);
     Frames(1);
     EXPECT_TRUE(ac->inState("A"));
-    EXPECT_TRUE(ac->GetBool("B"));
-    ac->SetBool("B", false);
+    EXPECT_TRUE(ac->getBool("B"));
+    ac->setBool("B", false);
     Frames(5);
     EXPECT_TRUE(ac->inState("A"));
 }
@@ -114,14 +114,14 @@ TEST_F(Transitions, ExitTimeWithConditionsWaitsForBoth) {
     // Set late in a cycle: past the exit point already, so it goes at once.
     auto* late = Controlled(json, "Late");
     Frames(10);  // 0.2
-    early->SetBool("Go", true);
+    early->setBool("Go", true);
     Frames(14);  // 0.48
     EXPECT_TRUE(early->inState("Loop"));
     Frames(1);  // 0.5
     EXPECT_TRUE(early->inState("Out"));
     Frames(10);  // 0.7
     EXPECT_TRUE(late->inState("Loop"));
-    late->SetBool("Go", true);
+    late->setBool("Go", true);
     Frames(1);
     EXPECT_TRUE(late->inState("Out"));
 }
@@ -147,7 +147,7 @@ TEST_F(Transitions, ACrossFadeKeepsTheOldStateCurrentUntilItEnds) {
          "transitions": [{"to": "Walk", "conditions": [{"parameter": "Go", "mode": "If"}], "duration": 0.2}]},
         {"name": "Walk", "length": 2, "loop": true}
       ]})");
-    ac->SetBool("Go", true);
+    ac->setBool("Go", true);
     Frames(1);
     EXPECT_TRUE(ac->isInTransition());
     EXPECT_EQ(ac->currentStateName(), "Stand");
@@ -183,12 +183,12 @@ std::string AnyState(bool toSelf) {
 TEST_F(Transitions, AnyStateTransitionsLeaveEveryStateAndComeFirst) {
     auto* ac = Controlled(AnyState(false));
     // Both would fire; the any-state one wins.
-    ac->SetBool("Next", true);
+    ac->setBool("Next", true);
     ac->fireTrigger("Hit");
     Frames(1);
     EXPECT_TRUE(ac->inState("Flinch"));
     auto* other = Controlled(AnyState(false), "Other");
-    other->SetBool("Next", true);
+    other->setBool("Next", true);
     Frames(1);
     EXPECT_TRUE(other->inState("Swim"));
     other->fireTrigger("Hit");
@@ -209,7 +209,7 @@ TEST_F(Transitions, AnyStateRestartsItsTargetOnlyWhenAllowed) {
         EXPECT_TRUE(ac->inState("Flinch"));
         EXPECT_NEAR(ac->normalizedTime(), toSelf ? 0.0f : 0.42f, 1e-4f);
         // Not allowed to fire, the trigger stays set.
-        EXPECT_EQ(ac->GetBool("Hit"), !toSelf);
+        EXPECT_EQ(ac->getBool("Hit"), !toSelf);
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(Transitions, NormalizedTimeWrapsWhenLoopingAndStopsAtOneOtherwise) {
       "states": [{"name": "Loop", "length": 0.8, "loop": true}, {"name": "Once", "length": 0.8}]})";
     auto* looping = Controlled(json, "Looping");
     auto* once = Controlled(json, "Once");
-    once->Play("Once");
+    once->play("Once");
     Frames(50);  // 1 s = 1.25 lengths
     EXPECT_NEAR(looping->normalizedTime(), 0.25f, 1e-4f);
     EXPECT_NEAR(once->normalizedTime(), 1.0f, 1e-6f);
@@ -247,14 +247,14 @@ TEST_F(Transitions, PlaybackAndStateSpeedsScaleTime) {
 
 TEST_F(Transitions, PlayAndCrossFadeByName) {
     auto* ac = Controlled(AnyState(false));
-    ac->Play("Swim", 0.5f);
+    ac->play("Swim", 0.5f);
     EXPECT_TRUE(ac->inState("Swim"));
     EXPECT_NEAR(ac->normalizedTime(), 0.5f, 1e-6f);
     ac->fadeTo("Idle", 0.1f);
     EXPECT_TRUE(ac->isInTransition());
     Frames(5);
     EXPECT_TRUE(ac->inState("Idle"));
-    ac->Play("Sprint");
+    ac->play("Sprint");
     EXPECT_TRUE(ac->inState("Idle"));
     EXPECT_EQ(Logged(LogLevel::Warning, "no state 'Sprint' to play"), 1) << AllLines();
 }

@@ -45,14 +45,14 @@ private:
 class DriverScope {
 public:
     explicit DriverScope(const char* driver) : env_("SDL_AUDIODRIVER", driver) {
-        oldSink_ = SetLogSink([this](LogLevel l, std::string_view t) {
+        oldSink_ = setLogSink([this](LogLevel l, std::string_view t) {
             (l == LogLevel::Warning ? warnings : lines).emplace_back(t);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     ~DriverScope() {
-        SetLogQuiet(false);
-        SetLogSink(oldSink_);
+        setLogQuiet(false);
+        setLogSink(oldSink_);
     }
     std::vector<std::string> warnings, lines;
 
@@ -63,7 +63,7 @@ private:
 
 TEST(AudioBackend, NullOnRequest) {
     AudioMixer mixer;
-    auto out = OpenAudioBackend(mixer, AudioOutput::Null);
+    auto out = openAudioBackend(mixer, AudioOutput::Null);
     EXPECT_EQ(out->name(), "null");
     mixer.play(testclips::Constant(0.5f, 48000));
     out->advance(0.05);
@@ -73,7 +73,7 @@ TEST(AudioBackend, NullOnRequest) {
 TEST(AudioBackend, FallsBackToNullWithAWarningWhenNoDeviceOpens) {
     DriverScope scope("no-such-sound-driver");
     AudioMixer mixer;
-    auto out = OpenAudioBackend(mixer, AudioOutput::Device);
+    auto out = openAudioBackend(mixer, AudioOutput::Device);
     ASSERT_EQ(out->name(), "null");
     ASSERT_EQ(scope.warnings.size(), 1u);
     EXPECT_NE(scope.warnings[0].find("without sound output"), std::string::npos) << scope.warnings[0];
@@ -87,7 +87,7 @@ TEST(AudioBackend, DeviceThreadPullsFromTheMixer) {
     // SDL's dummy driver runs a real audio thread with no sound card behind it.
     DriverScope scope("dummy");
     AudioMixer mixer;
-    auto out = OpenAudioBackend(mixer, AudioOutput::Device);
+    auto out = openAudioBackend(mixer, AudioOutput::Device);
     ASSERT_EQ(out->name(), "sdl") << (scope.warnings.empty() ? "" : scope.warnings[0]);
     EXPECT_NE(out->describe().find("48000 Hz"), std::string::npos) << out->describe();
     VoiceId v = mixer.play(testclips::Constant(0.25f, 480));  // 10 ms
@@ -108,7 +108,7 @@ TEST(AudioBackend, LostDeviceIsReportedOnceAndSoundsStillEndOnTime) {
     EnvScope file("SDL_DISKAUDIOFILE", "/dev/full");
     EnvScope delay("SDL_DISKAUDIODELAY", "1");
     AudioMixer mixer;
-    auto out = OpenAudioBackend(mixer, AudioOutput::Device);
+    auto out = openAudioBackend(mixer, AudioOutput::Device);
     ASSERT_EQ(out->name(), "sdl");
     // No deadline: the device thread must fail; a hang is the test runner's time-out.
     while (scope.warnings.empty()) {

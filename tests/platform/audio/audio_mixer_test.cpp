@@ -32,20 +32,20 @@ struct Recorder {
 };
 
 TEST(SoftClip, LeavesQuietSignalsAloneAndBendsLoudOnesBelowOne) {
-    for (float x : {0.0f, 0.1f, -0.5f, 0.75f, -0.75f}) EXPECT_FLOAT_EQ(SoftClip(x), x);
-    float prev = SoftClip(kSoftClipKnee);
+    for (float x : {0.0f, 0.1f, -0.5f, 0.75f, -0.75f}) EXPECT_FLOAT_EQ(softClip(x), x);
+    float prev = softClip(kSoftClipKnee);
     for (float x = kSoftClipKnee + 0.01f; x < 40.0f; x += 0.01f) {
-        float y = SoftClip(x);
+        float y = softClip(x);
         EXPECT_GE(y, prev) << x;  // monotonic
         EXPECT_LE(y, 1.0f) << x;
         if (x < 2.0f) {
             EXPECT_LT(y, 1.0f) << x;
         }
-        EXPECT_FLOAT_EQ(SoftClip(-x), -y);
+        EXPECT_FLOAT_EQ(softClip(-x), -y);
         prev = y;
     }
     // No corner at the knee: the slope just above it is still about 1.
-    EXPECT_NEAR((SoftClip(kSoftClipKnee + 1e-3f) - SoftClip(kSoftClipKnee)) / 1e-3f, 1.0f, 0.01f);
+    EXPECT_NEAR((softClip(kSoftClipKnee + 1e-3f) - softClip(kSoftClipKnee)) / 1e-3f, 1.0f, 0.01f);
 }
 
 TEST(AudioMixer, SumsVoicesWithTheirVolumesAndTheMasterVolume) {
@@ -78,7 +78,7 @@ TEST(AudioMixer, LoudPileUpsAreSoftClippedNeverPastFullScale) {
         for (int i = 0; i < c.voices; ++i) m.play(Constant(c.each, 512));
         auto out = Mix(m, 128);
         float sum = static_cast<float>(c.voices) * c.each;
-        EXPECT_FLOAT_EQ(out[10], SoftClip(sum));
+        EXPECT_FLOAT_EQ(out[10], softClip(sum));
         EXPECT_LE(out[10], 1.0f);
         EXPECT_LE(m.level().peak, 1.0f);
     }
@@ -205,14 +205,14 @@ TEST(AudioMixer, PlaysManyVoicesAtOnceAndStealsTheOldestOneShotWhenFull) {
 TEST(AudioMixer, NeverCutsALoopForAnEffect) {
     AudioMixer m(4);
     std::vector<std::string> warnings;
-    LogSink old = SetLogSink([&](LogLevel l, std::string_view t) {
+    LogSink old = setLogSink([&](LogLevel l, std::string_view t) {
         if (l == LogLevel::Warning) warnings.emplace_back(t);
     });
-    SetLogQuiet(true);
+    setLogQuiet(true);
     for (int i = 0; i < 4; ++i) m.play(Constant(0.1f, 100, "music"), 1.0f, true);
     VoiceId v = m.play(Constant(0.1f, 100, "button"));
-    SetLogQuiet(false);
-    SetLogSink(old);
+    setLogQuiet(false);
+    setLogSink(old);
     EXPECT_FALSE(v);
     EXPECT_FALSE(m.isPlaying(v));
     EXPECT_EQ(m.playingCount(), 4);

@@ -10,7 +10,7 @@ namespace dive {
 namespace {
 
 TEST(AudioService, IsCurrentWhileItLivesAndHandsBackWhenItGoes) {
-    SetLogQuiet(true);
+    setLogQuiet(true);
     EXPECT_EQ(AudioService::current(), nullptr);
     {
         AudioService outer(AudioOutput::Null);
@@ -23,13 +23,13 @@ TEST(AudioService, IsCurrentWhileItLivesAndHandsBackWhenItGoes) {
         EXPECT_EQ(AudioService::current(), &outer);
     }
     EXPECT_EQ(AudioService::current(), nullptr);
-    SetLogQuiet(false);
+    setLogQuiet(false);
 }
 
 TEST(AudioService, AdvanceDrivesTheHeadlessOutput) {
-    SetLogQuiet(true);
+    setLogQuiet(true);
     AudioService audio(AudioOutput::Null);
-    SetLogQuiet(false);
+    setLogQuiet(false);
     EXPECT_EQ(audio.backend().name(), "null");
     audio.library().add(testclips::Constant(0.5f, 4800, "button"));
     VoiceId v = audio.mixer().play(audio.library().get("button"));

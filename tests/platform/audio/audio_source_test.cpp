@@ -24,11 +24,11 @@ class AudioSourceScene : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        oldSink_ = SetLogSink([this](LogLevel l, std::string_view t) {
+        oldSink_ = setLogSink([this](LogLevel l, std::string_view t) {
             if (l == LogLevel::Warning) warnings.emplace_back(t);
         });
-        SetLogQuiet(true);
-        AudioService& audio = InstallAudioSystem(AudioOutput::Null).service();
+        setLogQuiet(true);
+        AudioService& audio = installAudioSystem(AudioOutput::Null).service();
         audio.library().add(testclips::Constant(0.5f, 4800, "button"));  // 0.1 s
         audio.library().add(testclips::Constant(0.25f, 48000, "menu"));
         out = &static_cast<NullAudioBackend&>(audio.backend());
@@ -36,15 +36,15 @@ protected:
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogQuiet(false);
-        SetLogSink(oldSink_);
+        setLogQuiet(false);
+        setLogSink(oldSink_);
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::get().runFrame(0.02f);
     }
     static AudioSource* Source(const char* path) { return World::get().find(path)->getComponent<AudioSource>(); }
     void Load(const std::string& fields = "") {
-        SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "Sounds", "children": [
+        SceneLoader::loadSceneFromText(R"({"objects": [{"name": "Sounds", "children": [
             {"name": "button", "components": [{"type": "AudioSource", "fields": {"clip": "button")" + fields + R"(}}]},
             {"name": "menu", "components": [{"type": "AudioSource", "fields":
                 {"clip": "menu", "loop": true, "volume": 0.5, "playOnStart": true}}]}]}]})",
@@ -60,14 +60,14 @@ protected:
 TEST_F(AudioSourceScene, PlaysFromTheSceneSettingsAndStartsOnStartWhenAsked) {
     Load();
     AudioSource* menu = Source("Sounds/menu");
-    EXPECT_FALSE(menu->IsPlaying());
+    EXPECT_FALSE(menu->isPlaying());
     Frames(1);
-    EXPECT_TRUE(menu->IsPlaying());
-    EXPECT_FALSE(Source("Sounds/button")->IsPlaying());
+    EXPECT_TRUE(menu->isPlaying());
+    EXPECT_FALSE(Source("Sounds/button")->isPlaying());
     Frames(1);
     EXPECT_FLOAT_EQ(mixer->level().peak, 0.125f);  // the clip's 0.25 at the scene's volume 0.5
     Frames(100);                                     // two seconds: the one-second clip loops
-    EXPECT_TRUE(menu->IsPlaying());
+    EXPECT_TRUE(menu->isPlaying());
     ASSERT_EQ(out->events().size(), 1u);
     EXPECT_EQ(out->events()[0].clip, "menu");
 }
@@ -77,14 +77,14 @@ TEST_F(AudioSourceScene, PlayRestartsFromTheTopAndStopStops) {
     AudioSource* button = Source("Sounds/button");
     Frames(1);
     out->clearEvents();
-    button->Play();
+    button->play();
     Frames(2);
-    button->Play();  // cut and started again
-    EXPECT_TRUE(button->IsPlaying());
+    button->play();  // cut and started again
+    EXPECT_TRUE(button->isPlaying());
     Frames(4);  // 0.08 s into the 0.1 s clip: still going, so it did restart
-    EXPECT_TRUE(button->IsPlaying());
+    EXPECT_TRUE(button->isPlaying());
     Frames(2);
-    EXPECT_FALSE(button->IsPlaying());
+    EXPECT_FALSE(button->isPlaying());
     std::vector<Kind> kinds;
     for (const AudioEvent& e : out->events()) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Started, Kind::Stopped, Kind::Started, Kind::Ended}));
@@ -92,8 +92,8 @@ TEST_F(AudioSourceScene, PlayRestartsFromTheTopAndStopStops) {
     EXPECT_NEAR(out->events()[3].time - out->events()[2].time, 0.1, 1e-6);
 
     AudioSource* menu = Source("Sounds/menu");
-    menu->Stop();
-    EXPECT_FALSE(menu->IsPlaying());
+    menu->stop();
+    EXPECT_FALSE(menu->isPlaying());
     Frames(2);
     EXPECT_EQ(mixer->level().peak, 0.0f);
 }
@@ -102,7 +102,7 @@ TEST_F(AudioSourceScene, DestroyingTheObjectStopsItsSound) {
     Load();
     Frames(1);
     ASSERT_EQ(mixer->playingCount(), 1);
-    Destroy(World::get().find("Sounds/menu"));
+    destroy(World::get().find("Sounds/menu"));
     Frames(1);
     EXPECT_EQ(mixer->playingCount(), 0);
     EXPECT_EQ(out->events().back().kind, Kind::Stopped);
@@ -111,9 +111,9 @@ TEST_F(AudioSourceScene, DestroyingTheObjectStopsItsSound) {
 TEST_F(AudioSourceScene, UnknownClipIsReportedOnceAndStaysSilent) {
     Load(R"(, "clip": "buton")");
     AudioSource* button = Source("Sounds/button");
-    button->Play();
-    button->Play();
-    EXPECT_FALSE(button->IsPlaying());
+    button->play();
+    button->play();
+    EXPECT_FALSE(button->isPlaying());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("'Sounds/button'"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("'buton'"), std::string::npos) << warnings[0];
@@ -126,13 +126,13 @@ TEST_F(AudioSourceScene, BadVolumeFromTheSceneIsReportedAndMadeSafe) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("volume -2"), std::string::npos) << warnings[0];
     Frames(1);
-    Source("Sounds/menu")->Stop();
-    button->SetVolume(0.3f);
-    button->Play();
+    Source("Sounds/menu")->stop();
+    button->setVolume(0.3f);
+    button->play();
     Frames(2);
-    EXPECT_TRUE(button->IsPlaying());
+    EXPECT_TRUE(button->isPlaying());
     EXPECT_FLOAT_EQ(mixer->level().peak, 0.5f * 0.3f);
-    button->SetVolume(std::numeric_limits<float>::quiet_NaN());
+    button->setVolume(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(button->volume, 0.0f);
     EXPECT_EQ(warnings.size(), 2u);
 }
@@ -140,12 +140,12 @@ TEST_F(AudioSourceScene, BadVolumeFromTheSceneIsReportedAndMadeSafe) {
 TEST(AudioSource, WithoutAnAudioServiceItIsSilentAndHarmless) {
     Engine::get().reset();
     ASSERT_EQ(AudioService::current(), nullptr);
-    auto* s = CreateObject("lonely")->addComponent<AudioSource>();
+    auto* s = createObject("lonely")->addComponent<AudioSource>();
     s->clip = "button";
-    s->Play();
-    EXPECT_FALSE(s->IsPlaying());
-    s->Stop();
-    s->SetVolume(0.5f);
+    s->play();
+    EXPECT_FALSE(s->isPlaying());
+    s->stop();
+    s->setVolume(0.5f);
     Engine::get().reset();
 }
 

@@ -47,9 +47,9 @@ TEST_F(WavFile, RoundTripsBothFormats) {
     for (Case c : {Case{WavFormat::Pcm16, 1.0f / 32767.0f, 44 + 480 * 2 * 2},
                    Case{WavFormat::Float32, 0.0f, 44 + 480 * 2 * 4}}) {
         fs::path p = dir_ / (c.format == WavFormat::Pcm16 ? "pcm.wav" : "float.wav");
-        WriteWav(clip, p, c.format);
+        writeWav(clip, p, c.format);
         EXPECT_EQ(fs::file_size(p), c.size);
-        AudioClip back = ReadWav(p);
+        AudioClip back = readWav(p);
         EXPECT_EQ(back.name(), p.stem().string());
         ASSERT_EQ(back.channels(), 2);
         ASSERT_EQ(back.frames(), clip.frames());
@@ -108,7 +108,7 @@ TEST_F(WavFile, RejectsFilesItCannotPlayNamingTheFault) {
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
                                                  static_cast<std::streamsize>(c.bytes.size()));
         try {
-            ReadWav(p);
+            readWav(p);
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
             std::string m = e.what();
@@ -116,8 +116,8 @@ TEST_F(WavFile, RejectsFilesItCannotPlayNamingTheFault) {
             EXPECT_NE(m.find(c.messagePart), std::string::npos) << m;
         }
     }
-    EXPECT_THROW(ReadWav(dir_ / "missing.wav"), std::runtime_error);
-    EXPECT_THROW(WriteWav(Stereo(), dir_ / "no-such-dir" / "x.wav"), std::runtime_error);
+    EXPECT_THROW(readWav(dir_ / "missing.wav"), std::runtime_error);
+    EXPECT_THROW(writeWav(Stereo(), dir_ / "no-such-dir" / "x.wav"), std::runtime_error);
 }
 
 }  // namespace

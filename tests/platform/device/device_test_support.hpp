@@ -16,14 +16,14 @@ namespace dive::test {
 class CapturedLog {
 public:
     CapturedLog() {
-        previous_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        previous_ = setLogSink([this](LogLevel level, std::string_view text) {
             (level == LogLevel::Warning ? warnings_ : plain_).emplace_back(text);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     ~CapturedLog() {
-        SetLogQuiet(false);
-        SetLogSink(previous_);
+        setLogQuiet(false);
+        setLogSink(previous_);
     }
     const std::vector<std::string>& warnings() const { return warnings_; }
     const std::vector<std::string>& plain() const { return plain_; }

@@ -15,7 +15,7 @@ struct LocaleCase {
 class LocaleNames : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleNames, GiveTheTwoLetterLanguage) {
-    EXPECT_EQ(LanguageFromLocaleName(GetParam().name), GetParam().language) << '"' << GetParam().name << '"';
+    EXPECT_EQ(languageFromLocaleName(GetParam().name), GetParam().language) << '"' << GetParam().name << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +37,7 @@ struct SourcesCase {
 
 class LanguageOrder : public ::testing::TestWithParam<SourcesCase> {};
 
-TEST_P(LanguageOrder, FirstSourceThatKnowsWins) { EXPECT_EQ(ResolveLanguage(GetParam().sources), GetParam().expected); }
+TEST_P(LanguageOrder, FirstSourceThatKnowsWins) { EXPECT_EQ(resolveLanguage(GetParam().sources), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, LanguageOrder,

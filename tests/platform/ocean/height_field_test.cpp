@@ -25,7 +25,7 @@ TEST(WaveLattice, MatchesTheModelPointByPointWithSlopes) {
     rq.time = 321.125;
     rq.withSlopes = true;
     LatticeOutput out;
-    EvaluateLattice(m, rq, out);
+    evaluateLattice(m, rq, out);
     ASSERT_EQ(out.samples.size(), xs.size() * zs.size());
     for (size_t r = 0; r < zs.size(); ++r) {
         for (size_t c = 0; c < xs.size(); ++c) {
@@ -44,15 +44,15 @@ TEST(WaveLattice, CoarseCellsFadeOutShortWaves) {
     const struct {
         float wavelength, cell, keep;
     } cases[] = {{4, 1, 1}, {8, 2, 1}, {3, 1, 0.5f}, {2, 1, 0}, {1, 1, 0}, {10, 0, 1}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(WaveKeep(c.wavelength, c.cell), c.keep) << c.wavelength << "/" << c.cell;
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(waveKeep(c.wavelength, c.cell), c.keep) << c.wavelength << "/" << c.cell;
 
     // Cells far longer than any wave leave a flat sea; cells of a centimetre keep all of it.
     WaveModel m{WaveSettings{}};
     const std::vector<double> xs = {0, 5, 10}, zs = {3, 7};
     const std::vector<float> coarse(3, 500.0f), coarseZ(2, 500.0f), fine(3, 0.01f), fineZ(2, 0.01f);
     LatticeOutput flat, full;
-    EvaluateLattice(m, {xs, zs, 2.0, false, coarse, coarseZ}, flat);
-    EvaluateLattice(m, {xs, zs, 2.0, false, fine, fineZ}, full);
+    evaluateLattice(m, {xs, zs, 2.0, false, coarse, coarseZ}, flat);
+    evaluateLattice(m, {xs, zs, 2.0, false, fine, fineZ}, full);
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(flat.samples[i].height, 0.0f);
         EXPECT_NEAR(full.samples[i].height, m.sample(xs[i % 3], zs[i / 3], 2.0).height, 2e-5f);

@@ -23,13 +23,13 @@ protected:
         Engine::get().reset();
     }
     Camera* makeCamera(Vec3 at = {0, 2, -6}) {
-        SceneObject* o = CreateObject("Main Camera");
+        SceneObject* o = createObject("Main Camera");
         o->setTag("MainCamera");
         o->setPosition(at);
         return o->addComponent<Camera>();
     }
     OceanSurface* makeOcean(Vec3 at = {}, Vec3 scale = Vec3::one()) {
-        SceneObject* o = CreateObject("Ocean");
+        SceneObject* o = createObject("Ocean");
         o->setPosition(at);
         o->setLocalScale(scale);
         return o->addComponent<OceanSurface>();

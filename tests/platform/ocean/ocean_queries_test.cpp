@@ -17,19 +17,19 @@ TEST_F(OceanQueries, InstanceIsSetAtCreationAndClearedWhenTheServiceGoes) {
     EXPECT_EQ(OceanSurface::instance(), ocean);
 
     std::vector<std::string> warnings;
-    LogSink old = SetLogSink([&](LogLevel level, std::string_view text) {
+    LogSink old = setLogSink([&](LogLevel level, std::string_view text) {
         if (level == LogLevel::Warning) warnings.emplace_back(text);
     });
     OceanSurface* second = makeOcean();
-    SetLogSink(old);
+    setLogSink(old);
     EXPECT_EQ(OceanSurface::instance(), ocean) << "the first sea stays the service";
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("another one"), std::string::npos);
 
-    Destroy(second->objectPtr());
+    destroy(second->objectPtr());
     frames(1);
     EXPECT_EQ(OceanSurface::instance(), ocean);
-    Destroy(ocean->objectPtr());
+    destroy(ocean->objectPtr());
     frames(1);
     EXPECT_EQ(OceanSurface::instance(), nullptr);
 }
@@ -100,7 +100,7 @@ TEST_F(OceanQueries, HeightsAreWorldYWithTheObjectsHeightAndVerticalScale) {
         EXPECT_NEAR(o->smoothWaterHeight(x, z), c.position.y + c.scale.y * wave, 1e-4f);
         // Sideways motion is a world distance along x, whatever the object's scale.
         EXPECT_NEAR(o->sidewaysDisplacement(x, z), o->model().sample(x, z, t).dispX, 1e-5f);
-        Destroy(o->objectPtr());
+        destroy(o->objectPtr());
         frames(1);
     }
 }

@@ -23,7 +23,7 @@ const char* const kSite = R"({
 })";
 
 TEST_F(OceanSceneFile, FieldsFromTheFileAreInUseFromTheFirstFrame) {
-    SceneLoader::LoadSceneFromText(kSite, "site.json", "site");
+    SceneLoader::loadSceneFromText(kSite, "site.json", "site");
     OceanSurface* o = OceanSurface::instance();
     ASSERT_NE(o, nullptr);
     frames(1);
@@ -47,12 +47,12 @@ TEST_F(OceanSceneFile, FieldsFromTheFileAreInUseFromTheFirstFrame) {
 }
 
 TEST_F(OceanSceneFile, ACopiedOceanKeepsOneSurfaceAndLeavesTheServiceAlone) {
-    SceneLoader::LoadSceneFromText(kSite, "site.json", "site");
+    SceneLoader::loadSceneFromText(kSite, "site.json", "site");
     OceanSurface* o = OceanSurface::instance();
     frames(1);
-    SetLogQuiet(true);
-    SceneObject* copy = Clone(o->object());
-    SetLogQuiet(false);
+    setLogQuiet(true);
+    SceneObject* copy = clone(o->object());
+    setLogQuiet(false);
     ASSERT_NE(copy, nullptr);
     frames(1);
     EXPECT_EQ(OceanSurface::instance(), o);

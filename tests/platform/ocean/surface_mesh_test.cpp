@@ -121,7 +121,7 @@ TEST_F(SurfaceMesh, NormalsAreUnitFaceTheSkyAndAgreeWithTheTriangles) {
     frames(20);
     const Mesh& shown = *o->view()->mesh();
     Mesh fromTriangles(shown);
-    fromTriangles.RecalculateNormals();
+    fromTriangles.recalculateNormals();
     const int side = o->view()->grid().side();
     float worstInner = 1;
     for (int r = 1; r + 1 < side; ++r) {
@@ -131,7 +131,7 @@ TEST_F(SurfaceMesh, NormalsAreUnitFaceTheSkyAndAgreeWithTheTriangles) {
             ASSERT_NEAR(n.length(), 1.0f, 1e-4f);
             ASSERT_GT(n.y, 0.5f);
             const bool inner = std::abs(r - side / 2) < 10 && std::abs(c - side / 2) < 10;
-            if (inner) worstInner = std::min(worstInner, Vec3::Dot(n, fromTriangles.normals()[i]));
+            if (inner) worstInner = std::min(worstInner, Vec3::dot(n, fromTriangles.normals()[i]));
         }
     }
     // Where the grid is fine the analytic normals and the triangles' own agree to a few degrees.
@@ -140,10 +140,10 @@ TEST_F(SurfaceMesh, NormalsAreUnitFaceTheSkyAndAgreeWithTheTriangles) {
 
 TEST_F(SurfaceMesh, ATransformedOceanObjectStillShowsTheWorldSurface) {
     makeCamera({0, 3, 0});
-    SceneObject* holder = CreateObject("Holder");
+    SceneObject* holder = createObject("Holder");
     holder->setPosition({10, 0, -5});
     holder->setEulerAngles({0, 30, 0});
-    SceneObject* sea = CreateObject("Ocean", holder);
+    SceneObject* sea = createObject("Ocean", holder);
     sea->setLocalPosition({0, 1.0f, 0});
     sea->setLocalScale({2, -1, 2});  // mirrored, as the mode switch does under water
     OceanSurface* o = sea->addComponent<OceanSurface>();
@@ -154,7 +154,7 @@ TEST_F(SurfaceMesh, ATransformedOceanObjectStillShowsTheWorldSurface) {
     const SurfaceFrame& f = v->worldFrame();
     const Vec3 c0{toWorld.m[0][0], toWorld.m[0][1], toWorld.m[0][2]}, c1{toWorld.m[1][0], toWorld.m[1][1], toWorld.m[1][2]},
         c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
-    const float det = Vec3::Dot(Vec3::Cross(c0, c1), c2);
+    const float det = Vec3::dot(Vec3::cross(c0, c1), c2);
     for (size_t i = 0; i < f.positions.size(); i += 97) {
         const Vec3 w = toWorld.transformPoint(m.positions()[i]);
         EXPECT_NEAR(w.x, f.positions[i].x, 1e-2f);
@@ -162,9 +162,9 @@ TEST_F(SurfaceMesh, ATransformedOceanObjectStillShowsTheWorldSurface) {
         EXPECT_NEAR(w.z, f.positions[i].z, 1e-2f);
         // The renderer's normal rule: cofactor of the transform, flipped back for a mirrored object.
         const Vec3 l = m.normals()[i];
-        Vec3 back = (Vec3::Cross(c1, c2) * l.x + Vec3::Cross(c2, c0) * l.y + Vec3::Cross(c0, c1) * l.z) *
+        Vec3 back = (Vec3::cross(c1, c2) * l.x + Vec3::cross(c2, c0) * l.y + Vec3::cross(c0, c1) * l.z) *
                     (det < 0 ? -1.0f : 1.0f);
-        EXPECT_GT(Vec3::Dot(back.normalized(), f.normals[i]), 0.9999f);
+        EXPECT_GT(Vec3::dot(back.normalized(), f.normals[i]), 0.9999f);
     }
     // World heights follow the mirrored scale, as the queries do.
     const Vec3 p = f.positions[f.positions.size() / 2];
@@ -197,7 +197,7 @@ TEST_F(SurfaceMesh, AViewLeftWithoutItsServiceRemovesItself) {
     OceanSurface* o = makeOcean();
     frames(1);
     Ref<SceneObject> viewObject(&o->view()->object());
-    Destroy(o);
+    destroy(o);
     frames(2);
     EXPECT_FALSE(viewObject);
     EXPECT_EQ(OceanSurface::instance(), nullptr);

@@ -8,7 +8,7 @@ using Capsule = PhysicsTest;
 
 float TopAt(Vec3 xz) {
     auto hit =
-        Physics::Raycast({xz.x, 10, xz.z}, {0, -1, 0}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
+        Physics::raycast({xz.x, 10, xz.z}, {0, -1, 0}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
     return hit ? hit->point.y : -1000.0f;
 }
 
@@ -42,7 +42,7 @@ TEST_F(Capsule, HeightCentreAndRadiusChangesTakeEffectAtOnce) {
 }
 
 TEST_F(Capsule, DirectionTurnsTheCapsule) {
-    SceneObject* o = CreateObject("Swimmer");
+    SceneObject* o = createObject("Swimmer");
     auto* capsule = o->addComponent<CapsuleCollider>();
     capsule->setHeight(3.0f);
     capsule->setRadius(0.5f);

@@ -50,7 +50,7 @@ public:
 // The ground probe: every hit but water counts.
 std::optional<RaycastHit> Ground(SceneObject* diver, float length) {
     std::optional<RaycastHit> ground;
-    for (auto& h : Physics::RaycastAll(diver->position() + Vec3{0, 0.1f, 0}, {0, -1, 0}, length))
+    for (auto& h : Physics::raycastAll(diver->position() + Vec3{0, 0.1f, 0}, {0, -1, 0}, length))
         if (!h.collider->compareTag("Water")) ground = h;
     return ground;
 }
@@ -59,7 +59,7 @@ using DiveScene = PhysicsTest;
 
 TEST_F(DiveScene, JumpFloatDescendAndStand) {
     MakeTerrain(100.0f, 51, [](float x, float z) { return -12.0f + 0.02f * x + 0.01f * z; });
-    SceneObject* water = CreateObject("Sea");
+    SceneObject* water = createObject("Sea");
     water->setTag("Water");
     water->setLayer(4);
     auto* volume = water->addComponent<BoxCollider>();
@@ -109,10 +109,10 @@ TEST_F(DiveScene, JumpFloatDescendAndStand) {
     // when asked); a ledge put over the diver is found.
     Vec3 head = diver->position() + Vec3{0, 0.2f, 0};
     EXPECT_FALSE(
-        Physics::SphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
+        Physics::sphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
     MakeBox("Ledge", diver->position() + Vec3{0, 1.5f, 0}, {3, 0.3f, 3});
     EXPECT_TRUE(
-        Physics::SphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
+        Physics::sphereCast(head, 0.2f, {0, 1, 0}, 1.6f, kDefaultRaycastLayers, QueryTriggers::Ignore));
 }
 
 }  // namespace

@@ -57,13 +57,13 @@ TEST_F(Forces, ForceAtAPointAlsoTurnsTheBody) {
     Vec3 arm{0.5f, 0, 0}, force{0, 10, 0};
     body->applyForceAtPoint(force, arm, ForceMode::Force);
     Step(1);
-    Vec3 torque = Vec3::Cross(arm, force);
+    Vec3 torque = Vec3::cross(arm, force);
     EXPECT_TRUE(Near(body->angularVelocity(), torque * 6.0f * kDt, 1e-4f));
     EXPECT_NEAR(body->velocity().y, 10.0f * kDt, 1e-5f);
 
     // The material at the push point moves faster than the centre.
     Vec3 p = body->object().localToWorldPoint(arm);
-    Vec3 expect = body->velocity() + Vec3::Cross(body->angularVelocity(), p - body->worldCenterOfMass());
+    Vec3 expect = body->velocity() + Vec3::cross(body->angularVelocity(), p - body->worldCenterOfMass());
     EXPECT_TRUE(Near(body->velocityAtPoint(p), expect, 1e-5f));
     EXPECT_GT(body->velocityAtPoint(p).y, body->velocity().y);
 }
@@ -77,7 +77,7 @@ TEST_F(Forces, PushThroughTheCentreDoesNotTurnAndOppositeArmsTurnOppositeWays) {
     right->applyForceAtPoint({0, 0, 10}, {10.5f, 0, 0}, ForceMode::Impulse);
     EXPECT_EQ(centred->angularVelocity(), Vec3{});
     // Impulses act at once: w = I^-1 (r x J).
-    EXPECT_TRUE(Near(left->angularVelocity(), Vec3::Cross({-0.5f, 0, 0}, {0, 0, 10}) * 6.0f, 1e-4f));
+    EXPECT_TRUE(Near(left->angularVelocity(), Vec3::cross({-0.5f, 0, 0}, {0, 0, 10}) * 6.0f, 1e-4f));
     EXPECT_TRUE(Near(right->angularVelocity(), -left->angularVelocity(), 1e-4f));
     EXPECT_TRUE(Near(left->velocity(), {0, 0, 10}, 1e-5f));
 }
@@ -116,7 +116,7 @@ TEST_F(Forces, FrozenAxesDoNotMove) {
 
 TEST_F(Forces, RelativeForceFollowsTheBodysAxes) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
-    body->object().setRotation(Quat::Euler(0, 90, 0));
+    body->object().setRotation(Quat::euler(0, 90, 0));
     body->applyLocalForce({0, 0, 1}, ForceMode::AddVelocity);  // local forward is world +x after the turn
     EXPECT_TRUE(Near(body->velocity(), {1, 0, 0}, 1e-5f));
 }
@@ -144,7 +144,7 @@ TEST_F(Forces, CentreOfMassCanBeSetAndMovesThePivot) {
 }
 
 TEST_F(Forces, AutomaticCentreOfMassComesFromTheColliders) {
-    SceneObject* raft = CreateObject("Raft");
+    SceneObject* raft = createObject("Raft");
     auto* body = raft->addComponent<PhysicsBody>();
     body->setUseGravity(true);
     SceneObject* float1 = MakeBox("FloatA", {0, 0, 0}, {1, 1, 1});

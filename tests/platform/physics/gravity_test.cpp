@@ -7,7 +7,7 @@ namespace {
 using Gravity = PhysicsTest;
 
 TEST_F(Gravity, FreeFallFollowsTheFixedStepExactly) {
-    SceneObject* ball = CreateObject("Ball");
+    SceneObject* ball = createObject("Ball");
     ball->setPosition({0, 10, 0});
     ball->addComponent<SphereCollider>();
     auto* body = ball->addComponent<PhysicsBody>();
@@ -51,12 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Gravity, GravitySwitchAndWorldGravity) {
-    SceneObject* a = CreateObject("Floating");
+    SceneObject* a = createObject("Floating");
     a->setPosition({0, 5, 0});
     a->addComponent<SphereCollider>();
     auto* floating = a->addComponent<PhysicsBody>();
     floating->setUseGravity(false);
-    SceneObject* b = CreateObject("Falling");
+    SceneObject* b = createObject("Falling");
     b->setPosition({5, 5, 0});
     b->addComponent<SphereCollider>();
     auto* falling = b->addComponent<PhysicsBody>();
@@ -81,7 +81,7 @@ TEST_F(Gravity, DragScalesVelocityByOneOverOnePlusDragTimesStep) {
     };
     for (Case c : {Case{0.0f, 0.0f}, Case{1.0f, 0.5f}, Case{10.0f, 3.0f}}) {
         Restart();
-        SceneObject* o = CreateObject("Drifting");
+        SceneObject* o = createObject("Drifting");
         o->addComponent<SphereCollider>();
         auto* body = o->addComponent<PhysicsBody>();
         body->setUseGravity(false);

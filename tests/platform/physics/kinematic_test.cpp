@@ -16,7 +16,7 @@ TEST_F(Sync, KinematicBodyFollowsItsObjectAndIgnoresGravityAndForces) {
         Step(1);
         // The object is where game code put it, and rays find the body there.
         EXPECT_TRUE(Near(platform->position(), {0.1f * i, 0, 0}, 1e-6f));
-        auto hit = Physics::Raycast({0.1f * i + 0.9f, 5, 0}, {0, -1, 0});
+        auto hit = Physics::raycast({0.1f * i + 0.9f, 5, 0}, {0, -1, 0});
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->object.get(), platform);
     }
@@ -29,7 +29,7 @@ TEST_F(Sync, KinematicMovePushesDynamicBodies) {
     SceneObject* pusher = MakeBox("Pusher", {-2, 0.5f, 0}, {1, 1, 1});
     auto* kin = pusher->addComponent<PhysicsBody>();
     kin->setKinematic(true);
-    SceneObject* ball = CreateObject("Ball");
+    SceneObject* ball = createObject("Ball");
     ball->setPosition({0, 0.5f, 0});
     ball->addComponent<SphereCollider>();
     ball->addComponent<PhysicsBody>();
@@ -46,7 +46,7 @@ TEST_F(Sync, KinematicMovePushesDynamicBodies) {
 }
 
 TEST_F(Sync, SettingADynamicBodysObjectTeleportsItKeepingItsVelocity) {
-    SceneObject* ball = CreateObject("Ball");
+    SceneObject* ball = createObject("Ball");
     ball->addComponent<SphereCollider>();
     auto* body = ball->addComponent<PhysicsBody>();
     body->setUseGravity(false);
@@ -56,14 +56,14 @@ TEST_F(Sync, SettingADynamicBodysObjectTeleportsItKeepingItsVelocity) {
     Step(1);
     EXPECT_TRUE(Near(ball->position(), {100 + kDt, 20, 0}, 1e-4f));
     EXPECT_TRUE(Near(body->velocity(), {1, 0, 0}, 1e-6f));
-    EXPECT_TRUE(Physics::Raycast({100, 30, 0}, {0, -1, 0}));
-    EXPECT_FALSE(Physics::Raycast({0.1f, 30, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics::raycast({100, 30, 0}, {0, -1, 0}));
+    EXPECT_FALSE(Physics::raycast({0.1f, 30, 0}, {0, -1, 0}));
 
     // The body's own setter moves both at once.
     body->setPosition({-50, 0, 0});
     EXPECT_TRUE(Near(ball->position(), {-50, 0, 0}, 1e-6f));
     EXPECT_TRUE(Near(body->position(), {-50, 0, 0}, 1e-6f));
-    EXPECT_TRUE(Physics::Raycast({-50, 10, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics::raycast({-50, 10, 0}, {0, -1, 0}));
 }
 
 TEST_F(Sync, TurningTheObjectOfALockedBodyIsKeptExactly) {
@@ -71,7 +71,7 @@ TEST_F(Sync, TurningTheObjectOfALockedBodyIsKeptExactly) {
     MakeSeabed(0.0f);
     SceneObject* diver = MakeDiver({0, 0, 0});
     Step(20);
-    Quat turn = Quat::Euler(0, 3.0f, 0);
+    Quat turn = Quat::euler(0, 3.0f, 0);
     Quat expect = Quat::identity();
     for (int i = 0; i < 30; ++i) {
         diver->setRotation(diver->rotation() * turn);
@@ -85,20 +85,20 @@ TEST_F(Sync, TurningTheObjectOfALockedBodyIsKeptExactly) {
 
 TEST_F(Sync, MovedStaticCollidersAreMovedBeforeTheNextStepOrOnRequest) {
     SceneObject* rock = MakeBox("Rock", {0, 0, 0}, {1, 1, 1});
-    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}));
     rock->setPosition({10, 0, 0});
     // Queries see the last synced place until a step or an explicit sync.
-    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
-    Physics::SyncTransforms();
-    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
-    EXPECT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}));
+    Physics::syncTransforms();
+    EXPECT_FALSE(Physics::raycast({0, 5, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics::raycast({10, 5, 0}, {0, -1, 0}));
     // A moved parent moves its children's colliders too, and scale reshapes them.
-    SceneObject* parent = CreateObject("Reef");
+    SceneObject* parent = createObject("Reef");
     rock->setParent(parent);
     parent->setPosition({0, 0, 20});
     parent->setLocalScale({4, 4, 4});
     Step(1);
-    auto hit = Physics::Raycast({40, 10, 20}, {0, -1, 0});  // local x 10, scaled by 4
+    auto hit = Physics::raycast({40, 10, 20}, {0, -1, 0});  // local x 10, scaled by 4
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 2.0f, 1e-3f);
 }

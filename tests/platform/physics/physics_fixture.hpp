@@ -28,22 +28,22 @@ class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        InstallPhysicsSystem();
-        InstallPhysicsSystem();  // a second install is harmless (gravity tests would see a double step)
-        previousSink_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        installPhysicsSystem();
+        installPhysicsSystem();  // a second install is harmless (gravity tests would see a double step)
+        previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
             if (level != LogLevel::Plain) problems.emplace_back(text);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogSink(previousSink_);
-        SetLogQuiet(false);
+        setLogSink(previousSink_);
+        setLogQuiet(false);
     }
     // A fresh world in the middle of a table of cases.
     static void Restart() {
         Engine::get().reset();
-        InstallPhysicsSystem();
+        installPhysicsSystem();
     }
     // Frames of one fixed step each.
     static void Step(int frames = 1) {
@@ -61,7 +61,7 @@ private:
 };
 
 inline SceneObject* MakeBox(const std::string& name, Vec3 position, Vec3 size, int layer = 0) {
-    SceneObject* o = CreateObject(name);
+    SceneObject* o = createObject(name);
     o->setPosition(position);
     o->setLayer(layer);
     o->addComponent<BoxCollider>()->setSize(size);
@@ -76,7 +76,7 @@ inline SceneObject* MakeSeabed(float top = 0.0f) {
 // A heightfield over [-half, half] in x and z with height h(x, z).
 template <class Fn>
 SceneObject* MakeTerrain(float half, int count, Fn h) {
-    SceneObject* o = CreateObject("Terrain");
+    SceneObject* o = createObject("Terrain");
     auto* t = o->addComponent<TerrainCollider>();
     std::vector<float> heights(static_cast<size_t>(count * count));
     float step = 2.0f * half / float(count - 1);
@@ -91,7 +91,7 @@ SceneObject* MakeTerrain(float half, int count, Fn h) {
 
 // A flat square of two triangles facing up.
 inline SceneObject* MakeMeshFloor(float half, float height) {
-    SceneObject* o = CreateObject("MeshFloor");
+    SceneObject* o = createObject("MeshFloor");
     o->addComponent<MeshCollider>()->setMesh(
         {{-half, height, -half}, {-half, height, half}, {half, height, half}, {half, height, -half}},
         {0, 1, 2, 0, 2, 3});
@@ -107,7 +107,7 @@ inline SceneObject* MakeWater(Vec3 center, Vec3 size) {
 
 // The diver: a body with locked rotation and a 2 m capsule standing on the object's origin.
 inline SceneObject* MakeDiver(Vec3 feet, const std::string& name = "Diver") {
-    SceneObject* o = CreateObject(name);
+    SceneObject* o = createObject(name);
     o->setPosition(feet);
     auto* capsule = o->addComponent<CapsuleCollider>();
     capsule->setRadius(0.4f);

@@ -10,7 +10,7 @@ using Queries = PhysicsTest;
 
 TEST_F(Queries, RayReportsPointNormalDistanceAndWho) {
     SceneObject* box = MakeBox("Rock", {0, 0, 10}, {2, 2, 2});
-    auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 5});  // direction need not be unit
+    auto hit = Physics::raycast({0, 0, 0}, {0, 0, 5});  // direction need not be unit
     ASSERT_TRUE(hit);
     EXPECT_TRUE(Near(hit->point, {0, 0, 9}, 1e-3f));
     EXPECT_TRUE(Near(hit->normal, {0, 0, -1}, 1e-3f));
@@ -20,10 +20,10 @@ TEST_F(Queries, RayReportsPointNormalDistanceAndWho) {
     EXPECT_FALSE(hit->body);
     EXPECT_EQ(hit->triangleIndex, -1);
 
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 8.9f));
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 9.1f));
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}));
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 8.9f));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 9.1f));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, -1}));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}));
 }
 
 TEST_F(Queries, LayerMasksChooseWhatARaySees) {
@@ -38,17 +38,17 @@ TEST_F(Queries, LayerMasksChooseWhatARaySees) {
     };
     const Case cases[] = {
         {kAllLayers, "OnDefault"},
-        {~LayerBit(0), "OnOne"},
+        {~layerBit(0), "OnOne"},
         {-11, "OnDefault"},  // every layer but 1 and 3, as the coral field asks
-        {~(LayerBit(0) | LayerBit(1)), "OnIgnoreRays"},
-        {LayerBit(3) | LayerBit(10), "OnThree"},
-        {LayerBit(10), "OnTen"},
-        {LayerBit(kIgnoreRaysLayer), "OnIgnoreRays"},
-        {LayerBit(20), nullptr},
+        {~(layerBit(0) | layerBit(1)), "OnIgnoreRays"},
+        {layerBit(3) | layerBit(10), "OnThree"},
+        {layerBit(10), "OnTen"},
+        {layerBit(kIgnoreRaysLayer), "OnIgnoreRays"},
+        {layerBit(20), nullptr},
         {0, nullptr},
     };
     for (const Case& c : cases) {
-        auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, c.mask);
+        auto hit = Physics::raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, c.mask);
         if (!c.first) {
             EXPECT_FALSE(hit) << "mask " << c.mask;
             continue;
@@ -57,11 +57,11 @@ TEST_F(Queries, LayerMasksChooseWhatARaySees) {
         EXPECT_EQ(hit->object->name(), c.first) << "mask " << c.mask;
     }
     std::vector<std::string> coral;
-    for (auto& h : Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, -11))
+    for (auto& h : Physics::raycastAll({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, -11))
         coral.push_back(h.object->name());
     EXPECT_EQ(coral, (std::vector<std::string>{"OnDefault", "OnIgnoreRays", "OnTen"}));
     // The default mask skips only the ignore-rays layer.
-    auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    auto all = Physics::raycastAll({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(all.size(), 4u);
     for (auto& h : all) EXPECT_NE(h.object->name(), "OnIgnoreRays");
 }
@@ -75,7 +75,7 @@ TEST_F(Queries, RaycastAllGivesOneHitPerColliderNearestFirst) {
     // The terrain is crossed by the sloping ray once; only its nearest triangle counts.
     MakeTerrain(30.0f, 61, [](float, float z) { return -2.0f + 0.1f * z; });
 
-    auto hits = Physics::RaycastAll({0, 0, 0}, {0, -0.05f, 1});
+    auto hits = Physics::raycastAll({0, 0, 0}, {0, -0.05f, 1});
     std::vector<std::string> names;
     for (auto& h : hits) names.push_back(h.object->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Near", "Middle", "Far", "Water", "Terrain"}));
@@ -83,20 +83,20 @@ TEST_F(Queries, RaycastAllGivesOneHitPerColliderNearestFirst) {
     EXPECT_GE(hits.back().triangleIndex, 0);
 
     auto solid =
-        Physics::RaycastAll({0, 0, 0}, {0, -0.05f, 1}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
+        Physics::raycastAll({0, 0, 0}, {0, -0.05f, 1}, Physics::kInfinity, kAllLayers, QueryTriggers::Ignore);
     ASSERT_EQ(solid.size(), 4u);
     for (auto& h : solid) EXPECT_FALSE(h.collider->isTrigger());
-    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 5.0f).size(), 2u);
+    EXPECT_EQ(Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 5.0f).size(), 2u);
 }
 
 TEST_F(Queries, TriggersAreHitUnlessAskedNotTo) {
     MakeWater({0, -5, 0}, {20, 10, 20});
     MakeSeabed(-10.0f);
-    auto wet = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    auto wet = Physics::raycast({0, 5, 0}, {0, -1, 0});
     ASSERT_TRUE(wet);
     EXPECT_TRUE(wet->collider->compareTag("Water"));
     EXPECT_NEAR(wet->distance, 5.0f, 1e-3f);
-    auto dry = Physics::Raycast({0, 5, 0}, {0, -1, 0}, Physics::kInfinity, kDefaultRaycastLayers,
+    auto dry = Physics::raycast({0, 5, 0}, {0, -1, 0}, Physics::kInfinity, kDefaultRaycastLayers,
                                 QueryTriggers::Ignore);
     ASSERT_TRUE(dry);
     EXPECT_EQ(dry->object->name(), "Seabed");
@@ -107,63 +107,63 @@ TEST_F(Queries, HeightfieldHitsFollowTheGridAndAreOneSided) {
     // A slope of height 0.5 x over a 400 x 400 seabed, sampled every 4 units.
     MakeTerrain(200.0f, 101, [](float x, float) { return -40.0f + 0.5f * x; });
     for (Vec3 p : {Vec3{10, -5, 10}, Vec3{-123.4f, -5, 77.7f}, Vec3{199, 90, -199}}) {
-        auto hit = Physics::Raycast(p, {0, -1, 0});
+        auto hit = Physics::raycast(p, {0, -1, 0});
         ASSERT_TRUE(hit) << p.x;
         EXPECT_NEAR(hit->point.y, -40.0f + 0.5f * p.x, 1e-3f) << p.x;
         EXPECT_TRUE(Near(hit->normal, Vec3{-0.5f, 1, 0}.normalized(), 1e-4f));
         EXPECT_EQ(hit->object->name(), "Terrain");
     }
     // From below, and beside the grid, there is nothing to hit.
-    EXPECT_FALSE(Physics::Raycast({0, -100, 0}, {0, 1, 0}));
-    EXPECT_FALSE(Physics::Raycast({250, 100, 0}, {0, -1, 0}));
+    EXPECT_FALSE(Physics::raycast({0, -100, 0}, {0, 1, 0}));
+    EXPECT_FALSE(Physics::raycast({250, 100, 0}, {0, -1, 0}));
 }
 
 TEST_F(Queries, TerrainCellsSplitLikeTheSeabedMesh) {
     // Each cell is cut along its diagonal from (x, z) to (x + 1, z + 1), as the rendered seabed is, so corals
     // planted at ray hits sit on the drawn surface.
-    SceneObject* o = CreateObject("Cell");
+    SceneObject* o = createObject("Cell");
     auto* t = o->addComponent<TerrainCollider>();
     t->setHeights(2, 2, {0, 0, 0, 1});  // only the (x 1, z 1) corner is raised
     t->setSize(1, 1);
-    auto centre = Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0});
+    auto centre = Physics::raycast({0.5f, 5, 0.5f}, {0, -1, 0});
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->point.y, 0.5f, 1e-4f);
-    auto nearCorner = Physics::Raycast({0.75f, 5, 0.25f}, {0, -1, 0});
+    auto nearCorner = Physics::raycast({0.75f, 5, 0.25f}, {0, -1, 0});
     ASSERT_TRUE(nearCorner);
     EXPECT_NEAR(nearCorner->point.y, 0.25f, 1e-4f);  // triangle (0,0) (1,1) (1,0): height = z
 }
 
 TEST_F(Queries, MeshesAreHitOnTheirFrontOnly) {
     MakeMeshFloor(10.0f, 1.0f);
-    auto down = Physics::Raycast({2, 5, 3}, {0, -1, 0});
+    auto down = Physics::raycast({2, 5, 3}, {0, -1, 0});
     ASSERT_TRUE(down);
     EXPECT_NEAR(down->point.y, 1.0f, 1e-4f);
     EXPECT_TRUE(Near(down->normal, {0, 1, 0}, 1e-4f));
     EXPECT_TRUE(down->triangleIndex == 0 || down->triangleIndex == 1);
-    EXPECT_FALSE(Physics::Raycast({2, -5, 3}, {0, 1, 0}));
+    EXPECT_FALSE(Physics::raycast({2, -5, 3}, {0, 1, 0}));
 }
 
 TEST_F(Queries, ShapesAreWhereTheirCentreAndScaleSay) {
-    SceneObject* a = CreateObject("Ball");
+    SceneObject* a = createObject("Ball");
     a->setPosition({0, 0, 10});
     a->setLocalScale({2, 2, 2});
     auto* sphere = a->addComponent<SphereCollider>();
     sphere->setRadius(0.5f);
     sphere->setCenter({0, 0, -1});  // local, so -2 after scaling
-    auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1});
+    auto hit = Physics::raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 7.0f, 1e-3f);  // centre at z 8, radius 1
 
-    SceneObject* b = CreateObject("Log");
+    SceneObject* b = createObject("Log");
     b->setPosition({20, 0, 0});
     auto* capsule = b->addComponent<CapsuleCollider>();
     capsule->setDirection(CapsuleCollider::Direction::X);
     capsule->setHeight(4.0f);
     capsule->setRadius(0.5f);
-    auto side = Physics::Raycast({10, 0, 0}, {1, 0, 0});
+    auto side = Physics::raycast({10, 0, 0}, {1, 0, 0});
     ASSERT_TRUE(side);
     EXPECT_NEAR(side->point.x, 18.0f, 1e-3f);
-    auto top = Physics::Raycast({21.4f, 5, 0}, {0, -1, 0});
+    auto top = Physics::raycast({21.4f, 5, 0}, {0, -1, 0});
     ASSERT_TRUE(top);
     EXPECT_NEAR(top->point.y, 0.5f, 1e-3f);
 }
@@ -172,15 +172,15 @@ TEST_F(Queries, CastsStartingInsideAColliderDoNotSeeIt) {
     // The swimmer's ground probe starts 0.1 above its feet, inside its own capsule.
     MakeSeabed(0.0f);
     SceneObject* diver = MakeDiver({0, 0.05f, 0});
-    auto ground = Physics::RaycastAll(diver->position() + Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f);
+    auto ground = Physics::raycastAll(diver->position() + Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f);
     ASSERT_EQ(ground.size(), 1u);
     EXPECT_EQ(ground[0].object->name(), "Seabed");
     EXPECT_NEAR(ground[0].distance, 0.15f, 1e-3f);
 
     // And its headroom check, a sphere going up from inside the capsule, sees only the ceiling.
-    EXPECT_FALSE(Physics::SphereCast({0, 0.25f, 0}, 0.2f, {0, 1, 0}, 1.6f));
+    EXPECT_FALSE(Physics::sphereCast({0, 0.25f, 0}, 0.2f, {0, 1, 0}, 1.6f));
     MakeBox("Ceiling", {0, 2.5f, 0}, {4, 0.2f, 4});
-    auto head = Physics::SphereCast({0, 0.25f, 0}, 0.2f, {0, 1, 0}, 3.0f);
+    auto head = Physics::sphereCast({0, 0.25f, 0}, 0.2f, {0, 1, 0}, 3.0f);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->object->name(), "Ceiling");
     EXPECT_NEAR(head->distance, 2.4f - 0.25f - 0.2f, 2e-3f);
@@ -188,49 +188,49 @@ TEST_F(Queries, CastsStartingInsideAColliderDoNotSeeIt) {
 
 TEST_F(Queries, SphereCastHitsWhereAThinRayMisses) {
     MakeBox("Pole", {0.4f, 0, 5}, {0.2f, 10, 0.2f});  // x 0.3 .. 0.5, z 4.9 .. 5.1
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
-    auto hit = Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1});
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}));
+    auto hit = Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name(), "Pole");
     // First touch when the centre is 0.5 from the pole's near edge: dz = sqrt(0.25 - 0.09) = 0.4. Bullet
     // rounds box edges by a few millimetres, so the touch comes a little later.
     EXPECT_NEAR(hit->distance, 4.5f, 1e-2f);
     EXPECT_TRUE(Near(hit->point, {0.3f, hit->point.y, 4.9f}, 1e-2f));
-    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}));
-    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 4.4f));
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}));
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 4.4f));
     // Sphere casts see terrain too.
     MakeTerrain(50.0f, 26, [](float, float) { return -3.0f; });
-    auto down = Physics::SphereCast({10, 0, 10}, 0.5f, {0, -1, 0});
+    auto down = Physics::sphereCast({10, 0, 10}, 0.5f, {0, -1, 0});
     ASSERT_TRUE(down);
     EXPECT_NEAR(down->distance, 2.5f, 2e-3f);
 }
 
 TEST_F(Queries, BadQueriesAreRefusedWithAReason) {
     MakeBox("Rock", {0, 0, 5}, {1, 1, 1});
-    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, -1.0f, {0, 0, 1}));
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, -1.0f, {0, 0, 1}));
     EXPECT_TRUE(logged("radius"));
-    EXPECT_FALSE(Physics::Raycast({NAN, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(Physics::raycast({NAN, 0, 0}, {0, 0, 1}));
     EXPECT_TRUE(logged("Raycast"));
     // A zero radius is a plain ray.
-    EXPECT_TRUE(Physics::SphereCast({0, 0, 0}, 0.0f, {0, 0, 1}));
+    EXPECT_TRUE(Physics::sphereCast({0, 0, 0}, 0.0f, {0, 0, 1}));
 }
 
 TEST_F(Queries, ChildCollidersOfABodyKeepTheirOwnLayers) {
-    SceneObject* boat = CreateObject("Boat");
+    SceneObject* boat = createObject("Boat");
     boat->addComponent<PhysicsBody>()->setKinematic(true);
     SceneObject* hull = MakeBox("Hull", {0, 0, 5}, {2, 2, 2}, 0);
     SceneObject* mast = MakeBox("Mast", {0, 0, 10}, {1, 1, 1}, 7);
     hull->setParent(boat);
     mast->setParent(boat);
-    auto hull1 = Physics::Raycast({0, 0, 0}, {0, 0, 1});
+    auto hull1 = Physics::raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(hull1);
     EXPECT_EQ(hull1->object->name(), "Hull");
     EXPECT_EQ(hull1->body.get(), boat->getComponent<PhysicsBody>());
-    auto mastOnly = Physics::Raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, LayerBit(7));
+    auto mastOnly = Physics::raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, layerBit(7));
     ASSERT_TRUE(mastOnly);
     EXPECT_EQ(mastOnly->object->name(), "Mast");
     EXPECT_NEAR(mastOnly->distance, 9.5f, 1e-3f);
-    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 2u);
+    EXPECT_EQ(Physics::raycastAll({0, 0, 0}, {0, 0, 1}).size(), 2u);
 }
 
 }  // namespace

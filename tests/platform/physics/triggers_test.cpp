@@ -70,11 +70,11 @@ TEST_F(Triggers, EnterStayExitReachBothSidesInOrder) {
 
 TEST_F(Triggers, TheBodysObjectHearsAboutItsChildColliders) {
     SceneObject* water = MakeWater({0, -5, 0}, {20, 10, 20});
-    SceneObject* diver = CreateObject("Diver");
+    SceneObject* diver = createObject("Diver");
     diver->setPosition({0, -5, 0});
     auto* body = diver->addComponent<PhysicsBody>();
     body->setUseGravity(false);
-    SceneObject* legs = CreateObject("Legs", diver);
+    SceneObject* legs = createObject("Legs", diver);
     legs->addComponent<CapsuleCollider>();
     probe(water, "water");
     probe(diver, "diver");
@@ -83,7 +83,7 @@ TEST_F(Triggers, TheBodysObjectHearsAboutItsChildColliders) {
     Step(1);
     EXPECT_EQ(take(), (Lines{"water enter Legs", "legs enter Water", "diver enter Water"}));
     // A trigger riding on the body is its own volume, and it moves with the body.
-    SceneObject* sensor = CreateObject("Sensor", diver);
+    SceneObject* sensor = createObject("Sensor", diver);
     auto* sphere = sensor->addComponent<SphereCollider>();
     sphere->setTrigger(true);
     MakeBox("Rock", {0, -5, 30}, {2, 2, 2});
@@ -101,7 +101,7 @@ TEST_F(Triggers, LeavingOneVolumeAndEnteringTheNextEndsInTheNext) {
     a->setName("PoolA");
     SceneObject* b = MakeWater({1, 0, 0}, {2, 2, 2});
     b->setName("PoolB");
-    SceneObject* ball = CreateObject("Ball");
+    SceneObject* ball = createObject("Ball");
     ball->setPosition({-1, 0, 0});
     ball->addComponent<SphereCollider>()->setRadius(0.1f);
     ball->addComponent<PhysicsBody>()->setUseGravity(false);
@@ -129,7 +129,7 @@ TEST_F(Triggers, StaticThingsInsideATriggerReportNothing) {
 TEST_F(Triggers, ABodyCarryingOnlyATriggerReportsAgainstStaticThings) {
     // A chest's pick-up volume on a kinematic body, lowered onto a rock.
     SceneObject* rock = MakeBox("Rock", {0, 0, 0}, {1, 1, 1});
-    SceneObject* chest = CreateObject("Chest");
+    SceneObject* chest = createObject("Chest");
     chest->setPosition({0, 5, 0});
     chest->addComponent<PhysicsBody>()->setKinematic(true);
     chest->addComponent<SphereCollider>()->setTrigger(true);
@@ -150,10 +150,10 @@ TEST_F(Triggers, LayerMatrixAlsoFiltersTriggers) {
     diver->setLayer(8);
     diver->getComponent<PhysicsBody>()->setUseGravity(false);
     probe(water, "water");
-    Physics::IgnoreLayerCollision(4, 8);
+    Physics::ignoreLayerCollision(4, 8);
     Step(2);
     EXPECT_EQ(take(), Lines{});
-    Physics::IgnoreLayerCollision(4, 8, false);
+    Physics::ignoreLayerCollision(4, 8, false);
     Step(1);
     EXPECT_EQ(take(), (Lines{"water enter Diver"}));
 }
@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ExitWhenGone,
     ::testing::Values(
         GoneCase{"destroy_collider",
-                 [](SceneObject* d, SceneObject*) { Destroy(d->getComponent<CapsuleCollider>()); }},
-        GoneCase{"destroy_object", [](SceneObject* d, SceneObject*) { Destroy(d); }},
+                 [](SceneObject* d, SceneObject*) { destroy(d->getComponent<CapsuleCollider>()); }},
+        GoneCase{"destroy_object", [](SceneObject* d, SceneObject*) { destroy(d); }},
         GoneCase{"disable_collider",
                  [](SceneObject* d, SceneObject*) { d->getComponent<CapsuleCollider>()->setEnabled(false); }},
         GoneCase{"deactivate_object", [](SceneObject* d, SceneObject*) { d->setActive(false); }}),
@@ -201,7 +201,7 @@ TEST_F(Triggers, DestroyingTheVolumeTellsWhoWasInside) {
     Step(1);
     take();
     // The exit goes out while the volume is still there to be named.
-    Destroy(water);
+    destroy(water);
     EXPECT_EQ(take(), (Lines{"diver exit Water"}));
     Step(1);
     EXPECT_EQ(take(), Lines{});
@@ -215,7 +215,7 @@ TEST_F(Triggers, NoCallbacksReachDestroyedComponents) {
     TriggerProbe* second = probe(diver, "second");
     probe(water, "water");
     // The first to hear about the water removes the second probe, and later the whole volume.
-    first->onEnter = [second](Collider&) { Destroy(second); };
+    first->onEnter = [second](Collider&) { destroy(second); };
     Step(1);
     EXPECT_EQ(take(), (Lines{"water enter Diver", "first enter Water"}));
     first->onEnter = nullptr;
@@ -226,7 +226,7 @@ TEST_F(Triggers, NoCallbacksReachDestroyedComponents) {
     SceneObject* pool = MakeWater({0, -5, 0}, {4, 4, 4});
     pool->setName("Pool");
     TriggerProbe* poolProbe = probe(pool, "pool");
-    poolProbe->onEnter = [](Collider& other) { Destroy(&other.object()); };
+    poolProbe->onEnter = [](Collider& other) { destroy(&other.object()); };
     Step(1);
     Lines lines = take();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "pool enter Diver"), 1);

@@ -29,7 +29,7 @@ const Vec3 kPoints[] = {{0, 0, 10}, {3, -2, 25}, {-7, 4, 60}, {0.5f, 0.5f, 1}};
 
 Camera* MakeCamera(const CameraCase& c) {
     RenderTarget::setSize(c.width, c.height);
-    SceneObject* o = CreateObject("cam");
+    SceneObject* o = createObject("cam");
     o->setPosition(c.position);
     o->setEulerAngles(c.euler);
     auto* cam = o->addComponent<Camera>();
@@ -48,17 +48,17 @@ TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
         Camera* cam = MakeCamera(c);
         for (Vec3 local : kPoints) {
             Vec3 world = InFront(*cam, local);
-            Vec3 screen = cam->WorldToScreenPoint(world);
+            Vec3 screen = cam->worldToScreenPoint(world);
             EXPECT_NEAR(screen.z, local.z, 1e-3f) << "z is the distance along the view";
-            Vec3 back = cam->ScreenToWorldPoint(screen);
-            EXPECT_NEAR(Vec3::Distance(back, world), 0.0f, 1e-3f * local.z);
-            Vec3 vp = cam->WorldToViewportPoint(world);
-            EXPECT_NEAR(Vec3::Distance(cam->ViewportToWorldPoint(vp), world), 0.0f, 1e-3f * local.z);
-            Vec3 s2 = cam->ViewportToScreenPoint(vp);
+            Vec3 back = cam->screenToWorldPoint(screen);
+            EXPECT_NEAR(Vec3::distance(back, world), 0.0f, 1e-3f * local.z);
+            Vec3 vp = cam->worldToViewportPoint(world);
+            EXPECT_NEAR(Vec3::distance(cam->viewportToWorldPoint(vp), world), 0.0f, 1e-3f * local.z);
+            Vec3 s2 = cam->viewportToScreenPoint(vp);
             EXPECT_NEAR(s2.x, screen.x, 1e-2f);
             EXPECT_NEAR(s2.y, screen.y, 1e-2f);
         }
-        Destroy(&cam->object());
+        destroy(&cam->object());
         World::get().flushDestroyed();
     }
 }
@@ -69,17 +69,17 @@ TEST_F(CameraTest, ScreenPointRayPassesThroughTheWorldPoint) {
         Camera* cam = MakeCamera(c);
         for (Vec3 local : kPoints) {
             Vec3 world = InFront(*cam, local);
-            Ray ray = cam->ScreenPointToRay(cam->WorldToScreenPoint(world));
+            Ray ray = cam->screenPointToRay(cam->worldToScreenPoint(world));
             EXPECT_NEAR(ray.direction.length(), 1.0f, 1e-5f);
             Vec3 toPoint = world - ray.origin;
-            float along = Vec3::Dot(toPoint, ray.direction);
+            float along = Vec3::dot(toPoint, ray.direction);
             EXPECT_GT(along, 0.0f) << "the point lies ahead of the ray";
             EXPECT_NEAR((toPoint - ray.direction * along).length(), 0.0f, 1e-3f * local.z);
             // The ray starts on the near plane.
-            EXPECT_NEAR(Vec3::Dot(ray.origin - cam->object().position(), cam->object().forward()),
+            EXPECT_NEAR(Vec3::dot(ray.origin - cam->object().position(), cam->object().forward()),
                         cam->nearClip, 1e-4f);
         }
-        Destroy(&cam->object());
+        destroy(&cam->object());
         World::get().flushDestroyed();
     }
 }
@@ -93,7 +93,7 @@ TEST_F(CameraTest, ConversionsMatchTheProjectionMatrix) {
         for (Vec3 local : kPoints) {
             Vec3 world = InFront(*cam, local);
             Vec3 ndc = vp.projectPoint(world);
-            Vec3 view = cam->WorldToViewportPoint(world);
+            Vec3 view = cam->worldToViewportPoint(world);
             EXPECT_NEAR(view.x, ndc.x * 0.5f + 0.5f, 1e-4f);
             EXPECT_NEAR(view.y, ndc.y * 0.5f + 0.5f, 1e-4f);
             bool onScreen = view.x > 0.01f && view.x < 0.99f && view.y > 0.01f && view.y < 0.99f;
@@ -106,29 +106,29 @@ TEST_F(CameraTest, ConversionsMatchTheProjectionMatrix) {
                 EXPECT_FALSE(seen);
             }
         }
-        Destroy(&cam->object());
+        destroy(&cam->object());
         World::get().flushDestroyed();
     }
 }
 
 TEST_F(CameraTest, ScreenGeometry) {
     RenderTarget::setSize(1280, 720);
-    SceneObject* o = CreateObject("cam");
+    SceneObject* o = createObject("cam");
     auto* cam = o->addComponent<Camera>();
     EXPECT_EQ(cam->pixelWidth(), 1280);
     EXPECT_EQ(cam->pixelHeight(), 720);
     // Straight ahead is the centre; up in the world is up on screen (origin bottom left); right is right.
-    Vec3 centre = cam->WorldToScreenPoint({0, 0, 10});
+    Vec3 centre = cam->worldToScreenPoint({0, 0, 10});
     EXPECT_NEAR(centre.x, 640, 1e-3f);
     EXPECT_NEAR(centre.y, 360, 1e-3f);
-    EXPECT_GT(cam->WorldToScreenPoint({0, 1, 10}).y, 360);
-    EXPECT_GT(cam->WorldToScreenPoint({1, 0, 10}).x, 640);
+    EXPECT_GT(cam->worldToScreenPoint({0, 1, 10}).y, 360);
+    EXPECT_GT(cam->worldToScreenPoint({1, 0, 10}).x, 640);
     // The top edge of the view is half the vertical field of view above the axis.
     float t = std::tan(30.0f * kDeg2Rad);
-    EXPECT_NEAR(cam->WorldToScreenPoint({0, 10 * t, 10}).y, 720, 1e-2f);
-    EXPECT_NEAR(cam->WorldToScreenPoint({10 * t * 1280.0f / 720.0f, 0, 10}).x, 1280, 1e-2f);
+    EXPECT_NEAR(cam->worldToScreenPoint({0, 10 * t, 10}).y, 720, 1e-2f);
+    EXPECT_NEAR(cam->worldToScreenPoint({10 * t * 1280.0f / 720.0f, 0, 10}).x, 1280, 1e-2f);
     // Behind the camera: negative distance, and the view volume does not contain it.
-    EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0);
+    EXPECT_LT(cam->worldToScreenPoint({0, 0, -5}).z, 0);
     EXPECT_FALSE(cam->canSee(Bounds({0, 0, -5}, {1, 1, 1})));
     EXPECT_FALSE(cam->canSee(Bounds({0, 0, 1500}, {1, 1, 1}))) << "past the far clip";
 
@@ -137,18 +137,18 @@ TEST_F(CameraTest, ScreenGeometry) {
     cam->viewportSize = {0.5f, 1};
     EXPECT_EQ(cam->pixelRect().x, 640);
     EXPECT_EQ(cam->pixelWidth(), 640);
-    EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 10}).x, 960, 1e-3f);
+    EXPECT_NEAR(cam->worldToScreenPoint({0, 0, 10}).x, 960, 1e-3f);
 }
 
 TEST_F(CameraTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
     EXPECT_EQ(Camera::main(), nullptr);
-    SceneObject* a = CreateObject("untagged");
+    SceneObject* a = createObject("untagged");
     a->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), nullptr) << "only a camera tagged MainCamera is the main one";
-    SceneObject* b = CreateObject("first");
+    SceneObject* b = createObject("first");
     b->setTag("MainCamera");
     auto* cb = b->addComponent<Camera>();
-    SceneObject* c = CreateObject("second");
+    SceneObject* c = createObject("second");
     c->setTag("MainCamera");
     auto* cc = c->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), cb);
@@ -157,7 +157,7 @@ TEST_F(CameraTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
     cb->setEnabled(true);
     b->setActive(false);
     EXPECT_EQ(Camera::main(), cc);
-    Destroy(c);
+    destroy(c);
     World::get().flushDestroyed();
     EXPECT_EQ(Camera::main(), nullptr);
 }
@@ -165,7 +165,7 @@ TEST_F(CameraTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
 TEST_F(CameraTest, CamerasDrawInDepthOrder) {
     std::vector<Camera*> made;
     for (float d : {2.0f, -1.0f, 0.0f, 2.0f}) {
-        auto* c = CreateObject("cam")->addComponent<Camera>();
+        auto* c = createObject("cam")->addComponent<Camera>();
         c->depth = d;
         made.push_back(c);
     }

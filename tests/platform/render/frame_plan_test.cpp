@@ -16,8 +16,8 @@ class FramePlanTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        UseNullRenderer(640, 360);
-        camObj_ = CreateObject("Main Camera");
+        useNullRenderer(640, 360);
+        camObj_ = createObject("Main Camera");
         camObj_->setTag("MainCamera");
         cam_ = camObj_->addComponent<Camera>();
         cam_->clearMode = ClearMode::SolidColor;
@@ -25,7 +25,7 @@ protected:
         lit_ = std::make_shared<Material>("Lit");
     }
     MeshRenderer* boxAt(Vec3 p, MaterialPtr m = nullptr, MeshPtr mesh = nullptr) {
-        SceneObject* o = CreateObject("box");
+        SceneObject* o = createObject("box");
         o->setPosition(p);
         return reef::AddRenderer(o, mesh ? mesh : box_, m ? m : lit_);
     }
@@ -50,8 +50,8 @@ TEST_F(FramePlanTest, VisibilityFollowsWhatTheCamerasSaw) {
     EXPECT_FALSE(behind->isVisible());
     EXPECT_FALSE(beyond->isVisible());
     EXPECT_FALSE(aside->isVisible());
-    EXPECT_EQ(LastRenderStats().visibleRenderers, 1);
-    EXPECT_EQ(LastRenderStats().culledRenderers, 3);
+    EXPECT_EQ(lastRenderStats().visibleRenderers, 1);
+    EXPECT_EQ(lastRenderStats().culledRenderers, 3);
 
     // Turn round: the next frame sees the other one, and the first is no longer visible.
     camObj_->setEulerAngles({0, 180, 0});
@@ -60,12 +60,12 @@ TEST_F(FramePlanTest, VisibilityFollowsWhatTheCamerasSaw) {
     EXPECT_TRUE(behind->isVisible());
 
     // A second camera looking the other way: both are seen in one frame.
-    SceneObject* back = CreateObject("back");
+    SceneObject* back = createObject("back");
     back->addComponent<Camera>();
     frame();
     EXPECT_TRUE(ahead->isVisible());
     EXPECT_TRUE(behind->isVisible());
-    EXPECT_EQ(LastRenderStats().cameras, 2);
+    EXPECT_EQ(lastRenderStats().cameras, 2);
 }
 
 TEST_F(FramePlanTest, HiddenThingsAreNotDrawn) {
@@ -85,12 +85,12 @@ TEST_F(FramePlanTest, HiddenThingsAreNotDrawn) {
     EXPECT_FALSE(layered->isVisible());
     EXPECT_FALSE(noMesh->isVisible());
     EXPECT_TRUE(shown->isVisible());
-    EXPECT_EQ(LastRenderStats().instances, 1);
+    EXPECT_EQ(lastRenderStats().instances, 1);
 
     cam_->setEnabled(false);
     frame();
     EXPECT_FALSE(shown->isVisible()) << "no camera, nothing seen";
-    EXPECT_EQ(LastRenderStats().drawCalls, 0);
+    EXPECT_EQ(lastRenderStats().drawCalls, 0);
 }
 
 TEST_F(FramePlanTest, SharedMeshAndMaterialBecomeOneInstancedDraw) {
@@ -101,7 +101,7 @@ TEST_F(FramePlanTest, SharedMeshAndMaterialBecomeOneInstancedDraw) {
     ASSERT_EQ(p.cameras.size(), 1u);
     ASSERT_EQ(p.cameras[0].opaque.size(), 2u);
     EXPECT_EQ(p.cameras[0].opaque[0].instanceCount + p.cameras[0].opaque[1].instanceCount, 55u);
-    const RenderStats& s = LastRenderStats();
+    const RenderStats& s = lastRenderStats();
     EXPECT_EQ(s.drawCalls, 2);
     EXPECT_EQ(s.instancedDraws, 2);
     EXPECT_EQ(s.instances, 55);
@@ -109,8 +109,8 @@ TEST_F(FramePlanTest, SharedMeshAndMaterialBecomeOneInstancedDraw) {
 
     RenderOptions::get().instancing = false;
     frame();
-    EXPECT_EQ(LastRenderStats().drawCalls, 55) << "one draw per renderer";
-    EXPECT_EQ(LastRenderStats().triangles, 55 * 12);
+    EXPECT_EQ(lastRenderStats().drawCalls, 55) << "one draw per renderer";
+    EXPECT_EQ(lastRenderStats().triangles, 55 * 12);
 }
 
 TEST_F(FramePlanTest, InstancesCarryTheirOwnMatrixAndTint) {
@@ -149,7 +149,7 @@ TEST_F(FramePlanTest, BlendedThingsDrawAfterOpaqueFarToNear) {
     boxAt({0, 0, 30}, glass);
     auto glow = std::make_shared<Material>("UnlitAdditive");
     boxAt({0, 0, 15}, glow);
-    SceneObject* s = CreateObject("sprite");
+    SceneObject* s = createObject("sprite");
     s->setPosition({0, 0, 20});
     auto* sprite = s->addComponent<SpriteRenderer>();
     sprite->sprite.texture = std::make_shared<Texture>(4, 4);
@@ -166,12 +166,12 @@ TEST_F(FramePlanTest, BlendedThingsDrawAfterOpaqueFarToNear) {
     EXPECT_EQ(c.blendedMeshes[c.blended[3].index].material, glass.get());
     EXPECT_TRUE(nearGlass->isVisible());
     EXPECT_TRUE(sprite->isVisible());
-    EXPECT_EQ(LastRenderStats().sprites, 1);
+    EXPECT_EQ(lastRenderStats().sprites, 1);
 }
 
 TEST_F(FramePlanTest, SpritesFaceTheCameraUnlessToldOtherwise) {
     camObj_->setEulerAngles({0, 90, 0});  // looking along +x
-    SceneObject* s = CreateObject("sprite");
+    SceneObject* s = createObject("sprite");
     s->setPosition({10, 0, 0});
     s->setLocalScale({-2, 1, 1});  // mirrored bubbles flip their picture
     auto* sr = s->addComponent<SpriteRenderer>();
@@ -181,7 +181,7 @@ TEST_F(FramePlanTest, SpritesFaceTheCameraUnlessToldOtherwise) {
     ASSERT_EQ(p.sprites.size(), 1u);
     const SpriteInstance& si = p.sprites[0];
     Vec3 camRight = camObj_->right();
-    EXPECT_NEAR(Vec3::Dot(si.right, camRight), -1.0f, 1e-4f) << "half of 1 wide, times -2";
+    EXPECT_NEAR(Vec3::dot(si.right, camRight), -1.0f, 1e-4f) << "half of 1 wide, times -2";
     EXPECT_NEAR(si.up.y, 1.5f, 1e-4f);
 
     sr->faceCamera = false;
@@ -199,7 +199,7 @@ TEST_F(FramePlanTest, ProjectorsReachLitSurfacesInTheirVolumeOnly) {
     ignored->object().setLayer(4);
     boxAt({2, -2, 10}, std::make_shared<Material>("Water"));  // not lit: gets nothing
     auto mat = std::make_shared<Material>("Projector");
-    SceneObject* po = CreateObject("caustics");
+    SceneObject* po = createObject("caustics");
     po->setPosition({0, 5, 10});
     po->setEulerAngles({90, 0, 0});
     auto* proj = po->addComponent<Projector>();
@@ -211,7 +211,7 @@ TEST_F(FramePlanTest, ProjectorsReachLitSurfacesInTheirVolumeOnly) {
 
     const FramePlan& p0 = frame();
     EXPECT_TRUE(p0.cameras[0].projectors.empty()) << "no texture yet, nothing to project";
-    mat->SetTexture("_ShadowTex", reef::MakeCausticFrame(0));
+    mat->setTexture("_ShadowTex", reef::MakeCausticFrame(0));
     const FramePlan& p = frame();
     ASSERT_EQ(p.cameras[0].projectors.size(), 1u);
     const ProjectorPass& pp = p.cameras[0].projectors[0];
@@ -220,7 +220,7 @@ TEST_F(FramePlanTest, ProjectorsReachLitSurfacesInTheirVolumeOnly) {
     const InstanceData& d = p.instances[pp.receivers[0].firstInstance];
     EXPECT_EQ(Vec3(d.model.m[3][0], d.model.m[3][1], d.model.m[3][2]), under->object().position());
     EXPECT_NEAR(pp.direction.y, -1.0f, 1e-5f);
-    EXPECT_EQ(LastRenderStats().projectorReceivers, 1);
+    EXPECT_EQ(lastRenderStats().projectorReceivers, 1);
     EXPECT_TRUE(tooDeep->isVisible() && aside->isVisible() && ignored->isVisible())
         << "the camera sees them all";
 }
@@ -231,7 +231,7 @@ TEST_F(FramePlanTest, BrokenMeshIsSkippedWithOneWarning) {
     std::vector<uint32_t> tri{0, 1, 7};
     bad->setPositions(pos);
     bad->setTriangles(tri);
-    bad->RecalculateBounds();
+    bad->recalculateBounds();
     MeshRenderer* r = boxAt({0, 0, 10}, nullptr, bad);
     frame();
     frame();
@@ -243,7 +243,7 @@ TEST_F(FramePlanTest, BrokenMeshIsSkippedWithOneWarning) {
 }
 
 TEST_F(FramePlanTest, LensFlareFollowsTheSunOnScreen) {
-    SceneObject* sunObj = CreateObject("sun");
+    SceneObject* sunObj = createObject("sun");
     sunObj->setEulerAngles({0, 180, 0});  // shining along -z: the sun is ahead of the camera
     sunObj->addComponent<Light>();
     cam_->lensFlare = true;
@@ -260,7 +260,7 @@ TEST_F(FramePlanTest, LensFlareFollowsTheSunOnScreen) {
 
 TEST_F(FramePlanTest, UiQuadsBatchByTexture) {
     auto atlas = std::make_shared<Texture>(8, 8);
-    auto& ui = FrameUiDrawList();
+    auto& ui = frameUiDrawList();
     for (int i = 0; i < 3; ++i)
         ui.quads.push_back({{0, 0}, {10, 10}, {0, 0}, {1, 1}, Color::white(), atlas.get(), true});
     ui.quads.push_back({{0, 0}, {10, 10}});
@@ -268,18 +268,18 @@ TEST_F(FramePlanTest, UiQuadsBatchByTexture) {
     const FramePlan& p = frame();
     ASSERT_EQ(p.uiBatches.size(), 3u) << "drawing order is kept: atlas, plain, atlas";
     EXPECT_EQ(p.uiBatches[0].count, 3u);
-    EXPECT_EQ(LastRenderStats().uiQuads, 5);
-    EXPECT_TRUE(FrameUiDrawList().quads.empty()) << "the list belongs to one frame";
+    EXPECT_EQ(lastRenderStats().uiQuads, 5);
+    EXPECT_TRUE(frameUiDrawList().quads.empty()) << "the list belongs to one frame";
 }
 
 // The figure the benchmark reports for the reef: everything that repeats shares one draw.
 TEST_F(FramePlanTest, ReefSceneDrawsInAFewBatches) {
-    Destroy(camObj_);
+    destroy(camObj_);
     World::get().flushDestroyed();
     Engine::get().addSystem(std::make_shared<reef::OverlaySystem>());
     reef::Scene s = reef::BuildReefScene(60);
     const FramePlan& p = frame();
-    const RenderStats& st = LastRenderStats();
+    const RenderStats& st = lastRenderStats();
     EXPECT_EQ(st.cameras, 1);
     int rocksSeen = 0;
     for (MeshRenderer* r : s.rocks) rocksSeen += r->isVisible();
@@ -306,7 +306,7 @@ TEST_F(FramePlanTest, ReefSceneDrawsInAFewBatches) {
     const int casterDraws = static_cast<int>(p.shadow.casters.size());
     RenderOptions::get().instancing = false;
     frame();
-    EXPECT_EQ(LastRenderStats().drawCalls - batched,
+    EXPECT_EQ(lastRenderStats().drawCalls - batched,
               (rocksSeen - 1) + (receivers - receiverDraws) + (casters - casterDraws))
         << "only the merged draws split up";
 }
@@ -320,10 +320,10 @@ TEST_F(FramePlanTest, SceneUnloadRestoresTheDefaultLook) {
 }
 
 TEST_F(FramePlanTest, ScreenshotWithoutPixelsIsRefusedClearly) {
-    RequestScreenshot(::testing::TempDir() + "null-shot.png");
+    requestScreenshot(::testing::TempDir() + "null-shot.png");
     frame();
     EXPECT_TRUE(warned("draws no pixels"));
-    EXPECT_FALSE(ScreenshotPending());
+    EXPECT_FALSE(screenshotPending());
 }
 
 }  // namespace

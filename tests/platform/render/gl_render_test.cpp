@@ -47,7 +47,7 @@ protected:
         o.height = kH;
         o.hidden = true;
         o.title = "render test";
-        if (!OpenGameWindow(o)) GTEST_SKIP() << "no OpenGL window here (no display?)";
+        if (!openGameWindow(o)) GTEST_SKIP() << "no OpenGL window here (no display?)";
     }
     Image frame(float dt = 0.0f) {
         Engine::get().runFrame(dt);
@@ -57,7 +57,7 @@ protected:
         return img;
     }
     Camera* plainCamera(Color background) {
-        SceneObject* o = CreateObject("Main Camera");
+        SceneObject* o = createObject("Main Camera");
         o->setTag("MainCamera");
         auto* cam = o->addComponent<Camera>();
         cam->clearMode = ClearMode::SolidColor;
@@ -82,7 +82,7 @@ TEST_F(GlRenderTest, FogColourTakesOverWithDistance) {
     std::vector<Vec3> faces;
     for (int i = 0; i < 4; ++i) {
         float z = distances[i], s = z * 0.12f;
-        SceneObject* o = CreateObject("box");
+        SceneObject* o = createObject("box");
         o->setPosition({(static_cast<float>(i) - 1.5f) * z * 0.35f, 0, z + s * 0.5f});
         o->setLocalScale({s, s, s});
         reef::AddRenderer(o, box, mat);
@@ -93,9 +93,9 @@ TEST_F(GlRenderTest, FogColourTakesOverWithDistance) {
     float last = 1e9f;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(distances[i]);
-        Color c = img.at(cam->WorldToScreenPoint(faces[i]));
-        float expected = rs.fogVisibility(Vec3::Distance(faces[i], cam->object().position()));
-        Color want = Color::Lerp(fog, Color::white(), expected);
+        Color c = img.at(cam->worldToScreenPoint(faces[i]));
+        float expected = rs.fogVisibility(Vec3::distance(faces[i], cam->object().position()));
+        Color want = Color::lerp(fog, Color::white(), expected);
         EXPECT_LT(ColorDistance(c, want), 0.04f) << "got " << c.r << " " << c.g << " " << c.b;
         float toFog = ColorDistance(c, fog);
         EXPECT_LT(toFog, last) << "farther boxes are closer to the fog colour";
@@ -114,11 +114,11 @@ TEST_F(GlRenderTest, UiQuadsAreDrawnOverTheScene) {
     atlas->filter = TextureFilter::Nearest;
     atlas->mipmaps = false;
     atlas->markChanged();
-    auto& ui = FrameUiDrawList();
+    auto& ui = frameUiDrawList();
     ui.quads.push_back({{10, 10}, {110, 60}, {0, 0}, {1, 1}, reef::kOverlayColor});
     ui.quads.push_back({{200, 100}, {400, 150}, {0, 0}, {1, 1}, Color(0, 1, 0, 1), atlas.get(), true});
     Image img = frame();
-    Color want = Color::Lerp(bg, reef::kOverlayColor, reef::kOverlayColor.a);
+    Color want = Color::lerp(bg, reef::kOverlayColor, reef::kOverlayColor.a);
     EXPECT_LT(ColorDistance(img.at(60, 35), want), 2.5f / 255) << "alpha-blended panel";
     EXPECT_LT(ColorDistance(img.at(5, 5), bg), 1.5f / 255) << "outside the panel";
     EXPECT_LT(ColorDistance(img.at(240, 125), Color(0, 1, 0)), 1.5f / 255) << "covered half of the text quad";
@@ -130,7 +130,7 @@ TEST_F(GlRenderTest, ProjectedPatternMovesBetweenFrames) {
     reef::Scene s = reef::BuildReefScene(0);
     s.water->setEnabled(false);
     Image a = frame();
-    s.causticMaterial->SetTexture("_ShadowTex", s.causticFrames[2]);
+    s.causticMaterial->setTexture("_ShadowTex", s.causticFrames[2]);
     Image b = frame();
     int changed = 0, outside = 0;
     // The projected square on the seabed, on screen.
@@ -141,7 +141,7 @@ TEST_F(GlRenderTest, ProjectedPatternMovesBetweenFrames) {
         {c.x - h, -22, c.z - h}, {c.x + h, -22, c.z - h}, {c.x - h, -16, c.z + h}, {c.x + h, -16, c.z + h}};
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (Vec3 q : corners) {
-        Vec3 sp = s.camera->WorldToScreenPoint(q);
+        Vec3 sp = s.camera->worldToScreenPoint(q);
         minX = std::min(minX, sp.x), maxX = std::max(maxX, sp.x), minY = std::min(minY, sp.y),
         maxY = std::max(maxY, sp.y);
     }
@@ -170,10 +170,10 @@ TEST_F(GlRenderTest, ReefSceneScreenshotShowsAPicture) {
     reef::Scene s = reef::BuildReefScene(60);
     for (int level = 0; level < QualitySettings::count(); ++level) {
         SCOPED_TRACE(level);
-        QualitySettings::SetQualityLevel(level);
+        QualitySettings::setQualityLevel(level);
         std::string path = ::testing::TempDir() + "reef-q" + std::to_string(level) + ".png";
         std::remove(path.c_str());
-        RequestScreenshot(path);
+        requestScreenshot(path);
         frame(0.02f);
         int w = 0, h = 0, n = 0;
         unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
@@ -204,7 +204,7 @@ TEST_F(GlRenderTest, ReefSceneScreenshotShowsAPicture) {
         EXPECT_GT(panel.r, 0.7f);
         EXPECT_LT(panel.b, 0.35f);
         stbi_image_free(px);
-        EXPECT_GT(LastRenderStats().drawCalls, 3);
+        EXPECT_GT(lastRenderStats().drawCalls, 3);
     }
 }
 
@@ -226,10 +226,10 @@ TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
     RenderSettings::get().ambientLight = Color::white();
     MeshPtr box = reef::MakeBox(Color(1, 0.5f, 0));
     auto lit = std::make_shared<Material>("Lit");
-    SceneObject* plain = CreateObject("plain");
+    SceneObject* plain = createObject("plain");
     plain->setPosition({-2, 0, 10});
     reef::AddRenderer(plain, box, lit);
-    SceneObject* mirrored = CreateObject("mirrored");
+    SceneObject* mirrored = createObject("mirrored");
     mirrored->setPosition({2, 0, 10});
     mirrored->setLocalScale({-1, 1, 1});
     reef::AddRenderer(mirrored, box, lit);
@@ -241,27 +241,27 @@ TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
     auto quad = std::make_shared<Mesh>("quad");
     quad->setPositions(pos);
     quad->setTriangles(tri);
-    quad->RecalculateNormals();
-    quad->RecalculateBounds();
+    quad->recalculateNormals();
+    quad->recalculateBounds();
     auto twoSided = std::make_shared<Material>("Lit");
     twoSided->cull = CullMode::Off;
-    SceneObject* q = CreateObject("quad");
+    SceneObject* q = createObject("quad");
     MeshRenderer* qr = reef::AddRenderer(q, quad, lit);
     Image img = frame();
     Color want(1, 0.5f, 0);
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({-2, 0, 9.5f})), want), 2.5f / 255);
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({2, 0, 9.5f})), want), 2.5f / 255)
+    EXPECT_LT(ColorDistance(img.at(cam->worldToScreenPoint({-2, 0, 9.5f})), want), 2.5f / 255);
+    EXPECT_LT(ColorDistance(img.at(cam->worldToScreenPoint({2, 0, 9.5f})), want), 2.5f / 255)
         << "mirrored box";
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 1.5f / 255)
+    EXPECT_LT(ColorDistance(img.at(cam->worldToScreenPoint({0, 2.5f, 10})), bg), 1.5f / 255)
         << "back face culled";
     qr->material = twoSided;
     img = frame();
-    EXPECT_GT(ColorDistance(img.at(cam->WorldToScreenPoint({0, 2.5f, 10})), bg), 0.3f) << "double-sided";
+    EXPECT_GT(ColorDistance(img.at(cam->worldToScreenPoint({0, 2.5f, 10})), bg), 0.3f) << "double-sided";
 }
 
 TEST_F(GlRenderTest, CamerasStackByDepthAndViewport) {
     Camera* a = plainCamera(Color(1, 0, 0));
-    auto* b = CreateObject("overlay camera")->addComponent<Camera>();
+    auto* b = createObject("overlay camera")->addComponent<Camera>();
     b->clearMode = ClearMode::SolidColor;
     b->backgroundColor = Color(0, 0, 1);
     b->viewportOrigin = {0.5f, 0};
@@ -278,10 +278,10 @@ TEST_F(GlRenderTest, CamerasStackByDepthAndViewport) {
 TEST_F(GlRenderTest, SpritesAndSkyAndFlare) {
     Camera* cam = plainCamera(Color::black());
     cam->clearMode = ClearMode::Skybox;
-    SceneObject* sunObj = CreateObject("sun");
+    SceneObject* sunObj = createObject("sun");
     sunObj->setEulerAngles({-10, 200, 0});  // low in the sky ahead, a little to the left
     sunObj->addComponent<Light>()->color = Color(1, 0.95f, 0.8f);
-    SceneObject* so = CreateObject("sprite");
+    SceneObject* so = createObject("sprite");
     so->setPosition({3, -1, 10});
     auto* sr = so->addComponent<SpriteRenderer>();
     auto white = std::make_shared<Texture>(2, 2);
@@ -291,10 +291,10 @@ TEST_F(GlRenderTest, SpritesAndSkyAndFlare) {
     Color sky = img.at(kW / 2, kH - 3), horizon = img.at(kW / 2, kH / 2 - 40);
     EXPECT_GT(sky.b, 0.3f) << "a blue sky";
     EXPECT_GT(ColorDistance(sky, horizon), 0.05f) << "with a gradient";
-    EXPECT_LT(ColorDistance(img.at(cam->WorldToScreenPoint({3, -1, 10})), Color(0, 1, 0)), 1.5f / 255)
+    EXPECT_LT(ColorDistance(img.at(cam->worldToScreenPoint({3, -1, 10})), Color(0, 1, 0)), 1.5f / 255)
         << "sprite";
 
-    Vec3 sunOnScreen = cam->WorldToScreenPoint(cam->object().position() - sunObj->forward() * 100);
+    Vec3 sunOnScreen = cam->worldToScreenPoint(cam->object().position() - sunObj->forward() * 100);
     Vec3 beside = sunOnScreen + Vec3(30, -25, 0);
     float before = img.at(beside).r + img.at(beside).g;
     cam->lensFlare = true;

@@ -18,7 +18,7 @@ TEST_F(MeshTest, NormalsPointOutOfTheClockwiseSide) {
     std::vector<uint32_t> tri{0, 1, 2};
     m.setPositions(pos);
     m.setTriangles(tri);
-    m.RecalculateNormals();
+    m.recalculateNormals();
     ASSERT_EQ(m.normals().size(), 3u);
     for (Vec3 n : m.normals()) EXPECT_EQ(n, Vec3(0, 0, -1));
 
@@ -28,10 +28,10 @@ TEST_F(MeshTest, NormalsPointOutOfTheClockwiseSide) {
         const auto& p = mesh->positions();
         const auto& t = mesh->triangles();
         for (size_t i = 0; i < t.size(); i += 3) {
-            Vec3 face = Vec3::Cross(p[t[i + 1]] - p[t[i]], p[t[i + 2]] - p[t[i]]);
+            Vec3 face = Vec3::cross(p[t[i + 1]] - p[t[i]], p[t[i + 2]] - p[t[i]]);
             if (face.length() < 1e-6f) continue;  // the poles' slivers
-            EXPECT_GT(Vec3::Dot(face, p[t[i]] + p[t[i + 1]] + p[t[i + 2]]), 0.0f) << "triangle " << i / 3;
-            EXPECT_GT(Vec3::Dot(mesh->normals()[t[i]], face), 0.0f);
+            EXPECT_GT(Vec3::dot(face, p[t[i]] + p[t[i + 1]] + p[t[i + 2]]), 0.0f) << "triangle " << i / 3;
+            EXPECT_GT(Vec3::dot(mesh->normals()[t[i]], face), 0.0f);
         }
     }
     EXPECT_EQ(reef::MakeBlob()->triangleCount(), 200);
@@ -43,7 +43,7 @@ TEST_F(MeshTest, BoundsAndVersions) {
     std::vector<Vec3> pos{{-1, 2, 3}, {4, -5, 6}, {0, 0, 0}};
     m.setPositions(pos);
     EXPECT_GT(m.version(), v0) << "a change must reach the GPU copy";
-    m.RecalculateBounds();
+    m.recalculateBounds();
     EXPECT_EQ(m.bounds().min(), Vec3(-1, -5, 0));
     EXPECT_EQ(m.bounds().max(), Vec3(4, 2, 6));
 
@@ -59,7 +59,7 @@ TEST_F(MeshTest, BoundsAndVersions) {
 
     // World bounds of a rotated box: the box around its corners.
     Bounds unit(Vec3{}, {2, 2, 2});
-    Bounds turned = unit.Transformed(Mat4::compose({10, 0, 0}, Quat::Euler(0, 45, 0), {1, 1, 1}));
+    Bounds turned = unit.transformed(Mat4::compose({10, 0, 0}, Quat::euler(0, 45, 0), {1, 1, 1}));
     EXPECT_NEAR(turned.extents.x, std::sqrt(2.0f), 1e-5f);
     EXPECT_NEAR(turned.extents.y, 1.0f, 1e-5f);
     EXPECT_NEAR(turned.center.x, 10.0f, 1e-5f);
@@ -104,27 +104,27 @@ TEST_F(MeshTest, ValidateNamesWhatIsWrong) {
 
 TEST_F(MaterialTest, NamedProperties) {
     Material m("Lit");
-    EXPECT_FALSE(m.HasProperty("_FogStart"));
-    EXPECT_EQ(m.GetFloat("_FogStart", 7.0f), 7.0f) << "absent: the fallback";
-    m.SetFloat("_FogStart", 30);
-    m.SetFloat("_FogEnd", 70);
-    EXPECT_TRUE(m.HasProperty("_FogStart"));
-    EXPECT_EQ(m.GetFloat("_FogEnd"), 70.0f);
-    m.SetColor("_Color", Color(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_FALSE(m.hasProperty("_FogStart"));
+    EXPECT_EQ(m.getFloat("_FogStart", 7.0f), 7.0f) << "absent: the fallback";
+    m.setFloat("_FogStart", 30);
+    m.setFloat("_FogEnd", 70);
+    EXPECT_TRUE(m.hasProperty("_FogStart"));
+    EXPECT_EQ(m.getFloat("_FogEnd"), 70.0f);
+    m.setColor("_Color", Color(0.1f, 0.2f, 0.3f, 0.4f));
     EXPECT_EQ(m.color(), Color(0.1f, 0.2f, 0.3f, 0.4f));
     auto tex = std::make_shared<Texture>(2, 2);
     uint64_t v = m.version();
-    m.SetTexture("_ShadowTex", tex);
+    m.setTexture("_ShadowTex", tex);
     EXPECT_GT(m.version(), v);
-    EXPECT_EQ(m.GetTexture("_ShadowTex"), tex);
-    EXPECT_TRUE(m.HasProperty("_ShadowTex"));
-    EXPECT_EQ(m.GetTexture("_MainTex"), nullptr);
-    m.SetTexture("_ShadowTex", nullptr);
-    EXPECT_EQ(m.GetTexture("_ShadowTex"), nullptr);
+    EXPECT_EQ(m.getTexture("_ShadowTex"), tex);
+    EXPECT_TRUE(m.hasProperty("_ShadowTex"));
+    EXPECT_EQ(m.getTexture("_MainTex"), nullptr);
+    m.setTexture("_ShadowTex", nullptr);
+    EXPECT_EQ(m.getTexture("_ShadowTex"), nullptr);
 
     Material copy(m);
     EXPECT_NE(copy.id(), m.id()) << "a copy batches on its own";
-    EXPECT_EQ(copy.GetFloat("_FogStart"), 30.0f);
+    EXPECT_EQ(copy.getFloat("_FogStart"), 30.0f);
 }
 
 TEST_F(MaterialTest, ShadersSetHowTheyBlend) {
@@ -153,17 +153,17 @@ TEST_F(MaterialTest, ShadersSetHowTheyBlend) {
 }
 
 TEST_F(MaterialTest, OwnMaterialLeavesTheSharedOneAlone) {
-    SceneObject* a = CreateObject("a");
-    SceneObject* b = CreateObject("b");
+    SceneObject* a = createObject("a");
+    SceneObject* b = createObject("b");
     auto shared = std::make_shared<Material>("Lit");
     MeshRenderer* ra = reef::AddRenderer(a, reef::MakeBox(), shared);
     MeshRenderer* rb = reef::AddRenderer(b, ra->mesh, shared);
-    ra->ownMaterial().SetFloat("_FogStart", 50);
-    EXPECT_FALSE(shared->HasProperty("_FogStart"));
+    ra->ownMaterial().setFloat("_FogStart", 50);
+    EXPECT_FALSE(shared->hasProperty("_FogStart"));
     EXPECT_EQ(rb->material, shared);
     EXPECT_NE(ra->material, shared);
     Material* own = ra->material.get();
-    ra->ownMaterial().SetFloat("_FogEnd", 60);
+    ra->ownMaterial().setFloat("_FogEnd", 60);
     EXPECT_EQ(ra->material.get(), own) << "copied once";
 }
 

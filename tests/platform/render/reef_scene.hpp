@@ -27,7 +27,7 @@ inline void AddQuad(std::vector<Vec3>& pos, std::vector<uint32_t>& tri, Vec3 a, 
                     Vec3 normal) {
     auto base = static_cast<uint32_t>(pos.size());
     pos.insert(pos.end(), {a, b, c, d});
-    bool front = Vec3::Dot(Vec3::Cross(b - a, c - a), normal) > 0;
+    bool front = Vec3::dot(Vec3::cross(b - a, c - a), normal) > 0;
     if (front)
         tri.insert(tri.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     else
@@ -49,8 +49,8 @@ inline MeshPtr MakeBox(Color color = Color::white()) {
     m->setTriangles(tri);
     std::vector<Color> col(pos.size(), color);
     m->setColors(col);
-    m->RecalculateNormals();
-    m->RecalculateBounds();
+    m->recalculateNormals();
+    m->recalculateBounds();
     return m;
 }
 
@@ -64,7 +64,7 @@ inline MeshPtr MakeBlob(int seed = 0) {
             float th = kPi * static_cast<float>(i) / n, ph = 2 * kPi * static_cast<float>(j % n) / n;
             // Lumps fade out towards the poles, so each pole stays one point.
             float r = 1.0f + 0.5f * std::sin(th) *
-                                 (PerlinNoise(static_cast<float>(i) * 0.7f + static_cast<float>(seed),
+                                 (perlinNoise(static_cast<float>(i) * 0.7f + static_cast<float>(seed),
                                               static_cast<float>(j % n) * 0.7f) -
                                   0.5f);
             pos.push_back(
@@ -83,14 +83,14 @@ inline MeshPtr MakeBlob(int seed = 0) {
     m->setPositions(pos);
     m->setColors(col);
     m->setTriangles(tri);
-    m->RecalculateNormals();
-    m->RecalculateBounds();
+    m->recalculateNormals();
+    m->recalculateBounds();
     return m;
 }
 
 inline float TerrainHeight(float x, float z) {
-    return -20.0f + 5.0f * (PerlinNoise(x * 0.03f, z * 0.03f) - 0.5f) * 2.0f +
-           1.2f * (PerlinNoise(x * 0.15f + 7.0f, z * 0.15f) - 0.5f);
+    return -20.0f + 5.0f * (perlinNoise(x * 0.03f, z * 0.03f) - 0.5f) * 2.0f +
+           1.2f * (perlinNoise(x * 0.15f + 7.0f, z * 0.15f) - 0.5f);
 }
 
 // One square of seabed, `cells` quads a side, facing up; sand coloured with darker hollows.
@@ -104,7 +104,7 @@ inline MeshPtr MakeTerrainTile(float x0, float z0, float size, int cells) {
             float z = z0 + size * static_cast<float>(j) / static_cast<float>(cells);
             float y = TerrainHeight(x, z);
             pos.push_back({x, y, z});
-            float shade = scalar::Clamp01(0.75f + (y + 20.0f) * 0.05f);
+            float shade = scalar::clamp01(0.75f + (y + 20.0f) * 0.05f);
             col.push_back(Color(0.86f * shade, 0.78f * shade, 0.58f * shade, 1));
             uv.push_back({x / 10.0f, z / 10.0f});
         }
@@ -119,8 +119,8 @@ inline MeshPtr MakeTerrainTile(float x0, float z0, float size, int cells) {
     m->setColors(col);
     m->setUv(uv);
     m->setTriangles(tri);
-    m->RecalculateNormals();
-    m->RecalculateBounds();
+    m->recalculateNormals();
+    m->recalculateBounds();
     return m;
 }
 
@@ -133,7 +133,7 @@ inline TexturePtr MakeCausticFrame(float phase, int size = 128) {
             float v = 2 * kPi * static_cast<float>(y) / static_cast<float>(size);
             float a = std::sin(3 * u + 1.3f * std::sin(2 * v + phase)) +
                       std::sin(3 * v + 1.3f * std::sin(2 * u - phase));
-            float k = std::pow(scalar::Clamp01(1.0f - std::fabs(a) * 0.5f), 8.0f);
+            float k = std::pow(scalar::clamp01(1.0f - std::fabs(a) * 0.5f), 8.0f);
             t->setPixel(x, y, Color(0.7f * k, 0.9f * k, k, 1));
         }
     t->markChanged();
@@ -183,7 +183,7 @@ inline Scene BuildReefScene(int rockCount = 60) {
     rs.fogColor = kFogColor;
     rs.ambientLight = Color(0.28f, 0.38f, 0.45f, 1);
 
-    SceneObject* camObj = CreateObject("Main Camera");
+    SceneObject* camObj = createObject("Main Camera");
     camObj->setTag("MainCamera");
     camObj->setPosition({0, -8, -30});
     camObj->setEulerAngles({18, 0, 0});
@@ -193,7 +193,7 @@ inline Scene BuildReefScene(int rockCount = 60) {
     s.camera->farClip = 200;
     s.camera->fieldOfView = 60;
 
-    SceneObject* sunObj = CreateObject("Sun");
+    SceneObject* sunObj = createObject("Sun");
     sunObj->setEulerAngles({60, 30, 0});
     s.sun = sunObj->addComponent<Light>();
     s.sun->color = Color(1.0f, 0.96f, 0.86f);
@@ -201,10 +201,10 @@ inline Scene BuildReefScene(int rockCount = 60) {
 
     auto sand = std::make_shared<Material>("Lit");
     sand->name = "sand";
-    SceneObject* terrain = CreateObject("Terrain");
+    SceneObject* terrain = createObject("Terrain");
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
-            SceneObject* tile = CreateObject("Tile", terrain);
+            SceneObject* tile = createObject("Tile", terrain);
             AddRenderer(tile,
                         MakeTerrainTile(-80.0f + 40.0f * static_cast<float>(i),
                                         -40.0f + 40.0f * static_cast<float>(j), 40.0f, 24),
@@ -214,11 +214,11 @@ inline Scene BuildReefScene(int rockCount = 60) {
     auto rockMat = std::make_shared<Material>("Lit");
     rockMat->name = "rock";
     MeshPtr blob = MakeBlob(3);
-    SceneObject* rocks = CreateObject("Rocks");
+    SceneObject* rocks = createObject("Rocks");
     for (int k = 0; k < rockCount; ++k) {
-        float x = -35.0f + 70.0f * PerlinNoise(static_cast<float>(k) * 1.37f, 0.5f) * 1.2f - 7.0f;
+        float x = -35.0f + 70.0f * perlinNoise(static_cast<float>(k) * 1.37f, 0.5f) * 1.2f - 7.0f;
         float z = -10.0f + 90.0f * std::fmod(static_cast<float>(k) * 0.618f, 1.0f);
-        SceneObject* r = CreateObject("Rock", rocks);
+        SceneObject* r = createObject("Rock", rocks);
         r->setPosition({x, TerrainHeight(x, z) + 0.6f, z});
         r->setEulerAngles({0, static_cast<float>(k * 37 % 360), 0});
         float sc = 0.8f + 0.9f * std::fmod(static_cast<float>(k) * 0.377f, 1.0f);
@@ -230,8 +230,8 @@ inline Scene BuildReefScene(int rockCount = 60) {
 
     // Light shafts: a few additive curtains hanging from the surface.
     auto shaftMat = std::make_shared<Material>("UnlitAdditive");
-    shaftMat->SetColor("_Color", Color(0.5f, 0.6f, 0.55f, 1));
-    shaftMat->SetFloat("_Fog", 1);
+    shaftMat->setColor("_Color", Color(0.5f, 0.6f, 0.55f, 1));
+    shaftMat->setFloat("_Fog", 1);
     {
         std::vector<Vec3> pos;
         std::vector<Color> col;
@@ -248,8 +248,8 @@ inline Scene BuildReefScene(int rockCount = 60) {
         m->setPositions(pos);
         m->setColors(col);
         m->setTriangles(tri);
-        m->RecalculateBounds();
-        AddRenderer(CreateObject("God Rays"), m, shaftMat);
+        m->recalculateBounds();
+        AddRenderer(createObject("God Rays"), m, shaftMat);
     }
 
     // The sea surface overhead.
@@ -260,17 +260,17 @@ inline Scene BuildReefScene(int rockCount = 60) {
         auto m = std::make_shared<Mesh>("sea");
         m->setPositions(pos);
         m->setTriangles(tri);
-        m->RecalculateNormals();
-        m->RecalculateBounds();
-        s.water = AddRenderer(CreateObject("Sea"), m, std::make_shared<Material>("Water"));
+        m->recalculateNormals();
+        m->recalculateBounds();
+        s.water = AddRenderer(createObject("Sea"), m, std::make_shared<Material>("Water"));
     }
 
     // Caustics: a projector looking straight down onto the reef ahead of the camera.
     for (int f = 0; f < 4; ++f) s.causticFrames.push_back(MakeCausticFrame(static_cast<float>(f) * 0.8f));
     s.causticMaterial = std::make_shared<Material>("Projector");
-    s.causticMaterial->SetTexture("_ShadowTex", s.causticFrames[0]);
-    s.causticMaterial->SetFloat("_Intensity", 0.5f);
-    SceneObject* projObj = CreateObject("Caustics");
+    s.causticMaterial->setTexture("_ShadowTex", s.causticFrames[0]);
+    s.causticMaterial->setFloat("_Intensity", 0.5f);
+    SceneObject* projObj = createObject("Caustics");
     projObj->setPosition({0, -2, 10});
     projObj->setEulerAngles({90, 0, 0});
     s.projector = projObj->addComponent<Projector>();
@@ -279,7 +279,7 @@ inline Scene BuildReefScene(int rockCount = 60) {
     s.projector->farClip = 40;
     s.projector->tiling = 4;
 
-    SceneObject* bubbleObj = CreateObject("Bubble");
+    SceneObject* bubbleObj = createObject("Bubble");
     bubbleObj->setPosition({-4, -9, -12});
     s.bubble = bubbleObj->addComponent<SpriteRenderer>();
     s.bubble->sprite.texture = MakeBubbleTexture();
@@ -297,7 +297,7 @@ public:
         q.min = {16, 16};
         q.max = {112, 56};
         q.color = kOverlayColor;
-        FrameUiDrawList().quads.push_back(q);
+        frameUiDrawList().quads.push_back(q);
     }
 };
 

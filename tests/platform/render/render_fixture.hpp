@@ -25,16 +25,16 @@ protected:
         QualitySettings::reset();
         RenderOptions::get() = RenderOptions{};
         RenderTarget::reset();
-        FrameUiDrawList().clear();
-        previousSink_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        frameUiDrawList().clear();
+        previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
             if (level != LogLevel::Plain) warnings_.emplace_back(text);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogSink(previousSink_);
-        SetLogQuiet(false);
+        setLogSink(previousSink_);
+        setLogQuiet(false);
     }
     bool warned(std::string_view part) const {
         for (const auto& w : warnings_)

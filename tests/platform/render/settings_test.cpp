@@ -41,27 +41,27 @@ TEST_F(SettingsTest, FogVisibilityByMode) {
 }
 
 TEST_F(SettingsTest, QualityLevelsFromTheBuildSettings) {
-    QualitySettings::Configure({"Low", "Medium", "High"}, 1);
+    QualitySettings::configure({"Low", "Medium", "High"}, 1);
     EXPECT_EQ(QualitySettings::count(), 3);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 1);
     EXPECT_EQ(QualitySettings::names()[2], "High");
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 0);
 
-    QualitySettings::SetQualityLevel(2);
+    QualitySettings::setQualityLevel(2);
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 4) << "the top level is multisampled";
     // Without the expensive changes the level switches but the frame buffer keeps its multisampling.
-    QualitySettings::SetQualityLevel(0, false);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::setQualityLevel(0, false);
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 0);
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 4);
     EXPECT_FALSE(QualitySettings::currentParams().flareGhosts);
-    QualitySettings::SetQualityLevel(0, true);
+    QualitySettings::setQualityLevel(0, true);
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 0);
 
-    QualitySettings::SetQualityLevel(7);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+    QualitySettings::setQualityLevel(7);
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 2);
     EXPECT_TRUE(warned("quality level 7 does not exist"));
 
-    QualitySettings::Configure({}, 0);
+    QualitySettings::configure({}, 0);
     EXPECT_EQ(QualitySettings::count(), 3) << "an empty list keeps the levels there are";
     EXPECT_TRUE(warned("name none"));
 }

@@ -19,7 +19,7 @@ protected:
     void TearDown() override { Engine::get().reset(); }
     static Probe* Make(const std::string& label, SceneObject* parent = nullptr) {
         NextLabel() = label;
-        auto* p = CreateObject(label, parent)->addComponent<Probe>();
+        auto* p = createObject(label, parent)->addComponent<Probe>();
         NextLabel() = "p";
         return p;
     }
@@ -39,7 +39,7 @@ TEST_F(Lifecycle, CreatedThenStartBeforeFirstUpdateThenAfterUpdate) {
 TEST_F(Lifecycle, DisabledAndInactiveGetNothingUntilEnabled) {
     Probe* d = Make("d");
     d->setEnabled(false);
-    SceneObject* holder = CreateObject("holder");
+    SceneObject* holder = createObject("holder");
     holder->setActive(false);
     Probe* i = Make("i", holder);
     EXPECT_EQ(Take(), (std::vector<std::string>{"d.created"}));  // nothing for the inactive one yet
@@ -66,13 +66,13 @@ public:
         if (done) return;
         done = true;
         NextLabel() = "late";
-        CreateObject("late")->addComponent<Probe>();
+        createObject("late")->addComponent<Probe>();
         NextLabel() = "p";
     }
 };
 
 TEST_F(Lifecycle, CloneMadeDuringAPassIsCreatedAtOnceAndStartsBeforeItsFirstUpdate) {
-    CreateObject("spawner")->addComponent<Spawner>();
+    createObject("spawner")->addComponent<Spawner>();
     Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"late.created"}));
     Frame();
@@ -85,7 +85,7 @@ public:
     bool sawVictimAfterDestroy = false;
     void update() override {
         if (!victim) return;
-        Destroy(victim.get());
+        destroy(victim.get());
         sawVictimAfterDestroy = static_cast<bool>(victim);  // still there until the pass ends
     }
 };
@@ -94,7 +94,7 @@ TEST_F(Lifecycle, DestroyDuringAPassTakesEffectAtItsEndAndHandlesReadEmpty) {
     Probe* v = Make("v");
     Ref<Probe> handle(v);
     Ref<SceneObject> objHandle(&v->object());
-    auto* k = CreateObject("killer")->addComponent<Killer>();
+    auto* k = createObject("killer")->addComponent<Killer>();
     k->victim = &v->object();
     Frame();
     EXPECT_TRUE(k->sawVictimAfterDestroy);
@@ -107,14 +107,14 @@ TEST_F(Lifecycle, DestroyDuringAPassTakesEffectAtItsEndAndHandlesReadEmpty) {
     Probe* parent = Make("parent");
     Make("child", &parent->object());
     Take();
-    Destroy(&parent->object());
+    destroy(&parent->object());
     EXPECT_EQ(Take(), (std::vector<std::string>{"child.destroyed", "parent.destroyed"}));
 }
 
 TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
     Probe* p = Make("p");
     Ref<Probe> h(p);
-    Destroy(&p->object(), 0.5f);
+    destroy(&p->object(), 0.5f);
     for (int i = 0; i < 24; ++i) Frame();  // 0.48 s
     EXPECT_TRUE(h);
     Frame();
@@ -124,7 +124,7 @@ TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
     Probe* q = Make("q");
     SceneObject* qo = &q->object();
     Ref<SceneObject> qh(qo);
-    Destroy(q);
+    destroy(q);
     EXPECT_TRUE(qh);
     EXPECT_EQ(qo->getComponent<Probe>(), nullptr);
 }
@@ -145,7 +145,7 @@ TEST_F(Lifecycle, RoutinesWaitGameTimeAndEndWithTheirComponent) {
     Probe* q = Make("q");
     int late = 0;
     q->waitThenCallback(0.1f, [&] { ++late; });
-    Destroy(q);
+    destroy(q);
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(late, 0);
     EXPECT_EQ(fired, 1);
@@ -162,23 +162,23 @@ TEST_F(Lifecycle, EndOfFrameTaskRunsAfterAfterUpdate) {
 }
 
 TEST_F(Lifecycle, SurvivorsKeepTheirStateAcrossSceneLoads) {
-    SceneLoader::Install();
+    SceneLoader::install();
     const char* scene = R"({"objects": [{"name": "Keeper", "components": [{"type": "Probe",
         "fields": {"label": "keeper"}}]}, {"name": "Temp", "components": [{"type": "Probe",
         "fields": {"label": "temp"}}]}]})";
-    SceneLoader::LoadSceneFromText(scene, "a.json", "a");
-    Probe* keeper = FindObject("Keeper")->getComponent<Probe>();
-    KeepAcrossScenes(&keeper->object());
+    SceneLoader::loadSceneFromText(scene, "a.json", "a");
+    Probe* keeper = findObject("Keeper")->getComponent<Probe>();
+    keepAcrossScenes(&keeper->object());
     keeper->value = 42;
     Frame();
     Take();
-    SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "New"}]})", "b.json", "b");
+    SceneLoader::loadSceneFromText(R"({"objects": [{"name": "New"}]})", "b.json", "b");
     auto j = Take();
     EXPECT_EQ(j, (std::vector<std::string>{"temp.destroyed"}));
-    ASSERT_NE(FindObject("Keeper"), nullptr);
-    EXPECT_EQ(FindObject("Keeper")->getComponent<Probe>()->value, 42);
-    EXPECT_EQ(FindObject("Temp"), nullptr);
-    EXPECT_NE(FindObject("New"), nullptr);
+    ASSERT_NE(findObject("Keeper"), nullptr);
+    EXPECT_EQ(findObject("Keeper")->getComponent<Probe>()->value, 42);
+    EXPECT_EQ(findObject("Temp"), nullptr);
+    EXPECT_NE(findObject("New"), nullptr);
     EXPECT_EQ(World::get().currentSceneName(), "b");
 }
 
@@ -189,7 +189,7 @@ public:
     const char* name() const override { return "removing"; }
     void animate(float) override {
         if (!victim) return;
-        Destroy(victim.get());
+        destroy(victim.get());
         stillThere = static_cast<bool>(victim);
     }
     Ref<SceneObject> victim;
@@ -212,13 +212,13 @@ TEST_F(Lifecycle, RemovalsAskedForBySystemsWaitForTheEndOfTheirMoment) {
 }
 
 TEST_F(Lifecycle, OnlyOverriddenHooksLandOnTickLists) {
-    EXPECT_EQ(HookMaskOf<Spawner>(), static_cast<uint32_t>(kHookUpdate));
-    EXPECT_EQ(HookMaskOf<Probe>(), static_cast<uint32_t>(kHookUpdate | kHookAfterUpdate));
+    EXPECT_EQ(hookMaskOf<Spawner>(), static_cast<uint32_t>(kHookUpdate));
+    EXPECT_EQ(hookMaskOf<Probe>(), static_cast<uint32_t>(kHookUpdate | kHookAfterUpdate));
     struct Mover : Component {
         void rootMotion() override {}
     };
-    EXPECT_EQ(HookMaskOf<Mover>(), static_cast<uint32_t>(kHookRootMotion));
-    EXPECT_TRUE(CreateObject("m")->addComponent<Mover>()->overrides(kHookRootMotion));
+    EXPECT_EQ(hookMaskOf<Mover>(), static_cast<uint32_t>(kHookRootMotion));
+    EXPECT_TRUE(createObject("m")->addComponent<Mover>()->overrides(kHookRootMotion));
 }
 
 }  // namespace

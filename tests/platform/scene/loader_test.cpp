@@ -58,17 +58,17 @@ class Loader : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        SceneLoader::ClearTemplateCache();
-        SetLogQuiet(true);
+        SceneLoader::clearTemplateCache();
+        setLogQuiet(true);
     }
     void TearDown() override {
-        SetLogQuiet(false);
+        setLogQuiet(false);
         Engine::get().reset();
     }
 };
 
 TEST_F(Loader, ReadsEveryKindOfFieldAndResolvesReferences) {
-    SceneLoader::LoadSceneFromText(R"({"objects": [
+    SceneLoader::loadSceneFromText(R"({"objects": [
       {"name": "A", "tag": "Player", "layer": 4, "position": [1, 2, 3], "rotation": [0, 90, 0],
        "components": [{"type": "Holder", "fields": {
          "count": 7, "speed": 0.5, "on": true, "offset": [1, 0, -1], "tint": "#ff8000", "turn": [0, 45, 0],
@@ -78,7 +78,7 @@ TEST_F(Loader, ReadsEveryKindOfFieldAndResolvesReferences) {
       {"name": "B", "active": false, "components": [{"type": "Probe", "fields": {"value": 3}}],
        "children": [{"name": "C"}]}]})",
                                    "t.json", "t");
-    SceneObject* a = FindObject("A");
+    SceneObject* a = findObject("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->tag(), "Player");
     EXPECT_EQ(a->layer(), 4);
@@ -99,7 +99,7 @@ TEST_F(Loader, ReadsEveryKindOfFieldAndResolvesReferences) {
     EXPECT_EQ(h->probe->value, 3);
     ASSERT_EQ(h->levels.size(), 1u);
     EXPECT_EQ(h->levels[0].depth, 30);
-    EXPECT_EQ(h->onTap.Invoke(), 1);
+    EXPECT_EQ(h->onTap.invoke(), 1);
     EXPECT_EQ(h->probe->value, 4);
     EXPECT_FALSE(h->probe->object().activeFlag());
 }
@@ -132,30 +132,30 @@ TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
         {R"({"objects": [{"nam": "A"}]})", {"name"}},
         {R"({"objects": [ {"name": "A"} )", {"bad.json", "JSON"}},
     };
-    SceneLoader::LoadSceneFromText(R"({"objects": [{"name": "Old"}]})", "old.json", "old");
+    SceneLoader::loadSceneFromText(R"({"objects": [{"name": "Old"}]})", "old.json", "old");
     for (const Case& c : cases) {
         try {
-            SceneLoader::LoadSceneFromText(c.text, "bad.json", "bad");
+            SceneLoader::loadSceneFromText(c.text, "bad.json", "bad");
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const SceneError& e) {
             std::string msg = e.what();
             for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
         }
         // Nothing of the bad file was built; the old scene is intact.
-        EXPECT_NE(FindObject("Old"), nullptr);
-        EXPECT_EQ(FindObject("A"), nullptr);
+        EXPECT_NE(findObject("Old"), nullptr);
+        EXPECT_EQ(findObject("A"), nullptr);
         EXPECT_EQ(World::get().objectCount(), 1u);
         EXPECT_EQ(World::get().currentSceneName(), "old");
     }
 }
 
 TEST_F(Loader, ClonesAreNamedAfterTheTemplateAndRefsInsideAreRemapped) {
-    auto t = SceneLoader::TemplateFromText(R"({"object": {"name": "Fish", "position": [0, -3, 0],
+    auto t = SceneLoader::templateFromText(R"({"object": {"name": "Fish", "position": [0, -3, 0],
         "components": [{"type": "Holder", "fields": {"target": "Fish/Tail"}}],
         "children": [{"name": "Tail", "position": [0, 0, -1]}]}})",
                                            "fish");
-    SceneObject* a = Clone(*t);
-    SceneObject* b = Clone(*t, Vec3(10, 0, 0), Quat::Euler(0, 180, 0));
+    SceneObject* a = clone(*t);
+    SceneObject* b = clone(*t, Vec3(10, 0, 0), Quat::euler(0, 180, 0));
     EXPECT_EQ(a->name(), "Fish(Clone)");
     EXPECT_EQ(a->position(), Vec3(0, -3, 0));
     EXPECT_EQ(b->position(), Vec3(10, 0, 0));
@@ -164,11 +164,11 @@ TEST_F(Loader, ClonesAreNamedAfterTheTemplateAndRefsInsideAreRemapped) {
     EXPECT_EQ(b->getComponent<Holder>()->target.get(), b->find("Tail"));
 
     // Cloning a live object copies its current state; references outside the tree stay as they were.
-    SceneObject* outside = CreateObject("Outside");
+    SceneObject* outside = createObject("Outside");
     auto* h = a->getComponent<Holder>();
     h->count = 99;
     h->points.emplace_back(outside);
-    SceneObject* c = Clone(*a);
+    SceneObject* c = clone(*a);
     EXPECT_EQ(c->name(), "Fish(Clone)(Clone)");
     auto* hc = c->getComponent<Holder>();
     EXPECT_EQ(hc->count, 99);

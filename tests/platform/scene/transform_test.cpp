@@ -19,17 +19,17 @@ protected:
 };
 
 TEST_F(Transforms, ParentingKeepsOrResetsTheWorldPlacement) {
-    SceneObject* p = CreateObject("p");
+    SceneObject* p = createObject("p");
     p->setPosition({10, 0, 0});
-    p->setRotation(Quat::Euler(0, 90, 0));
+    p->setRotation(Quat::euler(0, 90, 0));
     p->setLocalScale({2, 2, 2});
-    SceneObject* c = CreateObject("c");
+    SceneObject* c = createObject("c");
     c->setPosition({10, 0, 5});
     c->setParent(p, true);
     ExpectNear(c->position(), {10, 0, 5});
     ExpectNear(c->localPosition(), {-2.5f, 0, 0});
     ExpectNear(c->worldScale(), {1, 1, 1});
-    SceneObject* d = CreateObject("d");
+    SceneObject* d = createObject("d");
     d->setPosition({0, 1, 0});
     d->setParent(p, false);
     ExpectNear(d->localPosition(), {0, 1, 0});
@@ -42,9 +42,9 @@ TEST_F(Transforms, ParentingKeepsOrResetsTheWorldPlacement) {
 }
 
 TEST_F(Transforms, ConversionsBothWaysWithNegativeScale) {
-    SceneObject* o = CreateObject("o");
+    SceneObject* o = createObject("o");
     o->setPosition({1, 2, 3});
-    o->setRotation(Quat::Euler(0, 0, 90));
+    o->setRotation(Quat::euler(0, 0, 90));
     o->setLocalScale({-1, 2, 1});
     Vec3 p{0.5f, 1, -2};
     ExpectNear(o->worldToLocalPoint(o->localToWorldPoint(p)), p);
@@ -55,12 +55,12 @@ TEST_F(Transforms, ConversionsBothWaysWithNegativeScale) {
 }
 
 TEST_F(Transforms, LookAtPointsForwardWithTheUpDirection) {
-    SceneObject* o = CreateObject("o");
+    SceneObject* o = createObject("o");
     o->setPosition({0, 5, 0});
-    o->LookAt({10, 5, 0});
+    o->lookAt({10, 5, 0});
     ExpectNear(o->forward(), Vec3::right());
     ExpectNear(o->up(), Vec3::up());
-    o->LookAt({0, 5, 10}, Vec3::right());
+    o->lookAt({0, 5, 10}, Vec3::right());
     ExpectNear(o->up(), Vec3::right());
 }
 

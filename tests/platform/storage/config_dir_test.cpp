@@ -23,7 +23,7 @@ class ConfigDirChoice : public ::testing::TestWithParam<DirCase> {};
 
 TEST_P(ConfigDirChoice, FollowsTheOrderOfPrecedence) {
     const auto& c = GetParam();
-    const auto got = ResolveConfigDir(c.in);
+    const auto got = resolveConfigDir(c.in);
     if (!c.expected) {
         EXPECT_FALSE(got.has_value()) << *got;
         return;
@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigDirChoice, ExplicitRelativeDirectoriesAreMadeAbsolute) {
     const auto cwd = std::filesystem::current_path();
-    EXPECT_EQ(*ResolveConfigDir({"my-config", "", "", ""}), cwd / "my-config");
-    EXPECT_EQ(*ResolveConfigDir({"", "env-config", "", ""}), cwd / "env-config");
+    EXPECT_EQ(*resolveConfigDir({"my-config", "", "", ""}), cwd / "my-config");
+    EXPECT_EQ(*resolveConfigDir({"", "env-config", "", ""}), cwd / "env-config");
 }
 
 TEST(ConfigDirChoice, OpenDefaultReadsThisProcessEnvironment) {

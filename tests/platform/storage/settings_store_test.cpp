@@ -232,8 +232,8 @@ TEST(SettingsStore, OpenRemovesTemporariesOfDeadWritersOnly) {
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
 
     const auto file = dir.path() / "settings.json";
-    const auto dead = AtomicTemporaryPath(file, child);
-    const auto alive = AtomicTemporaryPath(file, getppid());
+    const auto dead = atomicTemporaryPath(file, child);
+    const auto alive = atomicTemporaryPath(file, getppid());
     test::WriteFile(dead, "{\"levelsplayed\": ");
     test::WriteFile(alive, "{}");
 

@@ -38,14 +38,14 @@ private:
 class CapturedWarnings {
 public:
     CapturedWarnings() {
-        previous_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        previous_ = setLogSink([this](LogLevel level, std::string_view text) {
             if (level == LogLevel::Warning) lines_.emplace_back(text);
         });
-        SetLogQuiet(true);
+        setLogQuiet(true);
     }
     ~CapturedWarnings() {
-        SetLogQuiet(false);
-        SetLogSink(previous_);
+        setLogQuiet(false);
+        setLogSink(previous_);
     }
     const std::vector<std::string>& lines() const { return lines_; }
     std::string all() const {

@@ -28,7 +28,7 @@ protected:
         makeButton(canvas, "Menu", {0, 0}, {1920, 1080}, &clicks);
         SceneObject* stickObj = makeRect(canvas, "Stick", {0, 0}, {300, 300}, {300, 300});
         stick = stickObj->addComponent<Joystick>();
-        overlay = CreateObject("Ads")->addComponent<AdOverlay>();
+        overlay = createObject("Ads")->addComponent<AdOverlay>();
         overlay->setService(&service);
         frame(12);  // 0.2 s: the video has loaded
         ASSERT_TRUE(service.isReady(kRewardedVideoPlacement));
@@ -46,14 +46,14 @@ protected:
 TEST_F(AdOverlayTest, TheCoverSwallowsTapsAndLetsGoOfSticks) {
     touchDown(1, {450, 300});
     frame();
-    EXPECT_GT(stick->Horizontal(), 0.5f);
+    EXPECT_GT(stick->horizontal(), 0.5f);
     EXPECT_FALSE(overlay->showing());
 
     show();
     frame();
     ASSERT_TRUE(overlay->showing());
     EXPECT_EQ(stick->direction(), (Vec2{0, 0}));  // the finger no longer steers the diver
-    EXPECT_TRUE(UiSystem::PointerOverUi());
+    EXPECT_TRUE(UiSystem::isPointerOverUi());
     touchUp(1, {450, 300});
     frame();
     click({960, 540});
@@ -114,11 +114,11 @@ TEST_F(AdOverlayTest, AVideoWatchedToTheEndTakesTheCoverAway) {
     show();
     frame();
     EXPECT_FALSE(overlay->showing());
-    EXPECT_EQ(ShowingAdOverlay(), nullptr);
+    EXPECT_EQ(showingAdOverlay(), nullptr);
 }
 
 TEST_F(AdOverlayTest, WithoutAnOverlayInTheSceneTheDefaultCoverStillShows) {
-    Destroy(&overlay->object());
+    destroy(&overlay->object());
     ui->defaultAdCover().setService(&service);
     ui->defaultAdCover().skipText = "Пропустить";
     show();

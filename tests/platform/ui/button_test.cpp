@@ -26,18 +26,18 @@ TEST_F(UiTest, ListenersRunInOrderAndCanBeRemoved) {
     SceneObject* canvas = makeCanvas();
     auto* b = makeButton(canvas, "Button", {0, 0}, {300, 100}, nullptr)->getComponent<Button>();
     std::string log;
-    b->AddListener([&] { log += "a"; });
-    b->AddListener([&] { log += "b"; });
-    b->AddListener(nullptr);  // an absent action is allowed and does nothing
+    b->addListener([&] { log += "a"; });
+    b->addListener([&] { log += "b"; });
+    b->addListener(nullptr);  // an absent action is allowed and does nothing
     EXPECT_EQ(b->listenerCount(), 2u);
     click(kCentre);
     EXPECT_EQ(log, "ab");
 
-    b->RemoveAllListeners();
-    b->AddListener([&] { log += "c"; });
+    b->removeAllListeners();
+    b->addListener([&] { log += "c"; });
     click(kCentre);
     EXPECT_EQ(log, "abc");
-    b->RemoveAllListeners();
+    b->removeAllListeners();
     click(kCentre);
     EXPECT_EQ(log, "abc");
 }
@@ -47,12 +47,12 @@ TEST_F(UiTest, AListenerMayRebindItsOwnButtonDuringTheClick) {
     SceneObject* canvas = makeCanvas();
     auto* b = makeButton(canvas, "Button", {0, 0}, {300, 100}, nullptr)->getComponent<Button>();
     std::string log;
-    b->AddListener([&] {
+    b->addListener([&] {
         log += "first ";
-        b->RemoveAllListeners();
-        b->AddListener([&] { log += "second "; });
+        b->removeAllListeners();
+        b->addListener([&] { log += "second "; });
     });
-    b->AddListener([&] { log += "after "; });
+    b->addListener([&] { log += "after "; });
     click(kCentre);
     EXPECT_EQ(log, "first after ");  // the click runs the listeners it started with
     click(kCentre);
@@ -64,11 +64,11 @@ TEST_F(UiTest, AListenerMayDestroyItsButton) {
     SceneObject* obj = makeButton(canvas, "Button", {0, 0}, {300, 100}, nullptr);
     auto* b = obj->getComponent<Button>();
     int ran = 0;
-    b->AddListener([&] {
+    b->addListener([&] {
         ++ran;
-        Destroy(obj);
+        destroy(obj);
     });
-    b->AddListener([&] { ++ran; });
+    b->addListener([&] { ++ran; });
     Ref<SceneObject> ref(obj);
     click(kCentre);
     frame();
@@ -100,13 +100,13 @@ TEST_F(UiTest, TheSceneBoundEventRunsBeforeTheListeners) {
             ] }
         ] }
     ] })";
-    SceneLoader::LoadSceneFromText(scene, "menu_test.json", "menu_test");
-    auto* counter = FindObject("Menu")->getComponent<ClickCounter>();
-    auto* b = FindObject("Canvas/Play")->getComponent<Button>();
+    SceneLoader::loadSceneFromText(scene, "menu_test.json", "menu_test");
+    auto* counter = findObject("Menu")->getComponent<ClickCounter>();
+    auto* b = findObject("Canvas/Play")->getComponent<Button>();
     ASSERT_TRUE(counter && b);
     std::string order;
     Ref<ClickCounter> menu(counter);
-    b->AddListener([&] {
+    b->addListener([&] {
         if (!menu)
             order += "listener-alone ";
         else
@@ -118,7 +118,7 @@ TEST_F(UiTest, TheSceneBoundEventRunsBeforeTheListeners) {
     EXPECT_EQ(order, "listener-after-event ");
 
     // The event's target gone: the click still runs what is left.
-    Destroy(FindObject("Menu"));
+    destroy(findObject("Menu"));
     click(kCentre);
     EXPECT_EQ(order, "listener-after-event listener-alone ");
 }
@@ -139,7 +139,7 @@ TEST_F(UiTest, BadUiFieldsInASceneFileAreNamed) {
         std::string text = std::string(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
             "children": [ { "name": "Thing", "components": )") + c.components + "} ] } ] }";
         try {
-            SceneLoader::LoadSceneFromText(text, "bad.json", "bad");
+            SceneLoader::loadSceneFromText(text, "bad.json", "bad");
             ADD_FAILURE() << "accepted " << c.components;
         } catch (const SceneError& e) {
             std::string what = e.what();

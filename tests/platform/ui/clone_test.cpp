@@ -24,10 +24,10 @@ TEST_F(UiTest, AClonedUiTreeKeepsItsFieldsAndPointsAtItsOwnParts) {
     stick->handle = handle;
     stick->axes = JoystickAxes::Vertical;
     stick->gamepadStick = GamepadStick::Right;
-    auto* strip = CreateObject("Strip", stickObj)->addComponent<RawImage>();
+    auto* strip = createObject("Strip", stickObj)->addComponent<RawImage>();
     strip->uvRect = {0.25f, 0, 1, 1};
 
-    SceneObject* copy = Clone(*stickObj, canvas);
+    SceneObject* copy = clone(*stickObj, canvas);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "Stick(Clone)");
     auto* r = copy->getComponent<UiRect>();
@@ -49,8 +49,8 @@ TEST_F(UiTest, AClonedUiTreeKeepsItsFieldsAndPointsAtItsOwnParts) {
     r->anchoredPosition = {900, 300};
     touchDown(1, {900, 450});
     frame();
-    EXPECT_NEAR(j->Vertical(), 1.0f, 1e-4f);
-    EXPECT_EQ(stick->Vertical(), 0.0f);
+    EXPECT_NEAR(j->vertical(), 1.0f, 1e-4f);
+    EXPECT_EQ(stick->vertical(), 0.0f);
     EXPECT_NEAR(copy->find("Handle")->getComponent<UiRect>()->anchoredPosition.y, 150, 0.01f);
     EXPECT_EQ(handle->getComponent<UiRect>()->anchoredPosition.y, 0.0f);
 }

@@ -25,10 +25,10 @@ TEST_F(UiTest, GroupAlphaIsHeldWithinZeroAndOne) {
 
 TEST_F(UiTest, NestedGroupsMultiplyIntoTheDrawnColour) {
     SceneObject* canvas = makeCanvas();
-    SceneObject* outer = CreateObject("Outer", canvas);
+    SceneObject* outer = createObject("Outer", canvas);
     outer->addComponent<UiGroup>()->setAlpha(0.5f);
     auto* outerImage = makeRect(outer, "OuterImage", {0.5f, 0.5f}, {0, 0}, {10, 10})->addComponent<UiImage>();
-    SceneObject* inner = CreateObject("Inner", outer);
+    SceneObject* inner = createObject("Inner", outer);
     inner->addComponent<UiGroup>()->setAlpha(0.5f);
     auto* innerImage = makeRect(inner, "InnerImage", {0.5f, 0.5f}, {0, 0}, {10, 10})->addComponent<UiImage>();
     outerImage->color = Color(1, 0, 0, 0.8f);
@@ -54,7 +54,7 @@ TEST_F(UiTest, NestedGroupsMultiplyIntoTheDrawnColour) {
 TEST_F(UiTest, AGroupAboveANestedCanvasStillFadesIt) {
     SceneObject* canvas = makeCanvas("Outer", 0);
     canvas->addComponent<UiGroup>()->setAlpha(0.5f);
-    SceneObject* nested = CreateObject("Popup", canvas);
+    SceneObject* nested = createObject("Popup", canvas);
     nested->addComponent<Canvas>()->sortOrder = 3;
     makeRect(nested, "Image", {0.5f, 0.5f}, {0, 0}, {10, 10})->addComponent<UiImage>();
     frame();
@@ -63,7 +63,7 @@ TEST_F(UiTest, AGroupAboveANestedCanvasStillFadesIt) {
 }
 
 TEST_F(UiTest, GroupAlphaFromASceneFileIsHeldToo) {
-    SceneObject* o = CreateObject("Cover");
+    SceneObject* o = createObject("Cover");
     o->setActive(false);
     auto* g = o->addComponent<UiGroup>();
     struct SetRaw : NullFields {

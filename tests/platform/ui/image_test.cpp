@@ -19,10 +19,10 @@ TEST_F(UiTest, ARawImageShowsItsTextureWindow) {
         const UiQuad& q = drawn().quads[0];
         EXPECT_EQ(q.uvMin, (Vec2{w.x, w.y}));
         EXPECT_EQ(q.uvMax, (Vec2{w.x + w.width, w.y + w.height}));
-        EXPECT_EQ(q.texture, GetSprite(SpriteShape::Compass).texture.get());
+        EXPECT_EQ(q.texture, getSprite(SpriteShape::Compass).texture.get());
         EXPECT_TRUE(RectNear({q.min, q.max}, {{560, 990}, {1360, 1050}}));
     }
-    EXPECT_EQ(GetSprite(SpriteShape::Compass).texture->wrap, TextureWrap::Repeat);
+    EXPECT_EQ(getSprite(SpriteShape::Compass).texture->wrap, TextureWrap::Repeat);
 
     // A texture made by code wins over the sprite.
     auto own = std::make_shared<Texture>(4, 4, "test");
@@ -33,7 +33,7 @@ TEST_F(UiTest, ARawImageShowsItsTextureWindow) {
 
 TEST_F(UiTest, TheCompassStripHasItsNorthMarkWhereTheWindowMathPutsIt) {
     // Heading h sits at u = h / 360 + 0.5: north in the middle of the strip, south at its seam.
-    const Texture& t = *GetSprite(SpriteShape::Compass).texture;
+    const Texture& t = *getSprite(SpriteShape::Compass).texture;
     auto tickAt = [&](float u) {
         int x = static_cast<int>(u * static_cast<float>(t.width()));
         float sum = 0;
@@ -50,7 +50,7 @@ TEST_F(UiTest, SlicedPanelsKeepTheirCornersAndPlainImagesFillTheirRect) {
     auto* panel = makeRect(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {800, 300})->addComponent<UiImage>();
     panel->sprite = SpriteShape::Rounded;
     frame();
-    const Sprite& rounded = GetSprite(SpriteShape::Rounded);
+    const Sprite& rounded = getSprite(SpriteShape::Rounded);
     ASSERT_EQ(drawn().quads.size(), 9u);
     const UiQuad& corner = drawn().quads[0];  // bottom left
     EXPECT_TRUE(RectNear({corner.min, corner.max}, {{560, 390}, {560 + rounded.border, 390 + rounded.border}}));
@@ -79,7 +79,7 @@ TEST_F(UiTest, SlicedPanelsKeepTheirCornersAndPlainImagesFillTheirRect) {
 
 TEST_F(UiTest, EveryBuiltInSpriteIsDrawn) {
     for (size_t i = 1; i < static_cast<size_t>(SpriteShape::Count); ++i) {
-        const Sprite& s = GetSprite(static_cast<SpriteShape>(i));
+        const Sprite& s = getSprite(static_cast<SpriteShape>(i));
         ASSERT_TRUE(s.texture) << kSpriteNames[i];
         float ink = 0, total = 0;
         for (int y = 0; y < s.texture->height(); ++y)
@@ -91,9 +91,9 @@ TEST_F(UiTest, EveryBuiltInSpriteIsDrawn) {
         EXPECT_GT(ink / total, 0.02f) << kSpriteNames[i];
         EXPECT_LT(ink / total, 0.95f) << kSpriteNames[i];
     }
-    EXPECT_FALSE(GetSprite(SpriteShape::None).texture);
+    EXPECT_FALSE(getSprite(SpriteShape::None).texture);
     // The padlock's keyhole is cut out of its body; the shackle is open in the middle.
-    const Texture& lock = *GetSprite(SpriteShape::Padlock).texture;
+    const Texture& lock = *getSprite(SpriteShape::Padlock).texture;
     EXPECT_LT(lock.pixel(64, 44).a, 0.1f);
     EXPECT_GT(lock.pixel(30, 30).a, 0.9f);
     EXPECT_LT(lock.pixel(64, 80).a, 0.1f);

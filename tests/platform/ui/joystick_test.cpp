@@ -48,8 +48,8 @@ TEST_F(StickTest, DirectionFollowsTheFingerWithinUnitLength) {
     for (const Case& c : cases) {
         touchMove(1, kLeftCentre + c.offset);
         frame();
-        EXPECT_NEAR(left->Horizontal(), c.want.x, 1e-4f) << c.offset.x << ", " << c.offset.y;
-        EXPECT_NEAR(left->Vertical(), c.want.y, 1e-4f) << c.offset.x << ", " << c.offset.y;
+        EXPECT_NEAR(left->horizontal(), c.want.x, 1e-4f) << c.offset.x << ", " << c.offset.y;
+        EXPECT_NEAR(left->vertical(), c.want.y, 1e-4f) << c.offset.x << ", " << c.offset.y;
         EXPECT_LE(left->direction().length(), 1.0f + 1e-6f);
         // The handle shows the deflection: full deflection puts its centre on the area's edge.
         EXPECT_NEAR(handleAt(left).x, c.want.x * 150, 0.01f);
@@ -68,8 +68,8 @@ TEST_F(StickTest, AFingerThatLeavesTheAreaKeepsTheStick) {
     frame();
     touchMove(1, {960, 900});  // far up and to the right, over the world
     frame();
-    EXPECT_GT(left->Horizontal(), 0.5f);
-    EXPECT_GT(left->Vertical(), 0.5f);
+    EXPECT_GT(left->horizontal(), 0.5f);
+    EXPECT_GT(left->vertical(), 0.5f);
     EXPECT_NEAR(left->direction().length(), 1.0f, 1e-5f);
     // A press that starts outside the stick never moves it.
     touchUp(1, {960, 900});
@@ -84,21 +84,21 @@ TEST_F(StickTest, TwoFingersDriveTwoSticksAtOnce) {
     touchDown(10, kLeftCentre + Vec2{0, 75});
     touchDown(11, kRightCentre + Vec2{100, -150});
     frame();
-    EXPECT_NEAR(left->Vertical(), 0.5f, 1e-4f);
-    EXPECT_EQ(right->Horizontal(), 0.0f);  // a vertical-only stick ignores sideways
-    EXPECT_NEAR(right->Vertical(), -1.0f, 1e-4f);
+    EXPECT_NEAR(left->vertical(), 0.5f, 1e-4f);
+    EXPECT_EQ(right->horizontal(), 0.0f);  // a vertical-only stick ignores sideways
+    EXPECT_NEAR(right->vertical(), -1.0f, 1e-4f);
 
     // Each finger keeps its own stick even when they cross.
     touchMove(10, kRightCentre);
     touchMove(11, kLeftCentre + Vec2{0, 300});
     frame();
-    EXPECT_NEAR(left->Horizontal(), 1.0f, 1e-4f);
-    EXPECT_NEAR(right->Vertical(), 1.0f, 1e-4f);
+    EXPECT_NEAR(left->horizontal(), 1.0f, 1e-4f);
+    EXPECT_NEAR(right->vertical(), 1.0f, 1e-4f);
 
     touchUp(10, kRightCentre);
     frame();
     EXPECT_EQ(left->direction(), (Vec2{0, 0}));
-    EXPECT_NEAR(right->Vertical(), 1.0f, 1e-4f);
+    EXPECT_NEAR(right->vertical(), 1.0f, 1e-4f);
     touchUp(11, kLeftCentre);
     frame();
     EXPECT_EQ(right->direction(), (Vec2{0, 0}));
@@ -107,10 +107,10 @@ TEST_F(StickTest, TwoFingersDriveTwoSticksAtOnce) {
 TEST_F(StickTest, TheMouseDragsAStickToo) {
     mouseDown(kLeftCentre + Vec2{-150, 0});
     frame();
-    EXPECT_NEAR(left->Horizontal(), -1.0f, 1e-4f);
+    EXPECT_NEAR(left->horizontal(), -1.0f, 1e-4f);
     mouseUp(kLeftCentre + Vec2{-150, 0});
     frame();
-    EXPECT_EQ(left->Horizontal(), 0.0f);
+    EXPECT_EQ(left->horizontal(), 0.0f);
 }
 
 TEST_F(StickTest, AConnectedGamepadDrivesTheChosenStick) {
@@ -120,20 +120,20 @@ TEST_F(StickTest, AConnectedGamepadDrivesTheChosenStick) {
         s.padRight = {0.9f, 0.5f};
     });
     frame();
-    EXPECT_NEAR(left->Horizontal(), 0.6f, 1e-5f);
-    EXPECT_NEAR(left->Vertical(), -0.8f, 1e-5f);
+    EXPECT_NEAR(left->horizontal(), 0.6f, 1e-5f);
+    EXPECT_NEAR(left->vertical(), -0.8f, 1e-5f);
     EXPECT_TRUE(left->drivenByGamepad());
-    EXPECT_EQ(right->Horizontal(), 0.0f);
-    EXPECT_NEAR(right->Vertical(), 0.5f, 1e-5f);
+    EXPECT_EQ(right->horizontal(), 0.0f);
+    EXPECT_NEAR(right->vertical(), 0.5f, 1e-5f);
     EXPECT_NEAR(handleAt(left).x, 0.6f * 150, 0.01f);
 
     // A pushed pad stick wins over a finger; a resting one leaves the finger in charge.
     touchDown(1, kLeftCentre + Vec2{-150, 0});
     frame();
-    EXPECT_NEAR(left->Horizontal(), 0.6f, 1e-5f);
+    EXPECT_NEAR(left->horizontal(), 0.6f, 1e-5f);
     input->next([](InputState& s) { s.padLeft = {0, 0}; });
     frame();
-    EXPECT_NEAR(left->Horizontal(), -1.0f, 1e-5f);
+    EXPECT_NEAR(left->horizontal(), -1.0f, 1e-5f);
     EXPECT_FALSE(left->drivenByGamepad());
 
     // Unplugged: the pad's last values no longer count.
@@ -156,16 +156,16 @@ TEST_F(StickTest, TheDeadZoneSwallowsDriftAndRescalesTheRest) {
     EXPECT_EQ(left->direction(), (Vec2{0, 0}));
     input->next([](InputState& s) { s.padLeft = {0.6f, 0}; });
     frame();
-    EXPECT_NEAR(left->Horizontal(), 0.5f, 1e-5f);
+    EXPECT_NEAR(left->horizontal(), 0.5f, 1e-5f);
     input->next([](InputState& s) { s.padLeft = {1, 0}; });
     frame();
-    EXPECT_NEAR(left->Horizontal(), 1.0f, 1e-5f);
+    EXPECT_NEAR(left->horizontal(), 1.0f, 1e-5f);
 }
 
 TEST_F(StickTest, ASticksLetGoWhenItsObjectIsDeactivated) {
     touchDown(1, kLeftCentre + Vec2{150, 0});
     frame();
-    EXPECT_NEAR(left->Horizontal(), 1.0f, 1e-4f);
+    EXPECT_NEAR(left->horizontal(), 1.0f, 1e-4f);
     left->object().setActive(false);
     frame();
     EXPECT_EQ(left->direction(), (Vec2{0, 0}));

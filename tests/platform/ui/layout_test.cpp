@@ -22,7 +22,7 @@ TEST_P(CanvasLayout, AnchorsAndPivotsLandWhereTheLayoutSays) {
     SceneObject* canvas = makeCanvas("Canvas", 0, c.match);
     auto* corner = makeRect(canvas, "Corner", {1, 1}, {-40, -40}, {200, 100}, {1, 1})->getComponent<UiRect>();
     auto* centered = makeRect(canvas, "Centered", {0.5f, 0.5f}, {100, -50}, {300, 200})->getComponent<UiRect>();
-    SceneObject* stretchObj = CreateObject("Stretched", canvas);
+    SceneObject* stretchObj = createObject("Stretched", canvas);
     auto* stretched = stretchObj->addComponent<UiRect>();
     stretched->anchorBottomLeft = {0, 0};
     stretched->anchorTopRight = {1, 1};
@@ -65,9 +65,9 @@ TEST_F(UiTest, ChildrenAreLaidOutInsideTheirParentAndFollowItsScale) {
     SceneObject* panel = makeRect(canvas, "Panel", {1, 1}, {-40, -40}, {200, 100}, {1, 1});
     auto* child = makeRect(panel, "Dot", {0.5f, 0.5f}, {10, 10}, {20, 20}, {0, 0})->getComponent<UiRect>();
     // Without a UiRect an object fills its parent.
-    SceneObject* plain = CreateObject("Plain", panel);
+    SceneObject* plain = createObject("Plain", panel);
     EXPECT_TRUE(RectNear(child->worldRect(), {{1790, 1000}, {1810, 1020}}));
-    EXPECT_TRUE(RectNear(PlacementOf(*plain).screen(), {{1680, 940}, {1880, 1040}}));
+    EXPECT_TRUE(RectNear(placementOf(*plain).screen(), {{1680, 940}, {1880, 1040}}));
 
     // Scaling the panel keeps its pivot (the top-right corner) in place and scales everything inside.
     panel->setLocalScale({2, 2, 1});
@@ -91,7 +91,7 @@ TEST_F(UiTest, LocalPositionSizeAndScreenPositionHelpers) {
     EXPECT_NEAR(r->anchoredPosition.x, (100 - 480) * 2.0f, 1e-3f);
 
     // size() is the actual size, also for stretched elements; setSize() writes sizeBeyondAnchors to match.
-    SceneObject* barObj = CreateObject("Bar", canvas);
+    SceneObject* barObj = createObject("Bar", canvas);
     auto* bar = barObj->addComponent<UiRect>();
     bar->anchorBottomLeft = {0, 0.5f};
     bar->anchorTopRight = {1, 0.5f};
@@ -107,14 +107,14 @@ TEST_F(UiTest, LocalPositionSizeAndScreenPositionHelpers) {
 
 TEST_F(UiTest, CanvasRejectsNonsenseScalingWithANamedError) {
     std::vector<std::string> lines;
-    auto old = SetLogSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
-    SceneObject* o = CreateObject("Hud");
+    auto old = setLogSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
+    SceneObject* o = createObject("Hud");
     o->setActive(false);
     auto* c = o->addComponent<Canvas>();
     c->referenceResolution = {0, 1080};
     c->matchWidthOrHeight = 3;
     o->setActive(true);
-    SetLogSink(old);
+    setLogSink(old);
     EXPECT_EQ(c->referenceResolution, (Vec2{1920, 1080}));
     EXPECT_EQ(c->matchWidthOrHeight, 1.0f);
     ASSERT_GE(lines.size(), 2u);

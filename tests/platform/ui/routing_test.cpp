@@ -47,14 +47,14 @@ TEST_P(TapRouting, CoversGroupsAndActiveFlagsDecide) {
     const CoverCase& c = GetParam();
     SceneObject* canvas = makeCanvas();
     int clicks = 0;
-    SceneObject* holder = CreateObject("Holder", canvas);
+    SceneObject* holder = createObject("Holder", canvas);
     auto* holderGroup = holder->addComponent<UiGroup>();
     holderGroup->interactable = c.buttonGroupInteractable;
     SceneObject* button = makeButton(holder, "Button", {0, 0}, {300, 100}, &clicks);
     button->setActive(c.buttonActive);
     if (c.coverHasGroup) {
         // A full-screen cover above the button, as a fader is.
-        SceneObject* cover = CreateObject("Cover", canvas);
+        SceneObject* cover = createObject("Cover", canvas);
         cover->addComponent<UiImage>()->color = Color(0, 0, 0, 0.5f);
         cover->addComponent<UiGroup>()->blocksTaps = c.coverBlocks;
     }
@@ -79,7 +79,7 @@ TEST_F(UiTest, ANonInteractableButtonStillKeepsTheTapFromTheOneBelow) {
     EXPECT_EQ(above, 0);
     EXPECT_EQ(below, 0);
     // Deactivated, it no longer covers anything.
-    FindObject("Canvas/Above")->setActive(false);
+    findObject("Canvas/Above")->setActive(false);
     click(kCentre);
     EXPECT_EQ(below, 1);
 }
@@ -181,30 +181,30 @@ TEST_F(UiTest, PointerOverUiTellsTheGameToLeaveTheTapAlone) {
     for (Probe p : {Probe{{100, 100}, true}, Probe{kCentre, false}, Probe{{1800, 1000}, false}}) {
         mouseMove(p.at);
         frame();
-        EXPECT_EQ(UiSystem::PointerOverUi(), p.over) << p.at.x << ", " << p.at.y;
+        EXPECT_EQ(UiSystem::isPointerOverUi(), p.over) << p.at.x << ", " << p.at.y;
         EXPECT_EQ(ui->isOverUi(p.at), p.over);
     }
 
     // A finger that pressed the stick stays the UI's while it wanders over the world, up to its release.
     touchDown(3, {1620, 300});
     frame();
-    EXPECT_TRUE(UiSystem::PointerOverUi());
+    EXPECT_TRUE(UiSystem::isPointerOverUi());
     touchMove(3, kCentre);
     frame();
-    EXPECT_TRUE(UiSystem::PointerOverUi());
+    EXPECT_TRUE(UiSystem::isPointerOverUi());
     touchUp(3, kCentre);
     frame();
-    EXPECT_TRUE(UiSystem::PointerOverUi());
+    EXPECT_TRUE(UiSystem::isPointerOverUi());
     frame();
-    EXPECT_FALSE(UiSystem::PointerOverUi());  // the mouse is back as the primary pointer, over nothing
+    EXPECT_FALSE(UiSystem::isPointerOverUi());  // the mouse is back as the primary pointer, over nothing
 
     // A tap on the open world is the game's.
     touchDown(4, kCentre);
     frame();
-    EXPECT_FALSE(UiSystem::PointerOverUi());
+    EXPECT_FALSE(UiSystem::isPointerOverUi());
 
     Engine::get().reset();
-    EXPECT_FALSE(UiSystem::PointerOverUi());  // no UI system at all
+    EXPECT_FALSE(UiSystem::isPointerOverUi());  // no UI system at all
 }
 
 }  // namespace

@@ -30,17 +30,17 @@ TEST(Utf8, DecodesGoodTextAndMarksBrokenSequences) {
         {"invalid_lead", "\xFF" "x", U"\uFFFDx"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DecodeUtf8(c.bytes), c.want) << c.name;
+        EXPECT_EQ(decodeUtf8(c.bytes), c.want) << c.name;
     }
-    EXPECT_EQ(EncodeUtf8(U"Глубина 12 m — ок"), std::string("Глубина 12 m — ок"));
+    EXPECT_EQ(encodeUtf8(U"Глубина 12 m — ок"), std::string("Глубина 12 m — ок"));
 }
 
 class TextTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        font = RegularFont();
-        ASSERT_NE(font, nullptr) << FontLoadError();
+        font = regularFont();
+        ASSERT_NE(font, nullptr) << fontLoadError();
     }
     // Coverage the atlas holds inside a glyph's window.
     float inkOf(const FontGlyph& g) const {
@@ -88,27 +88,27 @@ TEST_F(TextTest, BakedSizesArePickedAtOrAboveTheDrawnSize) {
 }
 
 TEST_F(TextTest, MeasuringScalesWithSizeAndCountsLines) {
-    Vec2 one = MeasureText(*font, "Treasure", 32, 0);
-    Vec2 two = MeasureText(*font, "Treasure", 64, 0);
+    Vec2 one = measureText(*font, "Treasure", 32, 0);
+    Vec2 two = measureText(*font, "Treasure", 64, 0);
     EXPECT_GT(one.x, 32.0f * 3);
     EXPECT_NEAR(two.x, one.x * 2, 1e-3f);
     EXPECT_NEAR(one.y, (font->ascent() - font->descent()) * 32, 1e-3f);
-    Vec2 lines = MeasureText(*font, "Treasure\nchest", 32, 0);
+    Vec2 lines = measureText(*font, "Treasure\nchest", 32, 0);
     EXPECT_NEAR(lines.y, one.y + font->lineHeight() * 32, 1e-3f);
-    EXPECT_NEAR(MeasureText(*font, "Treasure   ", 32, 0).x, one.x, 1e-3f);  // trailing blanks take no room
-    EXPECT_EQ(MeasureText(*font, "", 32, 0), (Vec2{0, 0}));
+    EXPECT_NEAR(measureText(*font, "Treasure   ", 32, 0).x, one.x, 1e-3f);  // trailing blanks take no room
+    EXPECT_EQ(measureText(*font, "", 32, 0), (Vec2{0, 0}));
     // Kerning pulls "AV" closer than its two letters' advances.
     EXPECT_LT(font->kerning(U'A', U'V'), 0.0f);
-    EXPECT_LT(MeasureText(*font, "AV", 32, 0).x, (font->advance(U'A') + font->advance(U'V')) * 32);
+    EXPECT_LT(measureText(*font, "AV", 32, 0).x, (font->advance(U'A') + font->advance(U'V')) * 32);
 }
 
 TEST_F(TextTest, WrappingBreaksBetweenWordsAndInsideOverlongOnes) {
     const std::u32string text = U"Сундуков осталось найти: три. Find the rest before the air runs out";
     for (float width : {200.0f, 420.0f, 900.0f}) {
-        auto lines = WrapText(*font, text, 32, width);
+        auto lines = wrapText(*font, text, 32, width);
         std::u32string joined;
         for (auto& l : lines) {
-            EXPECT_LE(LineWidth(*font, l, 32), width + 1e-3f);
+            EXPECT_LE(lineWidth(*font, l, 32), width + 1e-3f);
             ASSERT_FALSE(l.empty());
             EXPECT_NE(l.front(), U' ');
             joined += (joined.empty() ? U"" : U" ") + std::u32string(l.substr(0, l.find_last_not_of(U' ') + 1));
@@ -116,17 +116,17 @@ TEST_F(TextTest, WrappingBreaksBetweenWordsAndInsideOverlongOnes) {
         EXPECT_EQ(joined, text) << "width " << width;  // only the spaces at the breaks are gone
     }
     // A word wider than the line is cut between letters; nothing is lost.
-    auto pieces = WrapText(*font, U"Дыхательныйаппарат", 32, 120);
+    auto pieces = wrapText(*font, U"Дыхательныйаппарат", 32, 120);
     ASSERT_GT(pieces.size(), 1u);
     std::u32string whole;
     for (auto& p : pieces) {
-        EXPECT_LE(LineWidth(*font, p, 32), 120.0f);
+        EXPECT_LE(lineWidth(*font, p, 32), 120.0f);
         whole += p;
     }
     EXPECT_EQ(whole, U"Дыхательныйаппарат");
     // Explicit breaks always break; no wrapping width keeps a line whole.
-    EXPECT_EQ(WrapText(*font, U"one\ntwo\r\nthree", 32, 0).size(), 3u);
-    EXPECT_EQ(WrapText(*font, text, 32, 0).size(), 1u);
+    EXPECT_EQ(wrapText(*font, U"one\ntwo\r\nthree", 32, 0).size(), 3u);
+    EXPECT_EQ(wrapText(*font, text, 32, 0).size(), 1u);
 }
 
 TEST_F(TextTest, NineAlignmentsPlaceTheBlockInItsRectangle) {
@@ -136,7 +136,7 @@ TEST_F(TextTest, NineAlignmentsPlaceTheBlockInItsRectangle) {
     style.size = 40;
     for (int i = 0; i < 9; ++i) {
         style.align = static_cast<TextAlign>(i);
-        TextLayout l = LayoutText("Глубина 12 m", style, rect, 1.0f);
+        TextLayout l = layoutText("Глубина 12 m", style, rect, 1.0f);
         ASSERT_EQ(l.lines.size(), 1u);
         int col = i % 3, row = i / 3;
         float x = col == 0 ? l.bounds.min.x - rect.min.x
@@ -182,7 +182,7 @@ TEST_F(TextTest, ALabelDrawsItsGlyphsFromTheAtlas) {
 TEST_F(TextTest, CharactersTheFontLacksShowTheReplacementMark) {
     TextStyle style;
     style.font = font;
-    TextLayout l = LayoutText("\xF0\x9F\x90\xA0", style, {{0, 0}, {500, 100}}, 1.0f);
+    TextLayout l = layoutText("\xF0\x9F\x90\xA0", style, {{0, 0}, {500, 100}}, 1.0f);
     ASSERT_EQ(l.glyphs.size(), 1u);
     EXPECT_EQ(l.glyphs[0].uvMin, font->glyph(kReplacementChar, 32)->uvMin);
 }
@@ -199,14 +199,14 @@ TEST_F(TextTest, BestFitShrinksLongTextIntoItsBox) {
     int fitted = label->resolvedFontSize();
     EXPECT_LT(fitted, 60);
     EXPECT_GE(fitted, 12);
-    EXPECT_LE(MeasureText(*font, label->text, static_cast<float>(fitted), 500).y, 120.0f);
-    EXPECT_GT(MeasureText(*font, label->text, static_cast<float>(fitted + 1), 500).y, 120.0f);
-    EXPECT_NEAR(label->preferredSize().x, MeasureText(*font, label->text, 32, 0).x, 1e-3f);
+    EXPECT_LE(measureText(*font, label->text, static_cast<float>(fitted), 500).y, 120.0f);
+    EXPECT_GT(measureText(*font, label->text, static_cast<float>(fitted + 1), 500).y, 120.0f);
+    EXPECT_NEAR(label->preferredSize().x, measureText(*font, label->text, 32, 0).x, 1e-3f);
 }
 
 TEST(FontFiles, AMissingOrBrokenFontNamesThePath) {
     try {
-        Font::Load("/nonexistent/fonts/NoSuchFont.ttf");
+        Font::load("/nonexistent/fonts/NoSuchFont.ttf");
         ADD_FAILURE() << "loaded a missing file";
     } catch (const FontError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/fonts/NoSuchFont.ttf"), std::string::npos) << e.what();
@@ -214,7 +214,7 @@ TEST(FontFiles, AMissingOrBrokenFontNamesThePath) {
     std::string junk = std::string(REEFDIVE_BINARY_DIR) + "/not_a_font.ttf";
     std::ofstream(junk) << "this is not a font file at all, just words";
     try {
-        Font::Load(junk);
+        Font::load(junk);
         ADD_FAILURE() << "loaded junk";
     } catch (const FontError& e) {
         EXPECT_NE(std::string(e.what()).find(junk), std::string::npos) << e.what();
@@ -223,24 +223,24 @@ TEST(FontFiles, AMissingOrBrokenFontNamesThePath) {
 }
 
 TEST_F(UiTest, WithoutItsFontTheUiStillWorksAndSaysWhy) {
-    std::string saved = FontDirectory();
+    std::string saved = fontDirectory();
     std::vector<std::string> errors;
-    auto old = SetLogSink([&](LogLevel level, std::string_view t) {
+    auto old = setLogSink([&](LogLevel level, std::string_view t) {
         if (level == LogLevel::Error) errors.emplace_back(t);
     });
-    SetFontDirectory("/nonexistent/fonts");
+    setFontDirectory("/nonexistent/fonts");
     SceneObject* canvas = makeCanvas();
     int clicks = 0;
     SceneObject* button = makeButton(canvas, "Button", {0, 0}, {300, 100}, &clicks);
-    auto* label = CreateObject("Label", button)->addComponent<TextLabel>();
+    auto* label = createObject("Label", button)->addComponent<TextLabel>();
     label->text = "Dive";
     frame();
     EXPECT_EQ(label->font(), nullptr);
     EXPECT_EQ(drawn().quads.size(), 1u);  // the button's image only
     click({960, 540});
     EXPECT_EQ(clicks, 1);
-    SetFontDirectory(saved);
-    SetLogSink(old);
+    setFontDirectory(saved);
+    setLogSink(old);
     ASSERT_EQ(errors.size(), 1u);  // once, not every frame
     EXPECT_NE(errors[0].find("/nonexistent/fonts/DejaVuSans.ttf"), std::string::npos) << errors[0];
     EXPECT_NE(label->font(), nullptr);

@@ -43,15 +43,15 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        SetLogQuiet(true);
+        setLogQuiet(true);
         setScreen(1920, 1080);
-        ui = &InstallUiSystem();
+        ui = &installUiSystem();
         input = std::make_shared<ScriptedInput>();
         Engine::get().addSystem(input);
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogQuiet(false);
+        setLogQuiet(false);
     }
 
     static void setScreen(int w, int h) {
@@ -96,7 +96,7 @@ protected:
     }
 
     static SceneObject* makeCanvas(const char* name = "Canvas", int sortOrder = 0, float match = 0.5f) {
-        SceneObject* o = CreateObject(name);
+        SceneObject* o = createObject(name);
         auto* c = o->addComponent<Canvas>();
         c->sortOrder = sortOrder;
         c->matchWidthOrHeight = match;
@@ -105,7 +105,7 @@ protected:
     // An element with fixed size, anchored and pivoted at `anchor`.
     static SceneObject* makeRect(SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
                                  Vec2 pivot = {0.5f, 0.5f}) {
-        SceneObject* o = CreateObject(name, parent);
+        SceneObject* o = createObject(name, parent);
         auto* r = o->addComponent<UiRect>();
         r->anchorBottomLeft = r->anchorTopRight = anchor;
         r->pivot = pivot;
@@ -118,10 +118,10 @@ protected:
         SceneObject* o = makeRect(parent, name, {0.5f, 0.5f}, pos, size);
         o->addComponent<UiImage>();
         auto* b = o->addComponent<Button>();
-        if (clicks) b->AddListener([clicks] { ++*clicks; });
+        if (clicks) b->addListener([clicks] { ++*clicks; });
         return o;
     }
-    static const UiDrawList& drawn() { return FrameUiDrawList(); }
+    static const UiDrawList& drawn() { return frameUiDrawList(); }
 
     UiSystem* ui = nullptr;
     std::shared_ptr<ScriptedInput> input;

@@ -35,14 +35,14 @@ TEST(WindowCoords, PointsBecomePixelsFromTheBottomLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Vec2 p = WindowPointToPixels(c.x, c.y, c.ww, c.wh, c.dw, c.dh);
+        Vec2 p = windowPointToPixels(c.x, c.y, c.ww, c.wh, c.dw, c.dh);
         EXPECT_FLOAT_EQ(p.x, c.expect.x);
         EXPECT_FLOAT_EQ(p.y, c.expect.y);
     }
-    Vec2 t = TouchToPixels(0.25f, 0.1f, 800, 600);
+    Vec2 t = touchToPixels(0.25f, 0.1f, 800, 600);
     EXPECT_FLOAT_EQ(t.x, 200);
     EXPECT_FLOAT_EQ(t.y, 540);
-    Vec2 clamped = TouchToPixels(-0.5f, 1.5f, 800, 600);
+    Vec2 clamped = touchToPixels(-0.5f, 1.5f, 800, 600);
     EXPECT_FLOAT_EQ(clamped.x, 0);
     EXPECT_FLOAT_EQ(clamped.y, 0);
 }
@@ -63,15 +63,15 @@ TEST(WindowCoords, SticksHaveADeadZoneAndYUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Vec2 v = StickFromAxes(c.x, c.y, 0.15f);
+        Vec2 v = stickFromAxes(c.x, c.y, 0.15f);
         EXPECT_NEAR(v.x, c.expect.x, 1e-3f);
         EXPECT_NEAR(v.y, c.expect.y, 1e-3f);
         EXPECT_LE(v.length(), 1.0f + 1e-5f);
     }
-    Vec2 diag = StickFromAxes(32767, 32767, 0.15f);
+    Vec2 diag = stickFromAxes(32767, 32767, 0.15f);
     EXPECT_NEAR(diag.length(), 1.0f, 1e-4f) << "corners are clamped to the unit circle";
-    EXPECT_FLOAT_EQ(TriggerFromAxis(32767), 1.0f);
-    EXPECT_FLOAT_EQ(TriggerFromAxis(-5), 0.0f);
+    EXPECT_FLOAT_EQ(triggerFromAxis(32767), 1.0f);
+    EXPECT_FLOAT_EQ(triggerFromAxis(-5), 0.0f);
 }
 
 TEST(ScreenshotPaths, FollowXdgDataHome) {
@@ -91,9 +91,9 @@ TEST(ScreenshotPaths, FollowXdgDataHome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScreenshotDirectory(c.xdg, c.home), c.expect);
+        EXPECT_EQ(screenshotDirectory(c.xdg, c.home), c.expect);
     }
-    std::string name = ScreenshotFileName(0);
+    std::string name = screenshotFileName(0);
     EXPECT_EQ(name.rfind("reefdive-", 0), 0u);
     EXPECT_EQ(name.size(), std::string("reefdive-1970-01-01_00-00-00.png").size());
     EXPECT_EQ(name.substr(name.size() - 4), ".png");
@@ -103,11 +103,11 @@ TEST(ScreenshotPaths, NextPathNeverOverwrites) {
     std::string dir = ::testing::TempDir() + "xdg-shots";
     std::filesystem::remove_all(dir);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    std::string first = NextScreenshotPath();
+    std::string first = nextScreenshotPath();
     EXPECT_EQ(first.rfind(dir + "/reefdive/screenshots/reefdive-", 0), 0u) << first;
     std::filesystem::create_directories(std::filesystem::path(first).parent_path());
     std::ofstream(first) << "taken";
-    std::string second = NextScreenshotPath();
+    std::string second = nextScreenshotPath();
     EXPECT_NE(second, first) << "an existing file is never the next path";
     EXPECT_FALSE(std::filesystem::exists(second));
     unsetenv("XDG_DATA_HOME");
@@ -118,32 +118,32 @@ TEST(ScreenshotFiles, WriteErrorsSayWhy) {
     std::string error;
     std::string blocker = ::testing::TempDir() + "not-a-folder";
     std::ofstream(blocker) << "x";
-    EXPECT_FALSE(WritePng(blocker + "/shot.png", 4, 4, px, &error));
+    EXPECT_FALSE(writePng(blocker + "/shot.png", 4, 4, px, &error));
     EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
-    EXPECT_FALSE(WritePng("", 4, 4, px, &error));
+    EXPECT_FALSE(writePng("", 4, 4, px, &error));
     EXPECT_NE(error.find("no file name"), std::string::npos);
-    EXPECT_FALSE(WritePng(::testing::TempDir() + "x.png", 8, 8, px, &error)) << "too few pixels for 8x8";
+    EXPECT_FALSE(writePng(::testing::TempDir() + "x.png", 8, 8, px, &error)) << "too few pixels for 8x8";
     std::string ok = ::testing::TempDir() + "deep/er/shot.png";
-    EXPECT_TRUE(WritePng(ok, 4, 4, px, &error)) << error;
+    EXPECT_TRUE(writePng(ok, 4, 4, px, &error)) << error;
     EXPECT_TRUE(std::filesystem::exists(ok));
 }
 
 TEST(QuitSignals, CtrlCAsksTheEngineToQuit) {
     Engine::get().reset();
-    SetLogQuiet(true);
-    UseNullRenderer(320, 200);
-    ClearQuitSignal();
+    setLogQuiet(true);
+    useNullRenderer(320, 200);
+    clearQuitSignal();
     Engine::get().runFrame(0.02f);
     EXPECT_FALSE(Engine::get().quitRequested());
     EXPECT_EQ(RenderTarget::width(), 320);
     EXPECT_EQ(InputState::get().screenHeight, 200);
     std::raise(SIGINT);
-    EXPECT_TRUE(QuitSignalRaised());
+    EXPECT_TRUE(quitSignalRaised());
     Engine::get().runFrame(0.02f);
     EXPECT_TRUE(Engine::get().quitRequested());
-    ClearQuitSignal();
+    clearQuitSignal();
     Engine::get().reset();
-    SetLogQuiet(false);
+    setLogQuiet(false);
 }
 
 // Real SDL events through a hidden window; skipped where no GL window can be made.
@@ -151,16 +151,16 @@ class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::get().reset();
-        SetLogQuiet(true);
+        setLogQuiet(true);
         WindowOptions o;
         o.width = 400;
         o.height = 300;
         o.hidden = true;
-        if (!OpenGameWindow(o)) GTEST_SKIP() << "no OpenGL window here (no display?)";
+        if (!openGameWindow(o)) GTEST_SKIP() << "no OpenGL window here (no display?)";
     }
     void TearDown() override {
         Engine::get().reset();
-        SetLogQuiet(false);
+        setLogQuiet(false);
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 };
@@ -192,9 +192,9 @@ TEST_F(SdlWindowTest, EventsReachTheInputState) {
     EXPECT_TRUE(input::keyHeld(Key::W));
     EXPECT_TRUE(InputState::get().mouseDown);
     EXPECT_NEAR(InputState::get().mousePosition.y, static_cast<float>(h) * (300.0f - 30.0f) / 300.0f, 1.0f);
-    ASSERT_EQ(input::Touches().size(), 1u);
-    EXPECT_EQ(input::Touches()[0].id, 7);
-    EXPECT_NEAR(input::Touches()[0].position.y, 0.75f * static_cast<float>(h), 1.0f);
+    ASSERT_EQ(input::touches().size(), 1u);
+    EXPECT_EQ(input::touches()[0].id, 7);
+    EXPECT_NEAR(input::touches()[0].position.y, 0.75f * static_cast<float>(h), 1.0f);
 
     SDL_Event up{};
     up.type = SDL_KEYUP;
@@ -251,16 +251,16 @@ TEST_F(SdlWindowTest, F12SavesAScreenshotUnderXdgDataHome) {
 // the new drawable size; F11 again comes back.
 TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
     Engine::get().reset();
-    SetLogQuiet(true);
+    setLogQuiet(true);
     WindowOptions o;
     o.width = 320;
     o.height = 200;
-    if (!std::getenv("DISPLAY") || !OpenGameWindow(o)) {
-        SetLogQuiet(false);
+    if (!std::getenv("DISPLAY") || !openGameWindow(o)) {
+        setLogQuiet(false);
         GTEST_SKIP() << "needs an X display";
     }
     Engine::get().runFrame(0.02f);
-    EXPECT_FALSE(IsFullscreen());
+    EXPECT_FALSE(isFullscreen());
     EXPECT_EQ(RenderTarget::width(), 320);
     auto pressF11 = [] {
         SDL_Event e{};
@@ -273,7 +273,7 @@ TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
         Engine::get().runFrame(0.02f);
     };
     pressF11();
-    EXPECT_TRUE(IsFullscreen());
+    EXPECT_TRUE(isFullscreen());
     SDL_DisplayMode mode;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
     for (int i = 0; i < 50 && RenderTarget::width() != mode.w; ++i) {
@@ -283,9 +283,9 @@ TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
     EXPECT_EQ(RenderTarget::width(), mode.w) << "the frame is drawn at the screen's size";
     EXPECT_EQ(InputState::get().screenHeight, mode.h);
     pressF11();
-    EXPECT_FALSE(IsFullscreen());
+    EXPECT_FALSE(isFullscreen());
     Engine::get().reset();
-    SetLogQuiet(false);
+    setLogQuiet(false);
 }
 
 }  // namespace
