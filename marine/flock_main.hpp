@@ -73,6 +73,8 @@ public:
     // Counters since the process began: calculations called back, and passes that found no request.
     static uint64_t CalculationCount();
     static uint64_t EmptyPassCount();
+    // The form the hot loops were built in: "sse2" or "portable" (plain C++). Both give the same results.
+    static const char* InstructionPath();
 
     // --- Worker thread ---
 

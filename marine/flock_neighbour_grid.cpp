@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(REEFDIVE_FLOCK_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -28,8 +28,9 @@ double Reach(float R) {
     return r * (1 + kRelativeSlack) + kAbsoluteSlack;
 }
 
-// Four lanes of the plain float arithmetic (GCC/Clang vector extensions: SSE2 here, NEON or wasm SIMD
-// elsewhere). The filter only has to be a superset of what the exact code acts on, and it is one with room to
+#if defined(REEFDIVE_FLOCK_SSE2)
+
+// Four lanes of the plain float arithmetic (GCC/Clang vector extensions over SSE2). The filter only has to be a superset of what the exact code acts on, and it is one with room to
 // spare.
 typedef float F4 __attribute__((vector_size(16)));
 typedef int I4 __attribute__((vector_size(16)));
@@ -37,12 +38,11 @@ typedef int I4 __attribute__((vector_size(16)));
 inline F4 Splat(float v) {
     return F4{v, v, v, v};
 }
+inline I4 SplatIndex(int i) {
+    return I4{i, i, i, i};
+}
 inline bool AnyLane(I4 m) {
-#if defined(__SSE2__)
     return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) != 0;
-#else
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
-#endif
 }
 
 // Scans the slots from k0 four at a time until past k1, at least once, appending every record within the
@@ -86,6 +86,46 @@ inline __m128i Cells4(__m128d lo, __m128d hi, double min, double inv, double top
     return _mm_unpacklo_epi64(cell(lo), cell(hi));
 }
 
+#else
+
+// The plain C++ form of the same filter and cell arithmetic, one record at a time.
+using F4 = float;
+using I4 = int;
+
+inline F4 Splat(float v) {
+    return v;
+}
+inline I4 SplatIndex(int i) {
+    return i;
+}
+
+// Scan4's plain form: the same slots, the same test, four at a time until past k1.
+inline int Scan4(const FlockNeighbourGrid::Slot* slots, int k0, int k1, F4 px, F4 py, F4 pz, F4 lim, I4 self,
+                 FlockNeighbourGrid::Candidate* out, int n) {
+    int k = k0;
+    do {
+        for (int l = 0; l < 4; ++l) {
+            const FlockNeighbourGrid::Slot& s = slots[k + l];
+            const float dx = px - s.x, dy = py - s.y, dz = pz - s.z;
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            out[n] = {s.id, Vec3(s.x, s.y, s.z)};
+            n += (d2 <= lim) & (s.id != self);
+        }
+        k += 4;
+    } while (k < k1);
+    return n;
+}
+
+// Cells4's per-lane rule: floor(c) clamped to 0..top, where an undefined c counts as 0 (as the SSE2 max
+// takes it).
+inline int ClampedCell(double c, double top) {
+    c = c > 0 ? c : 0.0;
+    c = c < top ? c : top;
+    return static_cast<int>(c);
+}
+
+#endif
+
 }  // namespace
 
 void FlockNeighbourGrid::Build(std::span<const FishBehaviour> agents, float cellSize, float xShare) {
@@ -108,8 +148,9 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     filedY_.resize(even + 4);
     filedZ_.resize(even + 4);
     size_t m = 0;
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), inf = _mm_set1_ps(INFINITY);
     size_t k = 0;
+#if defined(REEFDIVE_FLOCK_SSE2)
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), inf = _mm_set1_ps(INFINITY);
     for (; k + 4 <= even; k += 4) {
         const __m128 x = _mm_loadu_ps(px + k), y = _mm_loadu_ps(py + k), z = _mm_loadu_ps(pz + k);
         // |v| < infinity fails for infinities and NaN alike.
@@ -138,6 +179,7 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
             ++m;
         }
     }
+#endif
     for (; k < even; ++k) {
         if (!Finite(Vec3(px[k], py[k], pz[k]))) continue;
         pending_[m] = static_cast<int>(2 * k);
@@ -151,8 +193,9 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     {
         const float* axes[3] = {filedX_.data(), filedY_.data(), filedZ_.data()};
         for (int a = 0; a < 3; ++a) {
-            __m128 l4 = _mm_set1_ps(FLT_MAX), h4 = _mm_set1_ps(-FLT_MAX);
             size_t i = 0;
+#if defined(REEFDIVE_FLOCK_SSE2)
+            __m128 l4 = _mm_set1_ps(FLT_MAX), h4 = _mm_set1_ps(-FLT_MAX);
             for (; i + 4 <= m; i += 4) {
                 const __m128 v = _mm_loadu_ps(axes[a] + i);
                 l4 = _mm_min_ps(l4, v);
@@ -165,6 +208,7 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
                 lo[a] = std::min(lo[a], lv[l]);
                 hi[a] = std::max(hi[a], hv[l]);
             }
+#endif
             for (; i < m; ++i) {
                 lo[a] = std::min(lo[a], axes[a][i]);
                 hi[a] = std::max(hi[a], axes[a][i]);
@@ -222,10 +266,11 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
     starts_.assign(cells + 1, 0);
     cellOf_.resize(m + 4);
     {
+        size_t i = 0;
+#if defined(REEFDIVE_FLOCK_SSE2)
         // FiledCell four records at a time: the cell along each axis, then the index of the cell.
         alignas(16) int c3[3][4];
         const float* axes[3] = {filedX_.data(), filedY_.data(), filedZ_.data()};
-        size_t i = 0;
         for (; i + 4 <= m; i += 4) {
             for (int a = 0; a < 3; ++a) {
                 const __m128 v = _mm_loadu_ps(axes[a] + i);
@@ -239,6 +284,7 @@ void FlockNeighbourGrid::Build(const float* px, const float* py, const float* pz
                 ++starts_[c];
             }
         }
+#endif
         for (; i < m; ++i) {
             const int c = (FiledCell(filedZ_[i], 2) * dims_[1] + FiledCell(filedY_[i], 1)) * dims_[0] +
                           FiledCell(filedX_[i], 0);
@@ -330,7 +376,7 @@ int FlockNeighbourGrid::Collect(Vec3 p, float R, int index, int limit, Candidate
         if (box <= 0) return box;
     }
     const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z), lim = Splat(reach2);
-    const I4 self = {index, index, index, index};
+    const I4 self = SplatIndex(index);
     const Slot* slots = slots_.data();
     const int* starts = starts_.data();
     const int rowStep = dims_[0], slabStep = dims_[0] * dims_[1];
@@ -375,8 +421,10 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
     const Slot* slots = slots_.data();
     const int* starts = starts_.data();
     const int rowStep = dims_[0], slabStep = dims_[0] * dims_[1];
+#if defined(REEFDIVE_FLOCK_SSE2)
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 inf = _mm_set1_ps(INFINITY);
+#endif
     const int spare = capacity - room;
     int used = 0;
     constexpr int kChunk = 64;
@@ -387,6 +435,7 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
     const bool anyPoints = points_ > 0;
     for (int c0 = 0; c0 < count; c0 += kChunk) {
         const int chunk = std::min(kChunk, count - c0);
+#if defined(REEFDIVE_FLOCK_SSE2)
         for (int g = 0; g < chunk; g += 4) {
             // Four agents' search boxes at once, each lane SearchBox's own doubles: the cells of p - reach
             // through p + reach along each axis, clamped to the grid (AxisCell is monotone, so every record
@@ -420,6 +469,24 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
             _mm_store_si128(reinterpret_cast<__m128i*>(nearLane + g), _mm_castps_si128(nearMask));
             _mm_store_ps(lim4 + g, reach2);
         }
+#else
+        for (int l = 0; l < chunk; ++l) {
+            // The same boxes one agent at a time, in the same doubles.
+            const int k = c0 + l;
+            const float R = Rs[k];
+            const double reach = static_cast<double>(R > 0 ? R : 0.0f) * (1 + kRelativeSlack) + kAbsoluteSlack;
+            bool nearBox = reach <= nearReach3_;
+            const float v3[3] = {pxs[k], pys[k], pzs[k]};
+            for (int a = 0; a < 3; ++a) {
+                const double v = v3[a];
+                nearBox = nearBox && std::fabs(v3[a]) < INFINITY;
+                lo3[a][l] = ClampedCell((v - reach - min_[a]) * inv_[a], top_[a]);
+                hi3[a][l] = ClampedCell((v + reach - min_[a]) * inv_[a], top_[a]);
+            }
+            nearLane[l] = nearBox ? -1 : 0;
+            lim4[l] = static_cast<float>(reach * reach);
+        }
+#endif
         // Each agent's first row and the shape of its box, worked out ahead of the search loop, which then
         // keeps fewer values at hand.
         for (int l = 0; l < chunk; ++l) {
@@ -439,7 +506,7 @@ REEFDIVE_FLOCK_HOT int FlockNeighbourGrid::CollectBlock(const float* pxs, const 
                 n = Collect(Vec3(pxs[k], pys[k], pzs[k]), Rs[k], index, limit, o);
             } else {
                 const F4 px = Splat(pxs[k]), py = Splat(pys[k]), pz = Splat(pzs[k]), lim = Splat(lim4[l]);
-                const I4 self = {index, index, index, index};
+                const I4 self = SplatIndex(index);
                 const int width = rowWidth[l], dy = spanY[l], dz = spanZ[l];
                 const int* first = starts + firstRow[l];
                 // The rows are distinct, so the scans write every slot at most once plus four lanes past

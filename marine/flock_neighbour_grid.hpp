@@ -10,23 +10,7 @@
 #include <vector>
 
 #include "marine/fish_behaviour.hpp"
-
-// The hot flock functions are built twice, for AVX2 and for baseline x86-64, and the loader picks one
-// when the program starts. Sanitizer builds get the baseline only: the loader asks which one to use before
-// the sanitizer's runtime is up, and the instrumented question crashes.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define REEFDIVE_FLOCK_BASELINE_ONLY 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define REEFDIVE_FLOCK_BASELINE_ONLY 1
-#endif
-#if defined(REEFDIVE_FLOCK_BASELINE_ONLY)
-#define REEFDIVE_FLOCK_HOT
-#else
-#define REEFDIVE_FLOCK_HOT __attribute__((target_clones("avx2", "default")))
-#endif
+#include "marine/flock_simd.hpp"
 
 namespace dive {
 

@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "marine/flock_main.hpp"
+#include "marine/flock_simd.hpp"
+
+#if defined(REEFDIVE_FLOCK_SSE2)
 #include <emmintrin.h>
 #include <xmmintrin.h>
-
-#include "marine/flock_main.hpp"
+#endif
 
 namespace dive {
 
@@ -103,6 +106,14 @@ inline void SteerAgent(FishBehaviour& a, float separationScale, bool forceGroupA
 
 }  // namespace
 
+const char* FlockMain::InstructionPath() {
+#if defined(REEFDIVE_FLOCK_SSE2)
+    return "sse2";
+#else
+    return "portable";
+#endif
+}
+
 Vec3 FlockMain::Seek(Vec3 target, Vec3 position, Vec3 velocity, float speed) {
     // A fish never steers toward a point above y = -5.
     Vec3 t{target.x, std::min(target.y, -5.0f), target.z};
@@ -153,6 +164,25 @@ namespace {
 #error "the flock steering must round like the plain loop: build it without -ffast-math"
 #endif
 
+// How many agents go through the three passes together: their records and the block's lanes stay in the
+// first-level cache between the passes.
+constexpr int kBlock = 64;
+
+// One block's agents as structure-of-arrays copies, padded to whole lanes (and three lanes more for the
+// neighbour search, which may start a group at any agent).
+struct Block {
+    static constexpr int kRoom = kBlock + 4;
+    alignas(16) float px[kRoom], py[kRoom], pz[kRoom], reach[kRoom];
+    alignas(16) float dx[kRoom], dy[kRoom], dz[kRoom];
+    alignas(16) float speed[kRoom];
+    alignas(16) uint32_t seek[kRoom], out[kRoom];       // all ones or zero, as lane masks
+    alignas(16) float vx[kRoom], vy[kRoom], vz[kRoom];  // the seek term
+    alignas(16) float sx[kRoom], sy[kRoom], sz[kRoom];  // the separation term
+    int found[kRoom];                                   // candidates per agent, or -1 for the plain loop
+};
+
+#if defined(REEFDIVE_FLOCK_SSE2)
+
 // Four agents at once, lane by lane the plain loop's own operations in its own order (SSE2, which every
 // x86-64 has; ISO C++ mode keeps the compiler from fusing multiplies into adds). Each lane therefore rounds
 // exactly like the scalar code.
@@ -193,23 +223,6 @@ inline Lanes SteerFromRest(const Lanes& desired) {
     return {Select(cut, clamped.x, s.x), Select(cut, clamped.y, s.y), Select(cut, clamped.z, s.z)};
 }
 
-// How many agents go through the three passes together: their records and the block's lanes stay in the
-// first-level cache between the passes.
-constexpr int kBlock = 64;
-
-// One block's agents as structure-of-arrays copies, padded to whole lanes (and three lanes more for the
-// neighbour search, which may start a group at any agent).
-struct Block {
-    static constexpr int kRoom = kBlock + 4;
-    alignas(16) float px[kRoom], py[kRoom], pz[kRoom], reach[kRoom];
-    alignas(16) float dx[kRoom], dy[kRoom], dz[kRoom];
-    alignas(16) float speed[kRoom];
-    alignas(16) uint32_t seek[kRoom], out[kRoom];       // all ones or zero, as lane masks
-    alignas(16) float vx[kRoom], vy[kRoom], vz[kRoom];  // the seek term
-    alignas(16) float sx[kRoom], sy[kRoom], sz[kRoom];  // the separation term
-    int found[kRoom];                                   // candidates per agent, or -1 for the plain loop
-};
-
 inline __m128 Load(const float* p) {
     return _mm_load_ps(p);
 }
@@ -232,6 +245,12 @@ inline void SeekLanes(Block& b, int k, bool forceGroupArea) {
     _mm_store_ps(b.vx + k, _mm_and_ps(seekMask, _mm_add_ps(zero, s.x)));
     _mm_store_ps(b.vy + k, _mm_and_ps(seekMask, _mm_add_ps(zero, s.y)));
     _mm_store_ps(b.vz + k, _mm_and_ps(seekMask, _mm_add_ps(zero, s.z)));
+}
+
+inline void ClearSeparation(Block& b, int k) {
+    _mm_store_ps(b.sx + k, _mm_setzero_ps());
+    _mm_store_ps(b.sy + k, _mm_setzero_ps());
+    _mm_store_ps(b.sz + k, _mm_setzero_ps());
 }
 
 // Steps 3.4-3.7 for `lanes` agents from `first` on: the weighted separation, the heading, the write-back.
@@ -260,6 +279,43 @@ inline void FinishLanes(const Block& b, int k, int lanes, bool forceGroupArea, f
     }
 }
 
+#else
+
+// The same three steps one agent at a time, in the plain loop's own operations.
+inline void SeekLanes(Block& b, int k, bool forceGroupArea) {
+    for (int l = k; l < k + 4; ++l) {
+        Vec3 v = FlockMain::vzero;
+        if (b.seek[l]) {
+            Vec3 s = FlockMain::Seek({b.dx[l], b.dy[l], b.dz[l]}, {b.px[l], b.py[l], b.pz[l]}, FlockMain::vzero,
+                                     b.speed[l]);
+            if (forceGroupArea) s = s * (b.out[l] ? 3.0f : 1.0f);
+            v = v + s;
+        }
+        b.vx[l] = v.x;
+        b.vy[l] = v.y;
+        b.vz[l] = v.z;
+    }
+}
+
+inline void ClearSeparation(Block& b, int k) {
+    for (int l = k; l < k + 4; ++l) b.sx[l] = b.sy[l] = b.sz[l] = 0.0f;
+}
+
+inline void FinishLanes(const Block& b, int k, int lanes, bool forceGroupArea, float separationScale,
+                        FishBehaviour* first) {
+    for (int l = 0; l < lanes; ++l) {
+        const int i = k + l;
+        const Vec3 pos{b.px[i], b.py[i], b.pz[i]};
+        const float w = (forceGroupArea && b.out[i]) ? 0.5f : separationScale;
+        FishBehaviour& a = first[l];
+        a.velocity = Vec3(b.vx[i], b.vy[i], b.vz[i]) + Vec3(b.sx[i], b.sy[i], b.sz[i]) * w;
+        a.targetDirection = unit((pos + a.velocity * 1.4f) - pos);
+        a.targetDirectionMagnitude = a.targetDirection.length();
+    }
+}
+
+#endif
+
 static_assert(offsetof(FishBehaviour, targetDirection) ==
               offsetof(FishBehaviour, velocity) + 3 * sizeof(float));
 static_assert(offsetof(FishBehaviour, targetDirectionMagnitude) ==
@@ -268,8 +324,9 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
 }  // namespace
 
-// Built for AVX2 as well, like the neighbour search. Neither build fuses a multiply into an add (AVX2 does
-// not bring FMA, and ISO C++ mode keeps contraction off), so both round exactly like the plain loop.
+// Built for AVX2 as well on x86-64, like the neighbour search. No build fuses a multiply into an add (AVX2
+// does not bring FMA, and the flock sources are compiled with contraction off), so every form rounds exactly
+// like the plain loop.
 REEFDIVE_FLOCK_HOT void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
                                              bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& ws) {
     const size_t n = behaviours.size();
@@ -350,11 +407,7 @@ REEFDIVE_FLOCK_HOT void FlockMain::Calculate(std::vector<FishBehaviour>& behavio
         for (int k = m; k < Block::kRoom; ++k) copy(k, first[m - 1]);
         for (int k = 0; k < padded; k += 4) SeekLanes(b, k, forceGroupAreaDestination);
         // Most agents of a spread school have nobody within reach: their separation term stays zero.
-        for (int k = 0; k < padded; k += 4) {
-            _mm_store_ps(b.sx + k, _mm_setzero_ps());
-            _mm_store_ps(b.sy + k, _mm_setzero_ps());
-            _mm_store_ps(b.sz + k, _mm_setzero_ps());
-        }
+        for (int k = 0; k < padded; k += 4) ClearSeparation(b, k);
         for (int done = 0; done < m;) {
             const int got =
                 grid.CollectBlock(b.px + done, b.py + done, b.pz + done, b.reach + done, b0 + done, m - done,
