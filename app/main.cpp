@@ -23,6 +23,8 @@
 #include "platform/math/random.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_loader.hpp"
+#include "platform/stats/frame_stats.hpp"
+#include "platform/stats/frame_stats_system.hpp"
 #include "platform/storage/active_build_settings.hpp"
 #include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     installUiSystem();
     installAnimationSystem();
     installAdSystem();
+    installFrameStats();
     if (!opt.inputScript.empty()) {
         try {
             installScriptedInput(std::make_shared<ScriptedInput>(ScriptedInput::fromFile(opt.inputScript)));
@@ -155,7 +158,16 @@ int main(int argc, char** argv) {
                               {"wall_seconds", wall},
                               {"objects", World::get().objectCount()},
                               {"exit", exitReason}};
+    if (opt.stats) {
+        const FrameFigures f = frameStats().run();
+        auto hundredths = [](double v) { return std::round(v * 100.0) / 100.0; };
+        summary["fps"] = hundredths(f.fps);
+        summary["frame_ms_median"] = hundredths(f.medianMs);
+        summary["frame_ms_p99"] = hundredths(f.p99Ms);
+        summary["draw_calls"] = std::round(f.drawCalls * 10.0) / 10.0;
+        summary["triangles"] = std::round(f.triangles);
+    }
     engine.reset();
-    if (opt.headless) std::cout << summary.dump() << std::endl;
+    if (opt.headless || opt.stats) std::cout << summary.dump() << std::endl;
     return 0;
 }

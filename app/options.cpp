@@ -54,9 +54,12 @@ An underwater exploration game: pick a dive site, jump off the boat, find the tr
       --offline-ads       the rewarded video is never ready, as when offline
       --mute              no sound output
       --input-script FILE scripted input for a headless run (JSON)
+      --stats             at exit print frame statistics as one JSON line (fps, frame time median and 99th
+                          percentile in ms, draw calls and triangles per frame); with --headless they join
+                          the summary line
 
-Keys: W/A/D or the up arrow swim, Space/E up, Shift/Q down, C sinks slowly, V switches the view,
-Escape opens the in-dive menu, F11 fullscreen, F12 screenshot.
+Keys: W/A/D swim, Space/E/Up rise, Shift/Q/C/Down sink, V switches the view,
+Escape opens the in-dive menu, F3 frame statistics, F11 fullscreen, F12 screenshot.
 )";
 }
 
@@ -82,7 +85,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     std::map<std::string, bool*> flags = {{"--help", &o.help},         {"-h", &o.help},
                                           {"--version", &o.version},   {"--headless", &o.headless},
                                           {"--fullscreen", &o.fullscreen}, {"--offline-ads", &o.offlineAds},
-                                          {"--mute", &o.mute}};
+                                          {"--mute", &o.mute},         {"--stats", &o.stats}};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
         std::string value;

@@ -27,6 +27,7 @@ struct AppOptions {
     float frameStep = 1.0f / 60.0f;
     bool mute = false;
     std::string inputScript;
+    bool stats = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and writes the reason to `error`.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/alsa_quiet.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/log/log.hpp"
 
@@ -111,6 +112,7 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> openSdlAudioBackend(AudioMixer& mixer, std::string& whyNot) {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = std::string("SDL audio did not start: ") + SDL_GetError();
         return nullptr;
@@ -119,6 +121,7 @@ std::unique_ptr<AudioBackend> openSdlAudioBackend(AudioMixer& mixer, std::string
     SDL_AudioDeviceID device = openDevice(mixer, have);
     if (device == 0) {
         whyNot = std::string("no audio device could be opened: ") + SDL_GetError();
+        if (std::string alsa = takeAlsaMessage(); !alsa.empty()) whyNot += " (ALSA: " + alsa + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -12,8 +12,8 @@ public:
     // --lang: wins over everything the system says. Empty clears it. A value that is not a language code
     // ("ru", "ru_RU.UTF-8", "pt-BR" are fine) is ignored with a warning and returns false.
     static bool setLanguageOverride(std::string_view code);
-    // Two-letter lower-case code: the override, else the system's preferred locales, else LC_ALL / LC_MESSAGES /
-    // LANG; "en" when nothing is known.
+    // Two-letter lower-case code: the override, else the first set of LC_ALL / LC_MESSAGES / LANG, else the first
+    // usable entry of LANGUAGE, else the system's preferred locales; "en" when nothing is known.
     static std::string language();
     static bool isRussian() { return language() == "ru"; }
 

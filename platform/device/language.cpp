@@ -43,10 +43,12 @@ std::string Device::language() {
         sources.override = g_override;
     }
     if (sources.override.empty()) {
-        sources.preferred = systemPreferredLocales();
         sources.lcAll = env("LC_ALL");
         sources.lcMessages = env("LC_MESSAGES");
         sources.lang = env("LANG");
+        sources.languageList = env("LANGUAGE");
+        // On a desktop the environment is the player's word; the system list speaks where there is none.
+        if (environmentIsSilent(sources)) sources.preferred = systemPreferredLocales();
     }
     return resolveLanguage(sources);
 }

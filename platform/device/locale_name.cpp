@@ -15,14 +15,33 @@ std::optional<std::string> languageFromLocaleName(std::string_view name) {
     return code;
 }
 
+namespace {
+
+std::optional<std::string> firstInList(std::string_view list) {
+    while (!list.empty()) {
+        const size_t colon = list.find(':');
+        if (auto code = languageFromLocaleName(list.substr(0, colon))) return code;
+        if (colon == std::string_view::npos) break;
+        list.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool environmentIsSilent(const LanguageSources& s) {
+    return s.lcAll.empty() && s.lcMessages.empty() && s.lang.empty() && !firstInList(s.languageList);
+}
+
 std::string resolveLanguage(const LanguageSources& sources) {
     if (!sources.override.empty()) return sources.override;
-    for (const auto& locale : sources.preferred)
-        if (auto code = languageFromLocaleName(locale)) return *code;
     for (const std::string* var : {&sources.lcAll, &sources.lcMessages, &sources.lang}) {
         if (var->empty()) continue;
         return languageFromLocaleName(*var).value_or("en");
     }
+    if (auto code = firstInList(sources.languageList)) return *code;
+    for (const auto& locale : sources.preferred)
+        if (auto code = languageFromLocaleName(locale)) return *code;
     return "en";
 }
 

@@ -12,13 +12,19 @@ namespace dive {
 std::optional<std::string> languageFromLocaleName(std::string_view name);
 
 struct LanguageSources {
-    std::string override;                // already a two-letter code, or empty
-    std::vector<std::string> preferred;  // the system's preferred locales, most wanted first
+    std::string override;  // already a two-letter code, or empty
     std::string lcAll, lcMessages, lang;
+    std::string languageList;            // LANGUAGE: locale names separated by colons, most wanted first
+    std::vector<std::string> preferred;  // what the system says it prefers, most wanted first
 };
 
-// The first source that knows, in the order of the fields; "en" when none does. Of the environment the first
-// non-empty variable decides, as in POSIX: LC_ALL=C means untranslated even when LANG says otherwise.
+// The order desktop programs use: the override; then the first non-empty of LC_ALL, LC_MESSAGES and LANG decides
+// (so LC_ALL=C means untranslated even when LANG says otherwise); with none of them set, the first usable entry of
+// LANGUAGE; then the system's preferred locales (where there is no such environment, as in a browser); else "en".
 std::string resolveLanguage(const LanguageSources& sources);
+
+// Whether the environment part of `sources` (the three variables and LANGUAGE) names nothing at all, so the
+// system's preferred locales are worth asking for.
+bool environmentIsSilent(const LanguageSources& sources);
 
 }  // namespace dive

@@ -9,6 +9,7 @@
 #include "platform/ui/font_library.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/sprites.hpp"
+#include "platform/ui/stats_overlay.hpp"
 
 namespace dive {
 
@@ -56,6 +57,8 @@ void UiSystem::render() {
     list.clear();
     buildUiFrame(drawFrame_, &list);
     if (AdCover* cover = activeAdCover()) cover->emit(list);
+    if (frameStatsOverlayShown())
+        emitFrameStatsOverlay(list, frameStatsReadout(), InputState::get().screenWidth, InputState::get().screenHeight);
 }
 
 void UiSystem::sceneUnloaded() {

@@ -29,30 +29,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"e", std::nullopt}, LocaleCase{"_RU", std::nullopt},
                       LocaleCase{".UTF-8", std::nullopt}, LocaleCase{"russian", std::nullopt}));
 
-struct SourcesCase {
-    const char* label;
-    LanguageSources sources;
-    const char* expected;
-};
-
-class LanguageOrder : public ::testing::TestWithParam<SourcesCase> {};
-
-TEST_P(LanguageOrder, FirstSourceThatKnowsWins) { EXPECT_EQ(resolveLanguage(GetParam().sources), GetParam().expected); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Sources, LanguageOrder,
-    ::testing::Values(
-        SourcesCase{"OverrideBeatsEverything", {"de", {"ru_RU"}, "ru_RU.UTF-8", "", ""}, "de"},
-        SourcesCase{"PreferredBeatsEnvironment", {"", {"ru"}, "en_US.UTF-8", "", ""}, "ru"},
-        SourcesCase{"FirstUsablePreferred", {"", {"C", "uk", "ru"}, "", "", ""}, "uk"},
-        SourcesCase{"UnusablePreferredFallsToEnvironment", {"", {"C", "POSIX"}, "", "", "ru_RU.UTF-8"}, "ru"},
-        SourcesCase{"LcAllBeatsLang", {"", {}, "fr_FR.UTF-8", "", "ru_RU.UTF-8"}, "fr"},
-        SourcesCase{"LcMessagesBeatsLang", {"", {}, "", "ru_RU.UTF-8", "de_DE.UTF-8"}, "ru"},
-        SourcesCase{"LangAlone", {"", {}, "", "", "ru_RU.UTF-8"}, "ru"},
-        SourcesCase{"LcAllCMeansUntranslated", {"", {}, "C", "", "ru_RU.UTF-8"}, "en"},
-        SourcesCase{"NothingKnown", {"", {}, "", "", ""}, "en"},
-        SourcesCase{"OnlyPosix", {"", {}, "", "", "POSIX"}, "en"}),
-    [](const auto& p) { return std::string(p.param.label); });
+// Where the environment says nothing (a browser, some desktops) the system's own list decides.
+TEST(LanguageOrder, SystemPreferredLocalesOnlyWhenTheEnvironmentIsSilent) {
+    LanguageSources s;
+    s.preferred = {"C", "uk", "ru"};
+    EXPECT_TRUE(environmentIsSilent(s));
+    EXPECT_EQ(resolveLanguage(s), "uk") << "the first usable preferred locale";
+    s.languageList = "C";
+    EXPECT_TRUE(environmentIsSilent(s)) << "a LANGUAGE with nothing usable says nothing";
+    EXPECT_EQ(resolveLanguage(s), "uk");
+    s.lang = "de_DE.UTF-8";
+    EXPECT_FALSE(environmentIsSilent(s));
+    EXPECT_EQ(resolveLanguage(s), "de");
+    s.override = "ru";
+    EXPECT_EQ(resolveLanguage(s), "ru");
+}
 
 class DeviceLanguage : public ::testing::Test {
 protected:
@@ -64,20 +55,38 @@ protected:
     test::ScopedEnv env;
 };
 
-TEST_F(DeviceLanguage, ComesFromTheSystemLocale) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU.UTF-8", "ru"}, {"de_DE.UTF-8", "de"}, {"uk_UA.UTF-8", "uk"}, {"C", "en"}, {"C.UTF-8", "en"}};
-    for (const auto& [lang, expected] : cases) {
-        env.set("LANG", lang);
-        EXPECT_EQ(Device::language(), expected) << "LANG=" << lang;
-        EXPECT_EQ(Device::isRussian(), std::string(expected) == "ru") << "LANG=" << lang;
+// LC_ALL wins, then LC_MESSAGES, then LANG; LANGUAGE's list only when none of the three is set.
+TEST_F(DeviceLanguage, TheEnvironmentInDesktopOrder) {
+    struct Case {
+        const char *lcAll, *lcMessages, *lang, *language, *expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "ru_RU.UTF-8", nullptr, "ru"},
+        {nullptr, nullptr, "de_DE.UTF-8", nullptr, "de"},
+        {nullptr, nullptr, "C.UTF-8", nullptr, "en"},
+        {"ru_RU.UTF-8", nullptr, "en_US.UTF-8", nullptr, "ru"},
+        {"de_DE.UTF-8", nullptr, "ru_RU.UTF-8", nullptr, "de"},
+        {"de_DE.UTF-8", "ru_RU.UTF-8", "uk_UA.UTF-8", "ru", "de"},
+        {nullptr, "ru_RU.UTF-8", "en_US.UTF-8", nullptr, "ru"},
+        {"", "ru_RU.UTF-8", "en_US.UTF-8", nullptr, "ru"},
+        {nullptr, nullptr, "en_US.UTF-8", "ru", "en"},
+        {nullptr, nullptr, nullptr, "uk:ru", "uk"},
+        {nullptr, nullptr, nullptr, "C:ru_RU:en", "ru"},
+        {nullptr, nullptr, "", "ru", "ru"},
+        {"C", nullptr, "ru_RU.UTF-8", nullptr, "en"},
+        {"POSIX", "ru_RU.UTF-8", nullptr, nullptr, "en"},
+    };
+    for (const Case& c : cases) {
+        env.set("LC_ALL", c.lcAll);
+        env.set("LC_MESSAGES", c.lcMessages);
+        env.set("LANG", c.lang);
+        env.set("LANGUAGE", c.language);
+        auto show = [](const char* v) { return v ? '"' + std::string(v) + '"' : std::string("unset"); };
+        EXPECT_EQ(Device::language(), c.expected) << "LC_ALL=" << show(c.lcAll) << " LC_MESSAGES="
+                                                  << show(c.lcMessages) << " LANG=" << show(c.lang)
+                                                  << " LANGUAGE=" << show(c.language);
+        EXPECT_EQ(Device::isRussian(), std::string(c.expected) == "ru");
     }
-}
-
-// On Linux SDL reads LANGUAGE, which our environment fallback does not: this shows its answer reaches the game.
-TEST_F(DeviceLanguage, TheSystemPreferredLocalesAreAsked) {
-    env.set("LANGUAGE", "uk:ru");
-    EXPECT_EQ(Device::language(), "uk");
 }
 
 TEST_F(DeviceLanguage, NothingKnownMeansEnglish) {
