@@ -127,10 +127,9 @@ void FlockMain::CalculateBehaviours() {
         return;
     }
     FlockCalculationRequest& r = s.the_request;
-    // Fish do not flee: an evade term against the predators would never reach the velocity, so it is
-    // left out, which changes no result and keeps this thread off the predators' positions, which the main
-    // thread writes.
-    Calculate(r.behaviours, r.separationScale, r.forceGroupAreaDestination, s.rng, s.workspace);
+    // Flight reads the predators' positions as the controller copied them into the request, never the
+    // predators themselves, which the main thread moves meanwhile.
+    Calculate(r.behaviours, r.separationScale, r.forceGroupAreaDestination, s.rng, s.workspace, r.predatorReach);
     has_request.store(false, std::memory_order_release);
     if (r.callback) r.callback(r.behaviours);
     s.calculations.fetch_add(1, std::memory_order_release);

@@ -88,6 +88,11 @@ public:
 
     // Steer toward target with its y limited to at most -5, at the given speed.
     static Vec3 Seek(Vec3 target, Vec3 position, Vec3 velocity, float speed);
+    // Steer away from a predator (its y limited to at most -10) at the given speed.
+    static Vec3 Evade(Vec3 predator, Vec3 position, Vec3 velocity, float speed);
+    // How much flight outweighs the other terms: a fish within a predator's reach turns away from it even
+    // while it seeks.
+    static constexpr float kFleeWeight = 2.0f;
     // desiredVelocity - velocity, cut to length 0.5.
     static Vec3 Steer(Vec3 desiredVelocity, Vec3 velocity);
     // unit(v) * maxLength when |v| > maxLength, else v.
@@ -103,15 +108,20 @@ public:
 
     // --- One school's steering ---
 
-    // Steps 2-3 of one calculation over a list, with the plain pairwise loop: the reference.
+    // Steps 2-3 of one calculation over a list, with the plain pairwise loop: the reference. Between the
+    // seek and the separation term, an agent that is not out of bounds flees every predator whose reach
+    // (distance <= radius) it is in; with none in reach the results are the plain seek-and-separate ones.
     static void CalculateReference(std::vector<FishBehaviour>& behaviours, float separationScale,
-                                   bool forceGroupAreaDestination, Rng& rng);
+                                   bool forceGroupAreaDestination, Rng& rng,
+                                   std::span<const PredatorReach> predators = {});
     // The same results, bit for bit and draw for draw, with neighbours found through a uniform grid. This is
     // what the worker runs.
     static void Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
-                          bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& workspace);
+                          bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& workspace,
+                          std::span<const PredatorReach> predators = {});
     static void Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
-                          bool forceGroupAreaDestination, Rng& rng);
+                          bool forceGroupAreaDestination, Rng& rng,
+                          std::span<const PredatorReach> predators = {});
 };
 
 }  // namespace dive

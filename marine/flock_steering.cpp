@@ -86,16 +86,30 @@ inline Vec3 FinishSeparation(const FishBehaviour& agent, const SeparationSum& ac
     return FinishSeparation(agent.speed, agent.velocity, acc);
 }
 
+// Flight, after the seek term: away from every predator whose reach the agent is in, unless the agent is out
+// of bounds (then it heads home first). The one place flight is computed, for the plain loop and the grid
+// path alike.
+inline Vec3 AddFlight(Vec3 velocity, Vec3 position, bool outOfBounds, float speed,
+                      std::span<const PredatorReach> predators) {
+    if (outOfBounds) return velocity;
+    for (const PredatorReach& p : predators) {
+        if (!((position - p.position).length() <= p.radius)) continue;
+        velocity = velocity + FlockMain::Evade(p.position, position, FlockMain::vzero, speed) * FlockMain::kFleeWeight;
+    }
+    return velocity;
+}
+
 // Steps 3.1-3.6 of one calculation for one agent, with the separation term supplied by the caller.
 template <class SeparationFn>
 inline void SteerAgent(FishBehaviour& a, float separationScale, bool forceGroupArea,
-                       SeparationFn&& separate) {
+                       std::span<const PredatorReach> predators, SeparationFn&& separate) {
     a.velocity = FlockMain::vzero;
     if (a.seek) {
         Vec3 s = FlockMain::Seek(a.destination, a.currentPos, a.velocity, a.speed);
         if (forceGroupArea) s = s * (a.outOfBounds ? 3.0f : 1.0f);
         a.velocity = a.velocity + s;
     }
+    if (!predators.empty()) a.velocity = AddFlight(a.velocity, a.currentPos, a.outOfBounds, a.speed, predators);
     // The separation sees the seek term already in the agent's velocity.
     Vec3 sep = separate(static_cast<const FishBehaviour&>(a));
     float w = (forceGroupArea && a.outOfBounds) ? 0.5f : separationScale;
@@ -119,6 +133,13 @@ Vec3 FlockMain::Seek(Vec3 target, Vec3 position, Vec3 velocity, float speed) {
     Vec3 t{target.x, std::min(target.y, -5.0f), target.z};
     Vec3 desiredVelocity = unit(t - position) * speed;
     return Steer(desiredVelocity, velocity);
+}
+
+Vec3 FlockMain::Evade(Vec3 predator, Vec3 position, Vec3 velocity, float speed) {
+    // Fleeing from a point no higher than y = -10 keeps a fish under a predator near the surface from being
+    // chased up into the depth limit.
+    const Vec3 from{predator.x, std::min(predator.y, -10.0f), predator.z};
+    return Steer(unit(position - from) * speed, velocity);
 }
 
 Vec3 FlockMain::Steer(Vec3 desiredVelocity, Vec3 velocity) {
@@ -148,10 +169,11 @@ Vec3 FlockMain::Separate(const FishBehaviour& agent, std::span<const FishBehavio
 }
 
 void FlockMain::CalculateReference(std::vector<FishBehaviour>& behaviours, float separationScale,
-                                   bool forceGroupAreaDestination, Rng& rng) {
+                                   bool forceGroupAreaDestination, Rng& rng,
+                                   std::span<const PredatorReach> predators) {
     for (size_t i = 0; i < behaviours.size(); ++i) {
         FishBehaviour a = behaviours[i];
-        SteerAgent(a, separationScale, forceGroupAreaDestination, [&](const FishBehaviour& agent) {
+        SteerAgent(a, separationScale, forceGroupAreaDestination, predators, [&](const FishBehaviour& agent) {
             return Separate(agent, behaviours, static_cast<int>(behaviours.size()), static_cast<int>(i), rng);
         });
         behaviours[i] = a;
@@ -328,10 +350,11 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float));
 // does not bring FMA, and the flock sources are compiled with contraction off), so every form rounds exactly
 // like the plain loop.
 REEFDIVE_FLOCK_HOT void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
-                                             bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& ws) {
+                                             bool forceGroupAreaDestination, Rng& rng, FlockWorkspace& ws,
+                                             std::span<const PredatorReach> predators) {
     const size_t n = behaviours.size();
     if (n < kGridMinRecords) {
-        CalculateReference(behaviours, separationScale, forceGroupAreaDestination, rng);
+        CalculateReference(behaviours, separationScale, forceGroupAreaDestination, rng, predators);
         return;
     }
     // Cells sized after the typical separation distance of the records that can be neighbours (the median, so
@@ -406,6 +429,15 @@ REEFDIVE_FLOCK_HOT void FlockMain::Calculate(std::vector<FishBehaviour>& behavio
         // Lanes past the end compute on copies of the last agent and are never written back.
         for (int k = m; k < Block::kRoom; ++k) copy(k, first[m - 1]);
         for (int k = 0; k < padded; k += 4) SeekLanes(b, k, forceGroupAreaDestination);
+        if (!predators.empty()) {
+            for (int k = 0; k < m; ++k) {
+                const Vec3 v = AddFlight(Vec3(b.vx[k], b.vy[k], b.vz[k]), Vec3(b.px[k], b.py[k], b.pz[k]),
+                                         b.out[k] != 0, b.speed[k], predators);
+                b.vx[k] = v.x;
+                b.vy[k] = v.y;
+                b.vz[k] = v.z;
+            }
+        }
         // Most agents of a spread school have nobody within reach: their separation term stays zero.
         for (int k = 0; k < padded; k += 4) ClearSeparation(b, k);
         for (int done = 0; done < m;) {
@@ -443,9 +475,9 @@ REEFDIVE_FLOCK_HOT void FlockMain::Calculate(std::vector<FishBehaviour>& behavio
 }
 
 void FlockMain::Calculate(std::vector<FishBehaviour>& behaviours, float separationScale,
-                          bool forceGroupAreaDestination, Rng& rng) {
+                          bool forceGroupAreaDestination, Rng& rng, std::span<const PredatorReach> predators) {
     FlockWorkspace ws;
-    Calculate(behaviours, separationScale, forceGroupAreaDestination, rng, ws);
+    Calculate(behaviours, separationScale, forceGroupAreaDestination, rng, ws, predators);
 }
 
 }  // namespace dive

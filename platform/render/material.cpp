@@ -11,7 +11,7 @@ static uint32_t nextMaterialId() {
     return next++;
 }
 
-static constexpr std::string_view kShaders[] = {"Lit", "UnlitAdditive", "Sprite", "Projector", "Water"};
+static constexpr std::string_view kShaders[] = {"Lit", "Fish", "UnlitAdditive", "Sprite", "Projector", "Water"};
 
 bool Material::isKnownShader(std::string_view shader) {
     for (auto s : kShaders)
@@ -55,7 +55,7 @@ Material& Material::operator=(const Material& o) {
 void Material::setShader(std::string shader) {
     if (!isKnownShader(shader)) {
         logWarning("material '", name, "': unknown shader '", shader,
-                   "' (known: Lit, UnlitAdditive, Sprite, Projector, Water); using Lit");
+                   "' (known: Lit, Fish, UnlitAdditive, Sprite, Projector, Water); using Lit");
         shader = "Lit";
     }
     shader_ = std::move(shader);
@@ -64,9 +64,10 @@ void Material::setShader(std::string shader) {
 }
 
 void Material::applyShaderDefaults() {
-    if (shader_ == "Lit") {
+    if (shader_ == "Lit" || shader_ == "Fish") {
         blend = BlendMode::Opaque;
-        cull = CullMode::Back;
+        // Fins are single sheets, seen from both sides.
+        cull = shader_ == "Fish" ? CullMode::Off : CullMode::Back;
         depthWrite = true;
         renderQueue = RenderQueue::Geometry;
     } else if (shader_ == "UnlitAdditive" || shader_ == "Projector") {

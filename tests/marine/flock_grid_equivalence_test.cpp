@@ -196,9 +196,15 @@ TEST(FlockGridEquivalence, RandomSchoolsMatchThePlainLoopBitForBit) {
             const bool force = seed % 2 == 0;
             const float scale = seed % 3 == 0 ? 1.0f : 0.75f + static_cast<float>(seed % 5);
             std::vector<FishBehaviour> reference = school, fast = school;
+            // Every other school is hunted: two predators among its fish.
+            std::vector<PredatorReach> predators;
+            if (seed % 2 == 1 && !school.empty()) {
+                predators.push_back({school[0].currentPos + Vec3(1, 0.5f, 0), 6.0f});
+                predators.push_back({school[school.size() / 2].currentPos + Vec3(0, 0, -2), 12.0f});
+            }
             Rng refRng(seed * 7), fastRng(seed * 7);
-            FlockMain::CalculateReference(reference, scale, force, refRng);
-            FlockMain::Calculate(fast, scale, force, fastRng, ws);
+            FlockMain::CalculateReference(reference, scale, force, refRng, predators);
+            FlockMain::Calculate(fast, scale, force, fastRng, ws, predators);
             ASSERT_EQ(fast.size(), reference.size());
             int mismatches = 0;
             for (size_t i = 0; i < fast.size() && mismatches < 5; ++i) {

@@ -18,16 +18,17 @@ enum class Path { Reference, Grid };
 // Runs one calculation on a copy of the list; the grid path is padded with far-away records (at odd positions
 // and out of everybody's reach) so that the school is large enough for the grid to be used.
 std::vector<FishBehaviour> Calc(std::vector<FishBehaviour> school, Path path, float separationScale = 1.0f,
-                                bool force = false, uint64_t seed = 1) {
+                                bool force = false, uint64_t seed = 1,
+                                const std::vector<PredatorReach>& predators = {}) {
     const size_t n = school.size();
     Rng rng(seed);
     if (path == Path::Reference) {
-        FlockMain::CalculateReference(school, separationScale, force, rng);
+        FlockMain::CalculateReference(school, separationScale, force, rng, predators);
         return school;
     }
     while (school.size() < 64)
         school.push_back(Fish({1000.0f + 50.0f * static_cast<float>(school.size()), -500, 0}));
-    FlockMain::Calculate(school, separationScale, force, rng);
+    FlockMain::Calculate(school, separationScale, force, rng, predators);
     school.resize(n);
     return school;
 }
@@ -224,6 +225,36 @@ TEST_P(Steering, HeadingIsTheUnitOfTheVelocityAndOnlyItChanges) {
     EXPECT_TRUE(test::SameRecord(out, expected));
     EXPECT_NEAR(out.targetDirection.length(), 1.0f, 1e-6f);
     EXPECT_NEAR(Vec3::dot(out.targetDirection, unit(out.velocity)), 1.0f, 1e-6f);
+}
+
+TEST_P(Steering, FishFleeAPredatorWithinItsReachUnlessOutOfBounds) {
+    struct Case {
+        const char* what;
+        FishBehaviour fish;
+        std::vector<PredatorReach> predators;
+        Vec3 heading;  // expected unit heading, or zero
+    };
+    const Vec3 at{0, -20, 0};
+    const Case cases[] = {
+        {"within reach", Fish(at), {{{3, -20, 0}, 5}}, {-1, 0, 0}},
+        {"right at the reach", Fish(at), {{{5, -20, 0}, 5}}, {-1, 0, 0}},
+        {"beyond reach", Fish(at), {{{5.01f, -20, 0}, 5}}, {}},
+        // Flight outweighs the seek term: the fish turns away from a predator between it and its goal.
+        {"seeking past it", Seeking(Fish(at), {10, -20, 0}), {{{3, -20, 0}, 5}}, {-1, 0, 0}},
+        // Out of bounds the fish heads home whatever is near.
+        {"out of bounds", Seeking(Fish(at), {10, -20, 0}, true), {{{3, -20, 0}, 5}}, {1, 0, 0}},
+        // A predator above is fled as if it were no higher than y = -10.
+        {"predator near the surface", Fish({0, -12, 0}), {{{0, -1, 0}, 20}}, {0, -1, 0}},
+        {"two predators, one each side", Fish(at), {{{3, -20, 0}, 5}, {{0, -20, -3}, 5}},
+         unit(Vec3(-1, 0, 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FishBehaviour b = Calc({c.fish}, GetParam(), 1.0f, false, 1, c.predators)[0];
+        EXPECT_NEAR(b.targetDirection.x, c.heading.x, 1e-5f);
+        EXPECT_NEAR(b.targetDirection.y, c.heading.y, 1e-5f);
+        EXPECT_NEAR(b.targetDirection.z, c.heading.z, 1e-5f);
+    }
 }
 
 TEST(SteeringFunctions, SteerAndClampMagnitudeCutToTheLimit) {

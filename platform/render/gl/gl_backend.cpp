@@ -25,6 +25,7 @@ uint8_t toByte(float v) {
 ProgramId programFor(const Material& m) {
     const std::string& s = m.shader();
     if (s == "Lit") return kLitProg;
+    if (s == "Fish") return kFishProg;
     if (s == "UnlitAdditive" || s == "Projector") return kAdditiveProg;
     if (s == "Water") return kWaterProg;
     return kUnlitAlphaProg;
@@ -56,6 +57,7 @@ bool GlBackend::init(std::string* error) {
     };
     const Src srcs[] = {
         {kLitProg, "Lit", glsl::kMeshVertex, glsl::kLitFragment},
+        {kFishProg, "Fish", glsl::kFishVertex, glsl::kLitFragment},
         {kAdditiveProg, "UnlitAdditive", glsl::kMeshVertex, glsl::kUnlitAdditiveFragment},
         {kUnlitAlphaProg, "Sprite (mesh)", glsl::kMeshVertex, glsl::kUnlitAlphaFragment},
         {kProjectorProg, "Projector", glsl::kMeshVertex, glsl::kProjectorFragment},

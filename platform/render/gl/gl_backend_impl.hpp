@@ -16,6 +16,7 @@ namespace dive::gl {
 
 enum ProgramId {
     kLitProg,
+    kFishProg,
     kAdditiveProg,
     kUnlitAlphaProg,
     kProjectorProg,

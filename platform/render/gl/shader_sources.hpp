@@ -8,6 +8,7 @@ extern const char* const kDesktopPrelude;
 extern const char* const kEsPrelude;
 
 extern const char* const kMeshVertex;  // meshes: position, normal, uv, colour + per-instance matrix and tint
+extern const char* const kFishVertex;  // kMeshVertex with a swimming body wave; lit by kLitFragment
 extern const char* const kLitFragment;
 extern const char* const kDepthFragment;  // shadow casters: depth only
 extern const char* const kUnlitAdditiveFragment;
