@@ -1,0 +1,132 @@
+#pragma once
+// The loader's own description of a file's objects, between the JSON text and the built scene objects. Private to
+// platform/scene: the parser and the template expander write it, the builder reads it, the writer makes it from
+// live objects.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_loader.hpp"
+
+namespace dive {
+
+using json = nlohmann::json;
+
+// Bounds on what one file may make the loader do, so that a hostile file gets an error, not a crash or a hang.
+inline constexpr size_t kMaxFileBytes = 16u << 20;
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr size_t kMaxObjectsPerFile = 100000;
+inline constexpr size_t kMaxTemplateNesting = 16;
+
+// Where a layer of fields was written when that is not the built file's own entry for the object.
+struct FieldOrigin {
+    std::string file;
+    std::string templateName;  // with overridePath: the placed template the override was made on
+    std::string overridePath;
+};
+
+// One set of field values for a component. A component written in a template and overridden where the template is
+// placed has several, applied in order; each resolves its object paths in the file it was written in.
+struct FieldLayer {
+    std::shared_ptr<const json> fields;
+    // How many placed-template boundaries to climb from the component's object to reach the file the layer was
+    // written in (0: the innermost placed template holding the object, or the built file when there is none).
+    int scopeUp = 0;
+    std::shared_ptr<const FieldOrigin> origin;  // null: written in the file being parsed
+};
+
+// A root of a placed template. One object can be the root of several nested placements (a template whose root is
+// itself a placed template); they are listed innermost first.
+struct Placement {
+    int id = 0;                 // shared by the roots of one placement; unique within one expanded file
+    std::string templateName;
+    std::string nameInTemplate;  // the name the template's own paths call this root by
+};
+
+struct ObjectDesc {
+    std::string name;
+    std::string tag = "";
+    int layer = 0;
+    bool active = true;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::one();
+    struct Comp {
+        const ComponentType* type = nullptr;
+        bool enabled = true;
+        std::vector<FieldLayer> layers;
+    };
+    std::vector<Comp> components;
+    std::vector<ObjectDesc> children;
+    std::vector<Placement> placements;
+    // Live targets outside a cloned tree, kept as they are (on the root of a description made from live objects).
+    std::shared_ptr<std::vector<Ref<SceneObject>>> externalObjects;
+    std::shared_ptr<std::vector<Ref<Component>>> externalComponents;
+    std::shared_ptr<std::vector<TemplateRef>> externalTemplates;
+};
+
+// What a template file holds once read and expanded: one root (which can be cloned) or a group of roots.
+struct TemplateBody {
+    std::vector<ObjectDesc> roots;
+};
+
+// Shared helpers (scene_parse.cpp).
+[[noreturn]] void failAt(const std::string& file, const std::string& objPath, const std::string& what);
+std::string jsonTypeName(const json& j);
+json parseJsonText(const std::string& text, const std::string& file);
+bool readFloats(const json& j, float* out, size_t minN, size_t maxN, size_t& n);
+Vec3 readVec3(const json& j, const std::string& file, const std::string& path, const char* key);
+std::string joinPath(const std::string& parent, const std::string& name);
+
+// Parsing (scene_parse.cpp): a list of object entries, plain or template placements, expanded into descriptions.
+struct ParseState {
+    std::string file;
+    size_t objects = 0;
+};
+void parseEntries(const json& list, ParseState& st, const std::string& parentPath, int scopeUp, int depth,
+                  std::vector<ObjectDesc>& out);
+void parseComponents(const json& list, const ParseState& st, const std::string& path, int scopeUp,
+                     const std::shared_ptr<const FieldOrigin>& origin, std::vector<ObjectDesc::Comp>& out);
+// The placement keys an object entry shares with a plain object: tag, layer, active, position, rotation, scale.
+void readPlacementKeys(const json& j, const std::string& file, const std::string& path, ObjectDesc& d);
+// Fails when two entries of one list share a name: paths could not tell them apart.
+void checkSiblingNames(const std::vector<ObjectDesc>& list, const std::string& file, const std::string& parentPath,
+                       const std::string& where = {});
+std::vector<ObjectDesc> parseObjectList(const json& list, const std::string& file);
+
+// Templates (scene_templates.cpp). Expands a placement entry into `out` (its one root, or each root of a group).
+void placeTemplate(const json& entry, ParseState& st, const std::string& parentPath, int scopeUp, int depth,
+                   std::vector<ObjectDesc>& out);
+
+// Field reading (scene_fields.cpp).
+class PathScope {
+public:
+    virtual ~PathScope() = default;
+    // The object at a path as the scope's file writes it, or null.
+    virtual SceneObject* find(const std::string& path) const = 0;
+    // "this file", "template 'x'": for messages.
+    virtual std::string describe() const = 0;
+};
+enum class ReadPass { Plain, Refs };
+struct ReadContext {
+    std::string file;      // the built file
+    std::string objPath;   // the object's path in the built file
+    std::string origin;    // "" or where the layer was written ("override 'Boat' of template 'rig'")
+    const PathScope* scope = nullptr;
+    const ObjectDesc* root = nullptr;  // holds the live targets of a description made from live objects
+};
+// Reads one layer of fields into a component: plain values on the first pass, references on the second.
+void readFields(Component& c, const json& fields, ReadPass pass, const ReadContext& rc);
+std::string describeOrigin(const FieldLayer& layer, const std::string& builtFile);
+
+// Building (scene_build.cpp), inside a batch the caller opens: builds the trees and resolves their references; on a
+// fault removes everything it made and rethrows. `rootName` renames a single root (clones).
+std::vector<SceneObject*> buildRoots(const std::vector<ObjectDesc>& roots, const std::string& file,
+                                     const std::string& rootName = {});
+
+// Writing (scene_writer.cpp): a description of a live tree, references inside it as paths.
+ObjectDesc describeLive(const SceneObject& original);
+
+}  // namespace dive
