@@ -6,30 +6,21 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "content/sounds/game_sounds.hpp"
 #include "flow/third_person_swimmer_controller.hpp"
 #include "options.hpp"
-#include "platform/animation/animation_system.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/physics/physics_system.hpp"
-#include "platform/render/quality_settings.hpp"
 #include "platform/render/screenshot.hpp"
-#include "platform/ui/ui_system.hpp"
-#include "platform/window/window.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/scripted_input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/scene/assets.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/stats/frame_stats.hpp"
-#include "platform/stats/frame_stats_system.hpp"
-#include "platform/storage/active_build_settings.hpp"
 #include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/time/time.hpp"
-#include "platform/ads/ad_system.hpp"
 #include "version.hpp"
 
 using namespace dive;
@@ -67,64 +58,47 @@ int main(int argc, char** argv) {
     Device::setHeadless(opt.headless);
     if (!opt.lang.empty()) Device::setLanguageOverride(opt.lang);
 
-    try {
-        setActiveBuildSettings(BuildSettings::load(assetPath("build_settings.json")));
-    } catch (const BuildSettingsError& e) {
-        std::fprintf(stderr, "reefdive: %s\n", e.what());
-        return 2;
-    }
-    SettingsStore::instance().openDefault(opt.configDir);
-    {
-        const BuildSettings& bs = activeBuildSettings();
-        int quality = opt.quality ? std::min(*opt.quality, static_cast<int>(bs.qualityLevels.size()) - 1)
-                                  : bs.defaultQuality;
-        QualitySettings::configure(bs.qualityLevels, quality);
-    }
     if (opt.offlineAds) AdService::instance().setOffline(true);
     if (opt.diveTime) ThirdPersonSwimmerController::SetDiveTimeOverride(static_cast<float>(*opt.diveTime));
 
-    logInfo(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", assetRoot(),
-        ", settings ", SettingsStore::instance().filePath().string(), ", seed ", seed);
-
-    Engine& engine = Engine::get();
-    LoopOptions lo;
-    if (opt.headless) lo.fixedFrameStep = opt.frameStep;
-    engine.setOptions(lo);
-    WindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    wo.fullscreen = opt.fullscreen;
-    if (opt.headless && !opt.screenshot.empty()) {
-        // A picture needs GL: draw into a hidden window (Mesa under a virtual display is fine).
-        wo.hidden = true;
-        if (!openGameWindow(wo)) {
-            std::fprintf(stderr, "reefdive: --screenshot needs an OpenGL context and none could be made\n");
-            return 1;
-        }
-    } else if (opt.headless) {
-        useNullRenderer(opt.width, opt.height);
-    } else {
-        if (!openGameWindow(wo)) {
-            std::fprintf(stderr, "reefdive: cannot open the game window (see above); try --headless\n");
-            return 1;
-        }
-    }
-    AudioSystem& audio = installAudioSystem(opt.headless || opt.mute ? AudioOutput::Null : AudioOutput::Device);
-    loadGameSounds(audio.service().library());
-    Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-    installUiSystem();
-    installAnimationSystem();
-    installAdSystem();
-    installFrameStats();
+    RuntimeOptions ro;
+    // A picture of a headless run needs GL: draw into a hidden window (Mesa under a virtual display is fine).
+    ro.video = !opt.headless                ? RuntimeOptions::Video::Window
+               : !opt.screenshot.empty() ? RuntimeOptions::Video::HiddenWindow
+                                         : RuntimeOptions::Video::Null;
+    ro.width = opt.width;
+    ro.height = opt.height;
+    ro.fullscreen = opt.fullscreen;
+    ro.soundDevice = !opt.headless && !opt.mute;
+    ro.settingsDir = opt.configDir;
+    if (opt.headless) ro.fixedFrameStep = opt.frameStep;
+    ro.quality = opt.quality;
+    ro.frameStats = true;
     if (!opt.inputScript.empty()) {
         try {
-            installScriptedInput(std::make_shared<ScriptedInput>(ScriptedInput::fromFile(opt.inputScript)));
+            ro.inputScript = std::make_shared<ScriptedInput>(ScriptedInput::fromFile(opt.inputScript));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "reefdive: %s\n", e.what());
             return 2;
         }
     }
-    SceneLoader::install();
+    try {
+        assembleRuntime(ro);
+    } catch (const RuntimeError& e) {
+        if (e.kind == RuntimeError::Kind::BadData) {
+            std::fprintf(stderr, "reefdive: %s\n", e.what());
+            return 2;
+        }
+        if (ro.video == RuntimeOptions::Video::HiddenWindow)
+            std::fprintf(stderr, "reefdive: --screenshot needs an OpenGL context and none could be made\n");
+        else
+            std::fprintf(stderr, "reefdive: cannot open the game window (see above); try --headless\n");
+        return 1;
+    }
+    logInfo(REEFDIVE_NAME, " ", REEFDIVE_VERSION, " (", opt.headless ? "headless" : "window", ") assets ", assetRoot(),
+        ", settings ", SettingsStore::instance().filePath().string(), ", seed ", seed);
+    Engine& engine = Engine::get();
+    const LoopOptions lo = engine.options();
 
     if (!engine.loadSceneNow(opt.scene)) return 2;  // the loader has said what was wrong
 

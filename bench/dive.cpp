@@ -12,20 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "content/sounds/game_sounds.hpp"
-#include "platform/ads/ad_service.hpp"
-#include "platform/ads/ad_system.hpp"
-#include "platform/animation/animation_system.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
-#include "platform/physics/physics_system.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
-#include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
-#include "platform/ui/ui_system.hpp"
-#include "platform/window/window.hpp"
 
 namespace dive {
 namespace {
@@ -36,20 +28,12 @@ class DiveRuntime {
 public:
     DiveRuntime() : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
-        Engine::get().reset();
         setLogQuiet(true);
         Device::setHeadless(true);
-        SettingsStore::instance().open(dir_);
-        LoopOptions lo;
-        lo.fixedFrameStep = kStep;
-        Engine::get().setOptions(lo);
-        useNullRenderer(1280, 720);
-        loadGameSounds(installAudioSystem(AudioOutput::Null).service().library());
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-        installUiSystem();
-        installAnimationSystem();
-        installAdSystem();
-        SceneLoader::install();
+        RuntimeOptions ro;
+        ro.settingsDir = dir_.string();
+        ro.fixedFrameStep = kStep;
+        assembleRuntime(ro);
     }
     ~DiveRuntime() {
         Engine::get().reset();

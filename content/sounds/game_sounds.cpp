@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio_system.hpp"
+#include "platform/runtime/runtime.hpp"
+
 namespace dive {
 
 namespace {
@@ -49,5 +52,8 @@ void loadGameSounds(SoundLibrary& library) {
     }
     for (auto& clip : made) library.add(std::move(*clip));
 }
+
+// Every assembled runtime has the game's clips before its first scene asks for one.
+REEFDIVE_RUNTIME_HOOK(gameSounds, 0, [](RuntimeParts& parts) { loadGameSounds(parts.audio.service().library()); });
 
 }  // namespace dive

@@ -7,24 +7,15 @@
 #include <unistd.h>
 #include <memory>
 
-#include "content/sounds/game_sounds.hpp"
 #include "platform/ads/ad_service.hpp"
-#include "platform/ads/ad_system.hpp"
-#include "platform/animation/animation_system.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
-#include "platform/physics/physics_system.hpp"
-#include "platform/render/quality_settings.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_loader.hpp"
-#include "platform/storage/active_build_settings.hpp"
-#include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/ui/ui_rect.hpp"
-#include "platform/ui/ui_system.hpp"
-#include "platform/window/window.hpp"
 
 namespace dive::test {
 
@@ -70,24 +61,14 @@ void GameHarness::boot() {
     Device::clearOpenedUrls();
     Device::clearQuitRequest();
     Device::setLanguageOverride(lang_);
-    SettingsStore::instance().open(dir_);
     AdService::instance() = AdService{};
-    LoopOptions lo;
-    lo.fixedFrameStep = step;
-    Engine::get().setOptions(lo);
-    useNullRenderer(1280, 720);
-    AudioSystem& audio = installAudioSystem(AudioOutput::Null);
-    loadGameSounds(audio.service().library());
-    Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-    installUiSystem();
-    installAnimationSystem();
-    installAdSystem();
+    RuntimeOptions ro;
+    ro.settingsDir = dir_.string();
+    ro.fixedFrameStep = step;
+    assembleRuntime(ro);
     auto input = std::make_shared<HarnessInput>();
     g_input = input.get();
     Engine::get().addSystem(input);
-    SceneLoader::install();
-    setActiveBuildSettings(BuildSettings::load(assetPath("build_settings.json")));
-    QualitySettings::configure(activeBuildSettings().qualityLevels, activeBuildSettings().defaultQuality);
 }
 
 void GameHarness::shutdown() {

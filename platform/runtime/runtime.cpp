@@ -1,0 +1,83 @@
+#include "platform/runtime/runtime.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ads/ad_system.hpp"
+#include "platform/animation/animation_system.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/input/scripted_input.hpp"
+#include "platform/physics/physics_system.hpp"
+#include "platform/render/quality_settings.hpp"
+#include "platform/scene/assets.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/stats/frame_stats_system.hpp"
+#include "platform/storage/active_build_settings.hpp"
+#include "platform/storage/settings_store.hpp"
+#include "platform/time/loop.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/window/window.hpp"
+
+namespace dive {
+
+namespace {
+
+struct Hook {
+    int order;
+    RuntimeHook fn;
+};
+
+std::vector<Hook>& hooks() {
+    static std::vector<Hook> h;
+    return h;
+}
+
+}  // namespace
+
+int addRuntimeHook(int order, RuntimeHook hook) {
+    auto& h = hooks();
+    h.push_back({order, std::move(hook)});
+    std::stable_sort(h.begin(), h.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    return static_cast<int>(h.size());
+}
+
+void assembleRuntime(const RuntimeOptions& options) {
+    Engine& engine = Engine::get();
+    engine.reset();
+    try {
+        setActiveBuildSettings(BuildSettings::load(assetPath("build_settings.json")));
+    } catch (const BuildSettingsError& e) {
+        throw RuntimeError(RuntimeError::Kind::BadData, e.what());
+    }
+    SettingsStore::instance().openDefault(options.settingsDir);
+    const BuildSettings& bs = activeBuildSettings();
+    const int levels = static_cast<int>(bs.qualityLevels.size());
+    QualitySettings::configure(bs.qualityLevels,
+                               options.quality ? std::clamp(*options.quality, 0, levels - 1) : bs.defaultQuality);
+
+    LoopOptions lo;
+    lo.fixedFrameStep = options.fixedFrameStep;
+    engine.setOptions(lo);
+    if (options.video == RuntimeOptions::Video::Null) {
+        useNullRenderer(options.width, options.height);
+    } else {
+        WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.fullscreen = options.fullscreen;
+        wo.hidden = options.video == RuntimeOptions::Video::HiddenWindow;
+        if (!openGameWindow(wo)) throw RuntimeError(RuntimeError::Kind::NoWindow, "no window with an OpenGL context");
+    }
+    AudioSystem& audio = installAudioSystem(options.soundDevice ? AudioOutput::Device : AudioOutput::Null);
+    installPhysicsSystem();
+    installUiSystem();
+    installAnimationSystem();
+    installAdSystem();
+    if (options.frameStats) installFrameStats();
+    if (options.inputScript) installScriptedInput(options.inputScript);
+    RuntimeParts parts{audio, options};
+    for (auto& h : hooks()) h.fn(parts);
+    SceneLoader::install();
+}
+
+}  // namespace dive
