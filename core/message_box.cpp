@@ -1,5 +1,6 @@
 #include "core/message_box.hpp"
 
+#include "core/dialog_style.hpp"
 #include "core/localized_string.hpp"
 #include "core/slide_distance.hpp"
 #include "core/slide_step.hpp"
@@ -79,6 +80,10 @@ void MessageBox::Show(std::string_view leftKey, std::string_view rightKey, std::
     const bool hasClose = static_cast<bool>(closeAction);
     Bind(close, std::move(closeAction));
     if (close) close->object().setActive(hasClose);
+    if (const DialogStyle* style = getComponent<DialogStyle>()) {
+        style->Paint(ok, leftKey);
+        style->Paint(cancel, rightKey);
+    }
 }
 
 // A dialog with one answer looks lopsided with that answer off to the left: centre it while it is alone, and put

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input/input.hpp"
@@ -21,6 +22,7 @@ void Canvas::visit(Fields& f) {
     f("referenceResolution", referenceResolution);
     f("matchWidthOrHeight", matchWidthOrHeight);
     f("scaleFactor", scaleFactor);
+    f("fitSize", fitSize);
 }
 
 void Canvas::created() {
@@ -35,6 +37,11 @@ void Canvas::created() {
                    matchWidthOrHeight, "; clamped");
         matchWidthOrHeight = scalar::clamp01(std::isnan(matchWidthOrHeight) ? 0.5f : matchWidthOrHeight);
     }
+    if (!(fitSize.x >= 0.0f && fitSize.y >= 0.0f && std::isfinite(fitSize.x) && std::isfinite(fitSize.y))) {
+        logError("Canvas on '", object().path(), "': fitSize must be 0 or positive, got [", fitSize.x, ", ",
+                 fitSize.y, "]; no fit");
+        fitSize = {0, 0};
+    }
     if (!(scaleFactor > 0.0f)) {
         logError("Canvas on '", object().path(), "': scaleFactor must be positive, got ", scaleFactor,
                  "; using 1");
@@ -48,7 +55,10 @@ float Canvas::scaleFor(const Canvas& c, float w, float h) {
     float t = scalar::clamp01(c.matchWidthOrHeight);
     float logW = std::log2(w / c.referenceResolution.x);
     float logH = std::log2(h / c.referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * t);
+    float s = std::exp2(logW + (logH - logW) * t);
+    if (c.fitSize.x > 0.0f) s = std::min(s, w / c.fitSize.x);
+    if (c.fitSize.y > 0.0f) s = std::min(s, h / c.fitSize.y);
+    return s;
 }
 
 float Canvas::scale() const {

@@ -19,6 +19,10 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Pixels per unit in ConstantPixelSize mode.
     float scaleFactor = 1.0f;
+    // Canvas units that always fit in the window (0 on an axis: no promise there). Where the window is too narrow
+    // or too short for them at the blended scale, the canvas scales down until they fit, so a layout built inside
+    // this size is never cut off, on a tall phone or in a letterbox-shaped window alike.
+    Vec2 fitSize{0, 0};
 
     void visit(Fields& f) override;
     void created() override;

@@ -52,7 +52,6 @@ bool openGameWindow(const WindowOptions& o) {
     setGlAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = o.title.empty() ? "Reef Dive" : o.title;
     int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
     SDL_Window* window =
@@ -108,6 +107,8 @@ bool openGameWindow(const WindowOptions& o) {
         SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", ", ", w, "x", h, " points, ", dw,
         "x", dh, " pixels", o.hidden ? ", hidden" : "", ", vsync ", vsync);
     logInfo("render: ", backend->describe());
+    // Made windowed first and switched after, so a screen without a window manager gets the same fullscreen as F11.
+    if (o.fullscreen && !o.hidden) sys->setFullscreen(true);
     Engine::get().addSystem(system);
     Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
     return true;

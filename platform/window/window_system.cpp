@@ -11,10 +11,13 @@
 #include "platform/window/quit_signal.hpp"
 #include "platform/window/screenshot_path.hpp"
 #include "platform/window/sdl_keys.hpp"
+#include "platform/window/x11_window.hpp"
 
 namespace dive {
 
 static constexpr float kStickDeadZone = 0.15f;
+// About two seconds at 60 frames per second.
+static constexpr int kRecheckFrames = 120;
 
 SdlWindowSystem::SdlWindowSystem(void* window, void* glContext, std::shared_ptr<bool> contextAlive)
     : window_(window), context_(glContext), contextAlive_(std::move(contextAlive)) {
@@ -29,6 +32,16 @@ void SdlWindowSystem::refreshSize() {
     auto* w = static_cast<SDL_Window*>(window_);
     SDL_GetWindowSize(w, &winW_, &winH_);
     SDL_GL_GetDrawableSize(w, &drawW_, &drawH_);
+    // The server's word wins over SDL's record; the drawable keeps its pixels-per-point ratio.
+    int realW = 0, realH = 0;
+    if (x11WindowSize(window_, realW, realH) && realW > 0 && realH > 0 && (realW != winW_ || realH != winH_)) {
+        const double sx = winW_ > 0 ? static_cast<double>(drawW_) / winW_ : 1.0;
+        const double sy = winH_ > 0 ? static_cast<double>(drawH_) / winH_ : 1.0;
+        winW_ = realW;
+        winH_ = realH;
+        drawW_ = static_cast<int>(realW * sx + 0.5);
+        drawH_ = static_cast<int>(realH * sy + 0.5);
+    }
     if (drawW_ < 1 || drawH_ < 1) {  // minimised: keep the last sensible size
         drawW_ = std::max(drawW_, 1);
         drawH_ = std::max(drawH_, 1);
@@ -43,14 +56,43 @@ void SdlWindowSystem::drawableSize(int& w, int& h) const {
 }
 
 bool SdlWindowSystem::fullscreen() const {
-    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return coveringScreen_ ||
+           (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindowSystem::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
-        0)
+    if (on == fullscreen()) return;
+    if (coveringScreen_ || (on && isX11Window(window_) && !x11HasWindowManager(window_))) {
+        setCoveringScreen(on);
+    } else if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+               0) {
         logWarning("window: cannot switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError());
+    }
+    recheckFrames_ = kRecheckFrames;
     refreshSize();
+}
+
+void SdlWindowSystem::setCoveringScreen(bool on) {
+    auto* w = static_cast<SDL_Window*>(window_);
+    if (on) {
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0) {
+            logWarning("window: cannot switch fullscreen on: ", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(w, &savedX_, &savedY_);
+        savedW_ = winW_;
+        savedH_ = winH_;
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        SDL_SetWindowSize(w, screen.w, screen.h);
+        coveringScreen_ = true;
+    } else {
+        SDL_SetWindowSize(w, savedW_, savedH_);
+        SDL_SetWindowPosition(w, savedX_, savedY_);
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        coveringScreen_ = false;
+    }
 }
 
 void SdlWindowSystem::openFirstPad() {
@@ -70,6 +112,10 @@ void SdlWindowSystem::beginFrame() {
     if (quitSignalRaised()) Engine::get().requestQuit();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(&e);
+    if (recheckFrames_ > 0) {
+        --recheckFrames_;
+        refreshSize();
+    }
     InputState& in = InputState::get();
     auto* pad = static_cast<SDL_GameController*>(pad_);
     in.padConnected = pad != nullptr;

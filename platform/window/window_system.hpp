@@ -27,6 +27,14 @@ private:
     void handle(const void* event);
     void refreshSize();
     void openFirstPad();
+    // Fullscreen on a screen without a window manager: nobody grants the request, so the window covers the
+    // screen itself (no border, at the origin, the display's size) and goes back to where it was.
+    void setCoveringScreen(bool on);
+    bool coveringScreen_ = false;
+    int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
+    // Frames left in which to ask the server for the real size again: a window manager answers a fullscreen
+    // request some time later, and SDL, having recorded the size it asked for, may send no event when it does.
+    int recheckFrames_ = 0;
     void* window_;
     void* context_;
     std::shared_ptr<bool> contextAlive_;

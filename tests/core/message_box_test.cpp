@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dialog_style.hpp"
 #include "core/localized_string.hpp"
+#include "platform/ui/ui_image.hpp"
 #include "core/message.hpp"
 #include "platform/scene/world.hpp"
 #include "ui_test_support.hpp"
@@ -10,7 +12,7 @@
 namespace dive::test {
 namespace {
 
-std::string DialogScene(bool withService = true, bool withMarker = true) {
+std::string DialogScene(bool withService = true, bool withMarker = true, bool withStyle = false) {
     std::string s = R"({ "objects": [)";
     if (withService) s += R"({ "name": "GameState", "components": [ { "type": "LocalizedString" } ] },)";
     s += R"(
@@ -18,7 +20,9 @@ std::string DialogScene(bool withService = true, bool withMarker = true) {
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Box", "components": [
           { "type": "UiRect", "fields": { "anchoredPosition": [0, 40], "sizeBeyondAnchors": [1200, 600] } },
-          { "type": "UiImage", "fields": { "sprite": "rounded" } },
+          { "type": "UiImage", "fields": { "sprite": "rounded" } },)";
+    if (withStyle) s += R"({ "type": "DialogStyle" },)";
+    s += R"(
           { "type": "MessageBox", "fields": {
               "text": "Canvas/Box/Text", "okText": "Canvas/Box/Ok/Label", "cancelText": "Canvas/Box/Cancel/Label",
               "ok": "Canvas/Box/Ok", "cancel": "Canvas/Box/Cancel", "close": "Canvas/Box/Close")";
@@ -51,8 +55,8 @@ constexpr Vec2 kRest{0, 40};
 
 class MessageBoxTest : public UiTest {
 protected:
-    void LoadDialog(bool withService = true, bool withMarker = true) {
-        Load(DialogScene(withService, withMarker));
+    void LoadDialog(bool withService = true, bool withMarker = true, bool withStyle = false) {
+        Load(DialogScene(withService, withMarker, withStyle));
         ASSERT_TRUE(MessageBox::instance);
         box = MessageBox::instance.get();
     }
@@ -276,6 +280,49 @@ TEST_F(MessageBoxTest, ADialogAskedForBeforeTheBoxStartedIsNotLost) {
     Settle();
     EXPECT_NEAR(At(box->object()).x, kRest.x, 0.5f) << "it slid in from the parked place";
     EXPECT_EQ(Label("Text"), "Please rate the game with 5 stars! Thank you!");
+}
+
+// Every dialog the game shows: the answer that keeps the player going has one colour wherever it sits, the one
+// that stops another, and a choice between equals gives both buttons the same third colour.
+TEST_F(MessageBoxTest, AnswerButtonsAreColouredByWhatTheyDo) {
+    LoadDialog(true, true, true);
+    const DialogStyle& style = *box->object().getComponent<DialogStyle>();
+    auto colourOf = [&](const char* path) { return Part(path).getComponent<UiImage>()->color; };
+    struct Case {
+        const char *left, *right, *text;
+        AnswerKind leftKind, rightKind;
+    };
+    const Case cases[] = {
+        {"timeoutno", "watchad", "timeout", AnswerKind::Stops, AnswerKind::GoesOn},
+        {"enddiveyes", "enddiveno", "enddive", AnswerKind::Stops, AnswerKind::GoesOn},
+        {"rateappok", "rateappno", "rateapp", AnswerKind::GoesOn, AnswerKind::Stops},
+        {"qualitylow", "qualityhigh", "choosequality", AnswerKind::Choice, AnswerKind::Choice},
+        {"tutorialok", "", "tutorial", AnswerKind::GoesOn, AnswerKind::Choice},
+        {"timeoutok", "", "timeoutnoad", AnswerKind::GoesOn, AnswerKind::Choice},
+    };
+    for (const char* lang : {"en", "ru"}) {
+        LocalizedString::instance->langID = lang;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " in " + lang);
+            box->Show(c.left, c.right, c.text, [] {}, c.right[0] ? MessageBox::Action([] {}) : nullptr, nullptr);
+            Frames(1);
+            EXPECT_EQ(colourOf("Ok"), style.ColorOf(c.leftKind));
+            if (c.right[0]) {
+                EXPECT_EQ(colourOf("Cancel"), style.ColorOf(c.rightKind));
+            }
+        }
+    }
+    EXPECT_NE(style.goesOnColor, style.stopsColor);
+    EXPECT_NE(style.goesOnColor, style.choiceColor);
+    EXPECT_NE(style.stopsColor, style.choiceColor);
+}
+
+TEST_F(MessageBoxTest, WithoutAStyleTheSceneColoursStay) {
+    LoadDialog();
+    Part("Ok").getComponent<UiImage>()->color = Color(1, 0, 0, 1);
+    box->Show("timeoutno", "watchad", "timeout", [] {}, [] {}, nullptr);
+    Frames(1);
+    EXPECT_EQ(Part("Ok").getComponent<UiImage>()->color, Color(1, 0, 0, 1));
 }
 
 TEST_F(MessageBoxTest, ANewSceneBringsItsOwnBox) {

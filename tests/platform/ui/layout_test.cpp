@@ -60,6 +60,37 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1.118034f * 50, 1.118034f * 50}, {2400 - 1.118034f * 50, 1080 - 1.118034f * 50}}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// A fit size shrinks the blended scale only where the window cannot hold it: then the fit rectangle, centred, lies
+// wholly on screen.
+TEST_F(UiTest, CanvasFitSizeKeepsItsRectangleOnScreen) {
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1.0f},                // room to spare: the blended scale
+        {2560, 1440, 1440.0f / 1080},      // bigger window, same shape
+        {1280, 400, 400.0f / 1080},        // letterbox: the height limits
+        {500, 780, 500.0f / 1400},         // tall phone: the width limits
+        {480, 480, std::sqrt(0.25f * 480.0f / 1080)},  // the blend already fits
+        {1080, 2340, 1080.0f / 1400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        setScreen(c.w, c.h);
+        SceneObject* canvas = makeCanvas();
+        canvas->getComponent<Canvas>()->fitSize = {1400, 1080};
+        auto* box = makeRect(canvas, "Box", {0.5f, 0.5f}, {0, 0}, {1400, 1080})->getComponent<UiRect>();
+        frame();
+        EXPECT_NEAR(canvas->getComponent<Canvas>()->scale(), c.scale, 1e-4f);
+        const Rect2 r = box->worldRect();
+        EXPECT_GE(r.min.x, -0.01f);
+        EXPECT_GE(r.min.y, -0.01f);
+        EXPECT_LE(r.max.x, c.w + 0.01f);
+        EXPECT_LE(r.max.y, c.h + 0.01f);
+    }
+}
+
 TEST_F(UiTest, ChildrenAreLaidOutInsideTheirParentAndFollowItsScale) {
     SceneObject* canvas = makeCanvas();
     SceneObject* panel = makeRect(canvas, "Panel", {1, 1}, {-40, -40}, {200, 100}, {1, 1});

@@ -16,6 +16,7 @@
 #include "platform/window/quit_signal.hpp"
 #include "platform/window/screenshot_path.hpp"
 #include "platform/window/window.hpp"
+#include "platform/window/x11_window.hpp"
 
 namespace dive {
 namespace {
@@ -249,7 +250,9 @@ TEST_F(SdlWindowTest, F12SavesAScreenshotUnderXdgDataHome) {
 
 // A visible window on a real (or virtual) X server: F11 goes to desktop fullscreen and the renderer follows
 // the new drawable size; F11 again comes back.
-TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
+// The layout follows the window the server really has. Xvfb runs without a window manager, where nobody grants a
+// fullscreen request and SDL's own record of the size is wrong; the window then covers the screen itself.
+TEST(SdlFullscreen, F11FollowsTheRealWindowSize) {
     Engine::get().reset();
     setLogQuiet(true);
     WindowOptions o;
@@ -259,6 +262,20 @@ TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
         setLogQuiet(false);
         GTEST_SKIP() << "needs an X display";
     }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    auto settle = [&](int wantW) {
+        for (int i = 0; i < 50 && RenderTarget::width() != wantW; ++i) {
+            SDL_Delay(10);
+            Engine::get().runFrame(0.02f);
+        }
+        Engine::get().runFrame(0.02f);
+    };
+    auto serverSize = [&] {
+        int w = 0, h = 0;
+        if (!x11WindowSize(window, w, h)) SDL_GetWindowSize(window, &w, &h);
+        return std::pair{w, h};
+    };
     Engine::get().runFrame(0.02f);
     EXPECT_FALSE(isFullscreen());
     EXPECT_EQ(RenderTarget::width(), 320);
@@ -272,18 +289,23 @@ TEST(SdlFullscreen, F11TogglesDesktopFullscreen) {
         SDL_PushEvent(&e);
         Engine::get().runFrame(0.02f);
     };
-    pressF11();
-    EXPECT_TRUE(isFullscreen());
     SDL_DisplayMode mode;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
-    for (int i = 0; i < 50 && RenderTarget::width() != mode.w; ++i) {
-        SDL_Delay(10);
-        Engine::get().runFrame(0.02f);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first time" : "second time");
+        pressF11();
+        EXPECT_TRUE(isFullscreen());
+        settle(mode.w);
+        EXPECT_EQ(serverSize(), std::pair(mode.w, mode.h)) << "the window covers the screen";
+        EXPECT_EQ(RenderTarget::width(), mode.w) << "the frame is drawn at the screen's size";
+        EXPECT_EQ(InputState::get().screenHeight, mode.h);
+        pressF11();
+        EXPECT_FALSE(isFullscreen());
+        settle(320);
+        EXPECT_EQ(serverSize(), std::pair(320, 200)) << "back to the window it was";
+        EXPECT_EQ(RenderTarget::width(), 320) << "and laid out for it again";
+        EXPECT_EQ(InputState::get().screenHeight, 200);
     }
-    EXPECT_EQ(RenderTarget::width(), mode.w) << "the frame is drawn at the screen's size";
-    EXPECT_EQ(InputState::get().screenHeight, mode.h);
-    pressF11();
-    EXPECT_FALSE(isFullscreen());
     Engine::get().reset();
     setLogQuiet(false);
 }
