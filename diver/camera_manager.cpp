@@ -3,7 +3,6 @@
 #include "core/localized_string.hpp"
 #include "core/music_manager.hpp"
 #include "diver/scale_switch.hpp"
-#include "flow/third_person_swimmer_controller.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"
 

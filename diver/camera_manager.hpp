@@ -2,12 +2,11 @@
 // The dive's two cameras, first person and third person, one of them active at a time. It hides the diver's body
 // in first person and picks the under-water music by view. One per dive scene.
 #include "diver/camera_input_type.hpp"
+#include "diver/swimmer_driver.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/component.hpp"
 
 namespace dive {
-
-class ThirdPersonSwimmerController;
 
 class CameraManager : public Component {
 public:
@@ -16,7 +15,7 @@ public:
 
     Ref<Camera> primaryCamera;    // first person
     Ref<Camera> secondaryCamera;  // third person; active at start
-    Ref<ThirdPersonSwimmerController> playerController;
+    Ref<SwimmerDriver> playerController;  // the dive controller
     CameraInputType currentCameraInput = CameraInputType::ThirdPersonCamera;
     Ref<SceneObject> diver;       // the diver's body model, shown only in third person
     Ref<Camera> activeCamera;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "diver/swimmer_driver.hpp"
 #include "diver/third_person_swimmer.hpp"
-#include "flow/third_person_swimmer_controller.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/time/time.hpp"
@@ -71,7 +71,7 @@ void DiveOffBoat::FinishDiving() {
     if (CapsuleCollider* c = m_Capsule.get()) c->setEnabled(true);
     if (AnimationController* a = m_Animator.get()) a->setController(movemenetController);
     if (auto* swimmer = getComponent<ThirdPersonSwimmer>()) swimmer->setEnabled(true);
-    if (auto* controller = getComponent<ThirdPersonSwimmerController>()) controller->setEnabled(true);
+    if (auto* controller = getComponent<SwimmerDriver>()) controller->setEnabled(true);
     setEnabled(false);
 }
 

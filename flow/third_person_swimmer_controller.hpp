@@ -5,6 +5,7 @@
 // disabled on the boat; the jump switches it on.
 #include <optional>
 
+#include "diver/swimmer_driver.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/ui/joystick.hpp"
@@ -15,7 +16,7 @@ namespace dive {
 class CameraManager;
 class ThirdPersonSwimmer;
 
-class ThirdPersonSwimmerController : public Component {
+class ThirdPersonSwimmerController : public SwimmerDriver {
 public:
     Ref<CameraManager> camManager;     // may be empty
     bool isThirdPersonInput = true;    // false while the camera manager is in first person
