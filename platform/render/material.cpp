@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/log/log.hpp"
+#include "platform/render/shader_library.hpp"
 
 namespace dive {
 
@@ -11,12 +12,8 @@ static uint32_t nextMaterialId() {
     return next++;
 }
 
-static constexpr std::string_view kShaders[] = {"Lit", "Fish", "UnlitAdditive", "Sprite", "Projector", "Water"};
-
 bool Material::isKnownShader(std::string_view shader) {
-    for (auto s : kShaders)
-        if (s == shader) return true;
-    return false;
+    return shaders::findMaterialShader(shader) != nullptr;
 }
 
 Material::Material(std::string shader) : id_(nextMaterialId()) {
@@ -54,8 +51,8 @@ Material& Material::operator=(const Material& o) {
 
 void Material::setShader(std::string shader) {
     if (!isKnownShader(shader)) {
-        logWarning("material '", name, "': unknown shader '", shader,
-                   "' (known: Lit, Fish, UnlitAdditive, Sprite, Projector, Water); using Lit");
+        logWarning("material '", name, "': unknown shader '", shader, "' (known: ", shaders::materialShaderNames(),
+                   "); using Lit");
         shader = "Lit";
     }
     shader_ = std::move(shader);
@@ -64,23 +61,12 @@ void Material::setShader(std::string shader) {
 }
 
 void Material::applyShaderDefaults() {
-    if (shader_ == "Lit" || shader_ == "Fish") {
-        blend = BlendMode::Opaque;
-        // Fins are single sheets, seen from both sides.
-        cull = shader_ == "Fish" ? CullMode::Off : CullMode::Back;
-        depthWrite = true;
-        renderQueue = RenderQueue::Geometry;
-    } else if (shader_ == "UnlitAdditive" || shader_ == "Projector") {
-        blend = BlendMode::Additive;
-        cull = CullMode::Off;
-        depthWrite = false;
-        renderQueue = RenderQueue::Transparent;
-    } else {  // Sprite, Water: see-through, drawn back to front
-        blend = BlendMode::Alpha;
-        cull = CullMode::Off;
-        depthWrite = false;
-        renderQueue = RenderQueue::Transparent;
-    }
+    const ShaderProgramDef* def = shaders::findMaterialShader(shader_);
+    if (!def) return;  // only when the library lacks Lit itself
+    blend = def->blend;
+    cull = def->cull;
+    depthWrite = def->depthWrite;
+    renderQueue = def->renderQueue;
 }
 
 void Material::setFloat(std::string_view n, float v) {

@@ -1,15 +1,8 @@
 #pragma once
 // A material: a shader by name and its named properties (floats, colours, vectors, textures), plus how it
-// blends. Properties a shader does not read are kept and ignored. What each shader reads:
-//   "Lit"            _Color (tint), _MainTex; _FogStart and _FogEnd (both set: linear fog over those
-//   distances, on
-//                    top of the scene fog); sun, ambient light, sun shadows.
-//   "Fish"           as Lit, drawn from both sides, with a swimming body wave; the tint's alpha is the
-//                    tail-beat rate in tenths of beats per second (content/fish/fish_swim.hpp sets it).
-//   "UnlitAdditive"  _Color, _MainTex, vertex colour and alpha (black adds nothing); _Fog = 1 fades it in the
-//   fog. "Sprite"         _Color, _MainTex, vertex colour; alpha-blended, fogged. "Projector"      for
-//   Projector components: _ShadowTex (projected), _Color, _Intensity. "Water"          _Color (body colour,
-//   alpha = opacity looking straight down), _WaveScale (1 = default chop).
+// blends. Properties a shader does not read are kept and ignored. The shaders and what each reads are in
+// platform/render/shaders/ (one file each; see shader_library.hpp): "Lit", "UnlitAdditive", "Sprite",
+// "Projector" (for Projector components), "Water", and what else is registered there.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/render/gl/gl_backend_impl.hpp"
-#include "platform/render/gl/shader_sources.hpp"
+#include "platform/render/shader_library.hpp"
 #include "platform/render/gpu_release.hpp"
 #include "platform/render/screenshot.hpp"
 
@@ -22,13 +22,17 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-ProgramId programFor(const Material& m) {
-    const std::string& s = m.shader();
-    if (s == "Lit") return kLitProg;
-    if (s == "Fish") return kFishProg;
-    if (s == "UnlitAdditive" || s == "Projector") return kAdditiveProg;
-    if (s == "Water") return kWaterProg;
-    return kUnlitAlphaProg;
+int GlBackend::programIndex(std::string_view name) const {
+    const auto& defs = shaders::programs();
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// Materials only take registered shader names, so the lookup finds one; Lit stands in otherwise.
+int GlBackend::programFor(const Material& m) const {
+    const int i = programIndex(m.shader());
+    return i >= 0 && !programs_[static_cast<size_t>(i)].def->internal ? i : litProg_;
 }
 
 void stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
@@ -49,27 +53,24 @@ bool GlBackend::init(std::string* error) {
             *error = "OpenGL 3.3 core is needed; the context offers " + std::to_string(epoxy_gl_version());
         return false;
     }
-    struct Src {
-        ProgramId id;
+    const auto& defs = shaders::programs();
+    programs_.assign(defs.size(), Program{});
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (!buildProgram(programs_[i], defs[i], error)) return false;
+    struct Own {
+        int* index;
         const char* name;
-        const char* vs;
-        const char* fs;
     };
-    const Src srcs[] = {
-        {kLitProg, "Lit", glsl::kMeshVertex, glsl::kLitFragment},
-        {kFishProg, "Fish", glsl::kFishVertex, glsl::kLitFragment},
-        {kAdditiveProg, "UnlitAdditive", glsl::kMeshVertex, glsl::kUnlitAdditiveFragment},
-        {kUnlitAlphaProg, "Sprite (mesh)", glsl::kMeshVertex, glsl::kUnlitAlphaFragment},
-        {kProjectorProg, "Projector", glsl::kMeshVertex, glsl::kProjectorFragment},
-        {kWaterProg, "Water", glsl::kMeshVertex, glsl::kWaterFragment},
-        {kSpriteProg, "Sprite", glsl::kSpriteVertex, glsl::kSpriteFragment},
-        {kSkyProg, "Sky", glsl::kSkyVertex, glsl::kSkyFragment},
-        {kFlareProg, "Flare", glsl::kFlareVertex, glsl::kFlareFragment},
-        {kUiProg, "UI", glsl::kUiVertex, glsl::kUiFragment},
-        {kDepthProg, "Shadow caster", glsl::kMeshVertex, glsl::kDepthFragment},
-    };
-    for (const Src& s : srcs)
-        if (!buildProgram(programs_[s.id], s.name, s.vs, s.fs, error)) return false;
+    const Own own[] = {{&litProg_, "Lit"},  {&projectorProg_, "ProjectorReceiver"}, {&spriteProg_, "SpriteQuads"},
+                       {&skyProg_, "Sky"},  {&flareProg_, "Flare"},                 {&uiProg_, "UI"},
+                       {&depthProg_, "ShadowCaster"}};
+    for (const Own& o : own) {
+        *o.index = programIndex(o.name);
+        if (*o.index < 0) {
+            if (error) *error = std::string("the shader library has no '") + o.name + "' program";
+            return false;
+        }
+    }
 
     textures_.init();
     glGenBuffers(1, &instanceVbo_);

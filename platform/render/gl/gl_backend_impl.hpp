@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,21 +14,6 @@
 #include "platform/render/gl_backend.hpp"
 
 namespace dive::gl {
-
-enum ProgramId {
-    kLitProg,
-    kFishProg,
-    kAdditiveProg,
-    kUnlitAlphaProg,
-    kProjectorProg,
-    kWaterProg,
-    kSpriteProg,
-    kSkyProg,
-    kFlareProg,
-    kUiProg,
-    kDepthProg,
-    kProgramCount
-};
 
 struct UiVertex {
     float x, y, u, v;
@@ -41,7 +27,6 @@ struct FlareInstance {
 };
 
 uint8_t toByte(float v);
-ProgramId programFor(const Material& m);
 // Grows a streaming buffer and fills it; orphaning the old storage keeps the driver from waiting on the GPU.
 void stream(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes);
 
@@ -72,8 +57,11 @@ private:
     void setDepthWrite(bool on);
     void setCull(bool on);
     void setFrontFace(bool mirrored);
-    void useProgram(ProgramId id);
-    void applyMaterial(ProgramId id, const Material& m);
+    // Index into programs_ of a registered program; the material's shader picks one for mesh draws.
+    int programIndex(std::string_view name) const;
+    int programFor(const Material& m) const;
+    void useProgram(int index);
+    void applyMaterial(int index, const Material& m);
     void drawMeshBatch(const MeshBatch& b);
     void ensureShadowMap(int size);
     void drawShadowMap(const FramePlan& plan);
@@ -87,7 +75,10 @@ private:
     GlSurface surface_;
     std::string description_;
     bool alive_ = false;
-    Program programs_[kProgramCount];
+    std::vector<Program> programs_;  // one per registered program, in the library's order
+    // The backend's own passes.
+    int litProg_ = 0, projectorProg_ = 0, spriteProg_ = 0, skyProg_ = 0, flareProg_ = 0, uiProg_ = 0,
+        depthProg_ = 0;
     MeshCache meshes_;
     TextureCache textures_;
     unsigned instanceVbo_ = 0, spriteVbo_ = 0, quadVbo_ = 0, spriteVao_ = 0, flareVao_ = 0, flareVbo_ = 0;

@@ -51,8 +51,8 @@ void GlBackend::drawFlare(const CameraPass& cam) {
     glBindBuffer(GL_ARRAY_BUFFER, flareVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(FlareInstance)), quads.data(),
                  GL_STREAM_DRAW);
-    useProgram(kFlareProg);
-    const Program& p = programs_[kFlareProg];
+    useProgram(flareProg_);
+    const Program& p = programs_[static_cast<size_t>(flareProg_)];
     glBindVertexArray(flareVao_);
     vao_ = flareVao_;
     setCull(false);
@@ -113,8 +113,8 @@ void GlBackend::drawUi() {
         v[5] = e;
     }
     stream(GL_ARRAY_BUFFER, uiVbo_, uiCap_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
-    useProgram(kUiProg);
-    const Program& p = programs_[kUiProg];
+    useProgram(uiProg_);
+    const Program& p = programs_[static_cast<size_t>(uiProg_)];
     glUniform2f(p.loc[kScreen], static_cast<float>(plan.width), static_cast<float>(plan.height));
     glDisable(GL_DEPTH_TEST);
     setBlend(BlendMode::Alpha);

@@ -1,23 +1,28 @@
 #include "platform/render/gl/gl_program.hpp"
 
-#include "platform/render/gl/shader_sources.hpp"
-
 #include <epoxy/gl.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace dive::gl {
 
 static constexpr const char* kUniformNames[kUniformCount] = {
-    "u_ViewProj",     "u_CameraPos",   "u_FogColor",  "u_FogParams",      "u_MatFog",    "u_SunDir",
-    "u_SunColor",     "u_Ambient",     "u_Color",     "u_MainTex",        "u_ShadowTex", "u_UseFog",
-    "u_ProjViewProj", "u_ProjDir",     "u_Intensity", "u_Tiling",         "u_SkyColor",  "u_HorizonColor",
-    "u_GroundColor",  "u_InvViewProj", "u_Time",      "u_WaveScale",      "u_Additive",  "u_Probe",
-    "u_Screen",       "u_AlphaTex",    "u_ShadowMap", "u_ShadowViewProj", "u_ShadowInfo"};
+    "u_ViewProj",   "u_CameraPos",      "u_FogColor",    "u_FogParams",  "u_MatFog",   "u_SunDir",
+    "u_SunColor",   "u_Ambient",        "u_ProjViewProj", "u_ProjDir",   "u_Tiling",   "u_SkyColor",
+    "u_HorizonColor", "u_GroundColor",  "u_InvViewProj", "u_Time",       "u_Additive", "u_Probe",
+    "u_Screen",     "u_AlphaTex",       "u_ShadowMap",   "u_ShadowViewProj", "u_ShadowInfo"};
 
-static GLuint compile(GLenum kind, const char* src, const char* name, std::string* error) {
+static GLuint compile(GLenum kind, const char* sourceName, const ShaderProgramDef& def, std::string* error) {
+    std::string text;
+    try {
+        text = shaders::expand(sourceName);
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("shader '") + def.name + "': " + e.what();
+        return 0;
+    }
     GLuint s = glCreateShader(kind);
-    const char* parts[2] = {glsl::kDesktopPrelude, src};
+    const char* parts[2] = {shaders::kDesktopPrelude, text.c_str()};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -25,20 +30,23 @@ static GLuint compile(GLenum kind, const char* src, const char* name, std::strin
     if (!ok) {
         char log[4096] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error)
-            *error = std::string("shader '") + name + "' (" +
-                     (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile: " + log;
+        if (error) *error = std::string("shader '") + def.name + "' (" + sourceName + ") does not compile: " + log;
         glDeleteShader(s);
         return 0;
     }
     return s;
 }
 
-bool buildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
-                  std::string* error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, error);
+static bool isFixed(const std::string& name) {
+    for (const char* n : kUniformNames)
+        if (name == n) return true;
+    return false;
+}
+
+bool buildProgram(Program& out, const ShaderProgramDef& def, std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, def.vertex, def, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, def.fragment, def, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -54,17 +62,47 @@ bool buildProgram(Program& out, const char* name, const char* vertex, const char
     if (!ok) {
         char log[4096] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader '") + name + "' does not link: " + log;
+        if (error) *error = std::string("shader '") + def.name + "' does not link: " + log;
         glDeleteProgram(p);
         return false;
     }
     out.id = p;
+    out.def = &def;
     for (int i = 0; i < kUniformCount; ++i) out.loc[i] = glGetUniformLocation(p, kUniformNames[i]);
     glUseProgram(p);
-    // Fixed texture units: 0 the main texture, 1 the projected texture, 2 the sun's shadow map.
-    glUniform1i(out.loc[kMainTex], 0);
-    glUniform1i(out.loc[kShadowTex], 1);
-    glUniform1i(out.loc[kShadowMap], 2);
+    glUniform1i(out.loc[kShadowMap], kShadowMapUnit);
+    // Everything else named u_Something is the material property _Something.
+    out.material.clear();
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    int nextUnit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[128] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        std::string n = name;
+        if (n.rfind("u_", 0) != 0 || isFixed(n)) continue;
+        MaterialUniform u;
+        u.location = glGetUniformLocation(p, name);
+        u.type = type;
+        u.property = "_" + n.substr(2);
+        const bool isFloat = type == GL_FLOAT;
+        u.fallback = shaders::propertyDefault(def, u.property, isFloat ? Vec4{} : Vec4{1, 1, 1, 1});
+        if (type == GL_SAMPLER_2D) {
+            if (nextUnit == kShadowMapUnit) ++nextUnit;
+            u.unit = nextUnit++;
+            glUniform1i(u.location, u.unit);
+        } else if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4) {
+            if (error) *error = std::string("shader '") + def.name + "': uniform " + n +
+                                " is of a kind materials cannot fill (float, vec2..4, sampler2D)";
+            glUseProgram(0);
+            glDeleteProgram(p);
+            out.id = 0;
+            return false;
+        }
+        out.material.push_back(u);
+    }
     glUseProgram(0);
     return true;
 }

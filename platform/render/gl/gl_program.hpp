@@ -1,8 +1,13 @@
 #pragma once
-// Shader programs and their uniforms. Every program knows the same list of uniform slots; slots a shader does
-// not have stay at -1, which GL ignores, so the passes can set what they like without asking first.
+// Shader programs and their uniforms. The passes set the frame's and the camera's values through a fixed list
+// of slots (slots a shader does not have stay at -1, which GL ignores); every other uniform of a program is a
+// material property, filled by name from the material being drawn (see shader_library.hpp).
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/math/vec.hpp"
+#include "platform/render/shader_library.hpp"
 
 namespace dive::gl {
 
@@ -15,20 +20,14 @@ enum Uniform : int {
     kSunDir,
     kSunColor,
     kAmbient,
-    kColor,
-    kMainTex,
-    kShadowTex,
-    kUseFog,
     kProjViewProj,
     kProjDir,
-    kIntensity,
     kTiling,
     kSkyColor,
     kHorizonColor,
     kGroundColor,
     kInvViewProj,
     kTime,
-    kWaveScale,
     kAdditive,
     kProbe,
     kScreen,
@@ -39,15 +38,28 @@ enum Uniform : int {
     kUniformCount
 };
 
+// Texture unit of the sun's shadow map; material textures take the others, in the order the program lists
+// them.
+inline constexpr int kShadowMapUnit = 2;
+
+struct MaterialUniform {
+    int location = -1;
+    unsigned type = 0;     // GL type: float, vec2..4 or a 2D sampler
+    std::string property;  // "_WaveScale" for u_WaveScale
+    Vec4 fallback;         // when the material leaves it unset (samplers: a white texture)
+    int unit = 0;          // samplers
+};
+
 struct Program {
     unsigned id = 0;
+    const ShaderProgramDef* def = nullptr;
     int loc[kUniformCount];
+    std::vector<MaterialUniform> material;
     uint64_t cameraStamp = 0;  // which camera's values it holds
 };
 
-// Builds a program from the renderer's sources; false with the driver's log in `error`.
-bool buildProgram(Program& out, const char* name, const char* vertex, const char* fragment,
-                  std::string* error);
+// Builds a registered program; false with the driver's log (or the missing source) in `error`.
+bool buildProgram(Program& out, const ShaderProgramDef& def, std::string* error);
 void destroyProgram(Program& p);
 
 }  // namespace dive::gl

@@ -51,8 +51,8 @@ void GlBackend::drawShadowMap(const FramePlan& plan) {
     glViewport(0, 0, shadowSize_, shadowSize_);
     setDepthWrite(true);
     glClear(GL_DEPTH_BUFFER_BIT);
-    useProgram(kDepthProg);
-    glUniformMatrix4fv(programs_[kDepthProg].loc[kViewProj], 1, GL_FALSE, plan.shadow.viewProj.data());
+    useProgram(depthProg_);
+    glUniformMatrix4fv(programs_[static_cast<size_t>(depthProg_)].loc[kViewProj], 1, GL_FALSE, plan.shadow.viewProj.data());
     setBlend(BlendMode::Opaque);
     setCull(false);  // seabed tiles are one-sided; both sides must cast
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -84,7 +84,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     }
 
     for (const MeshBatch& b : cam.opaque) {
-        ProgramId id = programFor(*b.material);
+        const int id = programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
         setBlend(BlendMode::Opaque);
@@ -101,7 +101,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             continue;
         }
         const MeshBatch& b = cam.blendedMeshes[d.index];
-        ProgramId id = programFor(*b.material);
+        const int id = programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
         setBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend);
@@ -113,7 +113,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
 }
 
 void GlBackend::drawSky(const CameraPass&) {
-    useProgram(kSkyProg);
+    useProgram(skyProg_);
     setBlend(BlendMode::Opaque);
     setDepthWrite(false);
     setCull(false);
@@ -130,26 +130,20 @@ void GlBackend::drawProjectors(const CameraPass& cam) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
     for (const ProjectorPass& pp : cam.projectors) {
-        useProgram(kProjectorProg);
-        const Program& p = programs_[kProjectorProg];
+        useProgram(projectorProg_);
+        const Program& p = programs_[static_cast<size_t>(projectorProg_)];
         glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());
         glUniform3f(p.loc[kProjDir], pp.direction.x, pp.direction.y, pp.direction.z);
         glUniform1f(p.loc[kTiling], pp.tiling);
-        Color c = pp.material->getColor("_Color", Color::white());
-        glUniform4f(p.loc[kColor], c.r, c.g, c.b, c.a);
-        glUniform1f(p.loc[kIntensity], pp.material->getFloat("_Intensity", 1.0f));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, textures_.get(pp.material->getTexture("_ShadowTex").get()));
-        glActiveTexture(GL_TEXTURE0);
-        material_ = nullptr;  // the colour uniform now holds the projector's
+        applyMaterial(projectorProg_, *pp.material);  // _ShadowTex, _Color, _Intensity
         for (const MeshBatch& b : pp.receivers) drawMeshBatch(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlBackend::drawSprites(const SpriteBatch& b) {
-    useProgram(kSpriteProg);
-    const Program& p = programs_[kSpriteProg];
+    useProgram(spriteProg_);
+    const Program& p = programs_[static_cast<size_t>(spriteProg_)];
     setBlend(b.additive ? BlendMode::Additive : BlendMode::Alpha);
     setDepthWrite(false);
     setCull(false);

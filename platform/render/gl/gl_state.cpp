@@ -63,8 +63,8 @@ void GlBackend::setFrontFace(bool mirrored) {
     glFrontFace(mirrored ? GL_CCW : GL_CW);
 }
 
-void GlBackend::useProgram(ProgramId id) {
-    Program& p = programs_[id];
+void GlBackend::useProgram(int id) {
+    Program& p = programs_[static_cast<size_t>(id)];
     if (program_ != id) {
         glUseProgram(p.id);
         program_ = id;
@@ -94,20 +94,35 @@ void GlBackend::useProgram(ProgramId id) {
     glUniform4f(p.loc[kShadowInfo], sh.center.x, sh.center.y, sh.center.z, sh.active ? sh.radius : 0.0f);
 }
 
-void GlBackend::applyMaterial(ProgramId id, const Material& m) {
+void GlBackend::applyMaterial(int id, const Material& m) {
     if (material_ == &m && materialVersion_ == m.version() && materialProgram_ == id) return;
     material_ = &m;
     materialVersion_ = m.version();
     materialProgram_ = id;
-    const Program& p = programs_[id];
-    Color c = m.getColor("_Color", id == kWaterProg ? Color(0.05f, 0.30f, 0.42f, 0.72f) : Color::white());
-    glUniform4f(p.loc[kColor], c.r, c.g, c.b, c.a);
+    const Program& p = programs_[static_cast<size_t>(id)];
+    for (const MaterialUniform& u : p.material) {
+        switch (u.type) {
+            case GL_FLOAT:
+                glUniform1f(u.location, m.getFloat(u.property, u.fallback.x));
+                break;
+            case GL_FLOAT_VEC2:
+            case GL_FLOAT_VEC3:
+            case GL_FLOAT_VEC4: {
+                const Vec4 v = m.getVector(u.property, u.fallback);
+                if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, v.x, v.y);
+                else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, v.x, v.y, v.z);
+                else glUniform4f(u.location, v.x, v.y, v.z, v.w);
+                break;
+            }
+            default:  // a 2D sampler; none set reads white
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u.unit));
+                glBindTexture(GL_TEXTURE_2D, textures_.get(m.getTexture(u.property).get()));
+                break;
+        }
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.getTexture("_MainTex").get()));
-    bool matFog = m.hasFloat("_FogStart") && m.hasFloat("_FogEnd");
+    const bool matFog = m.hasFloat("_FogStart") && m.hasFloat("_FogEnd");
     glUniform3f(p.loc[kMatFog], m.getFloat("_FogStart"), m.getFloat("_FogEnd"), matFog ? 1.0f : 0.0f);
-    glUniform1f(p.loc[kUseFog], m.getFloat("_Fog", 0.0f));
-    glUniform1f(p.loc[kWaveScale], m.getFloat("_WaveScale", 1.0f));
 }
 
 }  // namespace dive::gl

@@ -1,0 +1,58 @@
+// "Lit": the sun with its shadows, ambient light and fog over _MainTex x _Color x vertex colour x tint;
+// _FogStart and _FogEnd (both set) add a linear fog of the material's own on top of the scene's.
+#include "platform/render/shader_library.hpp"
+
+namespace dive {
+namespace {
+
+const shaders::RegisterSource kLitFrag("lit.frag", R"glsl(
+#include "fog.glsl"
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform vec3 u_SunDir;
+uniform vec3 u_SunColor;
+uniform vec3 u_Ambient;
+uniform vec4 u_Color;
+uniform sampler2D u_MainTex;
+uniform sampler2DShadow u_ShadowMap;
+uniform mat4 u_ShadowViewProj;
+uniform vec4 u_ShadowInfo;  // centre of the shadowed region, its radius (0: no shadows)
+layout(location = 0) out vec4 o_Color;
+float sunShadow(vec3 n) {
+  if (u_ShadowInfo.w <= 0.0) return 1.0;
+  float size = float(textureSize(u_ShadowMap, 0).x);
+  // Pushed out along the normal by about a texel, against shadow acne on the lit side.
+  vec3 p = v_WorldPos + n * (3.0 * u_ShadowInfo.w / size);
+  vec4 sc = u_ShadowViewProj * vec4(p, 1.0);
+  vec3 c = sc.xyz / sc.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float t = 1.0 / size;
+  float s = texture(u_ShadowMap, vec3(c.xy + vec2(-0.7, -0.7) * t, c.z));
+  s += texture(u_ShadowMap, vec3(c.xy + vec2(0.7, -0.7) * t, c.z));
+  s += texture(u_ShadowMap, vec3(c.xy + vec2(-0.7, 0.7) * t, c.z));
+  s += texture(u_ShadowMap, vec3(c.xy + vec2(0.7, 0.7) * t, c.z));
+  float fade = smoothstep(0.75, 1.0, length(v_WorldPos - u_ShadowInfo.xyz) / u_ShadowInfo.w);
+  return mix(s * 0.25, 1.0, fade);
+}
+void main() {
+  vec3 n = normalize(v_Normal);
+  if (!gl_FrontFacing) n = -n;
+  vec4 albedo = texture(u_MainTex, v_Uv) * v_Color * u_Color;
+  // A little wrap keeps the sides of corals from going flat black under a high sun.
+  float ndl = clamp((dot(n, -u_SunDir) + 0.2) / 1.2, 0.0, 1.0);
+  if (ndl > 0.0) ndl *= sunShadow(n);
+  vec3 lit = albedo.rgb * (u_Ambient + u_SunColor * ndl);
+  o_Color = vec4(mix(u_FogColor.rgb, lit, fogVisibility(v_WorldPos)), albedo.a);
+}
+)glsl");
+
+const shaders::RegisterProgram kLitProgram({
+    .name = "Lit",
+    .vertex = "mesh.vert",
+    .fragment = "lit.frag",
+});
+
+}  // namespace
+}  // namespace dive
