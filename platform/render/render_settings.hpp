@@ -2,8 +2,11 @@
 // Scene-wide look: fog, ambient light and the sky. One set for the process; the render system puts the
 // defaults back when a scene is unloaded, so each scene starts from the same look and its own settings.
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "platform/math/color.hpp"
+#include "platform/math/vec.hpp"
 #include "platform/scene/fields.hpp"
 
 namespace dive {
@@ -22,6 +25,11 @@ struct RenderSettings {
     Color skyColor = Color(0.30f, 0.52f, 0.86f, 1.0f);
     Color horizonColor = Color(0.78f, 0.86f, 0.94f, 1.0f);
     Color groundColor = Color(0.12f, 0.20f, 0.28f, 1.0f);
+
+    // Values for shaders beyond the fields above: a shader reads "Foo" as the uniform scene_Foo (a float
+    // reads .x); an unset name reads zero. Game code sets them for its own shaders (the water's colour
+    // loss with depth, say), and they go back to none with the rest of the look when a scene unloads.
+    std::map<std::string, Vec4, std::less<>> shaderValues;
 
     // For a scene file's settings block.
     void visit(Fields& f);

@@ -11,6 +11,8 @@
 // its header comment saying which properties it reads. Material properties reach a shader by name: the float,
 // colour or vector "_Foo" fills the uniform "u_Foo", the texture "_Foo" the sampler "u_Foo"; a property a
 // material leaves unset takes the definition's default, else 0 (float), white (vector) or a white texture.
+// Values of the scene rather than of one material (RenderSettings::shaderValues["Foo"]) reach the uniform
+// "scene_Foo" of every program, once per camera.
 // The GL backend builds every registered program at start-up, the ES check in the tests compiles every one,
 // and materials accept exactly the registered material shaders.
 #include <string>

@@ -73,6 +73,7 @@ bool buildProgram(Program& out, const ShaderProgramDef& def, std::string* error)
     glUniform1i(out.loc[kShadowMap], kShadowMapUnit);
     // Everything else named u_Something is the material property _Something.
     out.material.clear();
+    out.scene.clear();
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
     int nextUnit = 0;
@@ -82,18 +83,22 @@ bool buildProgram(Program& out, const ShaderProgramDef& def, std::string* error)
         GLenum type = 0;
         glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
         std::string n = name;
+        const bool floats = type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4;
+        if (n.rfind("scene_", 0) == 0 && floats) {
+            out.scene.push_back({glGetUniformLocation(p, name), type, n.substr(6)});
+            continue;
+        }
         if (n.rfind("u_", 0) != 0 || isFixed(n)) continue;
         MaterialUniform u;
         u.location = glGetUniformLocation(p, name);
         u.type = type;
         u.property = "_" + n.substr(2);
-        const bool isFloat = type == GL_FLOAT;
-        u.fallback = shaders::propertyDefault(def, u.property, isFloat ? Vec4{} : Vec4{1, 1, 1, 1});
+        u.fallback = shaders::propertyDefault(def, u.property, type == GL_FLOAT ? Vec4{} : Vec4{1, 1, 1, 1});
         if (type == GL_SAMPLER_2D) {
             if (nextUnit == kShadowMapUnit) ++nextUnit;
             u.unit = nextUnit++;
             glUniform1i(u.location, u.unit);
-        } else if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4) {
+        } else if (!floats) {
             if (error) *error = std::string("shader '") + def.name + "': uniform " + n +
                                 " is of a kind materials cannot fill (float, vec2..4, sampler2D)";
             glUseProgram(0);

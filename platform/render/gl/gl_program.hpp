@@ -1,7 +1,8 @@
 #pragma once
 // Shader programs and their uniforms. The passes set the frame's and the camera's values through a fixed list
 // of slots (slots a shader does not have stay at -1, which GL ignores); every other uniform of a program is a
-// material property, filled by name from the material being drawn (see shader_library.hpp).
+// material property, filled by name from the material being drawn, or a scene value (scene_Foo; see
+// shader_library.hpp).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,11 +51,19 @@ struct MaterialUniform {
     int unit = 0;          // samplers
 };
 
+// A uniform scene_Foo: RenderSettings::shaderValues["Foo"].
+struct SceneUniform {
+    int location = -1;
+    unsigned type = 0;
+    std::string name;
+};
+
 struct Program {
     unsigned id = 0;
     const ShaderProgramDef* def = nullptr;
     int loc[kUniformCount];
     std::vector<MaterialUniform> material;
+    std::vector<SceneUniform> scene;
     uint64_t cameraStamp = 0;  // which camera's values it holds
 };
 

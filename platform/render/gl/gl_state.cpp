@@ -92,6 +92,14 @@ void GlBackend::useProgram(int id) {
     const ShadowPass& sh = plan.shadow;
     glUniformMatrix4fv(p.loc[kShadowViewProj], 1, GL_FALSE, sh.viewProj.data());
     glUniform4f(p.loc[kShadowInfo], sh.center.x, sh.center.y, sh.center.z, sh.active ? sh.radius : 0.0f);
+    for (const SceneUniform& u : p.scene) {
+        auto it = rs.shaderValues.find(u.name);
+        const Vec4 v = it == rs.shaderValues.end() ? Vec4{} : it->second;
+        if (u.type == GL_FLOAT) glUniform1f(u.location, v.x);
+        else if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, v.x, v.y);
+        else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, v.x, v.y, v.z);
+        else glUniform4f(u.location, v.x, v.y, v.z, v.w);
+    }
 }
 
 void GlBackend::applyMaterial(int id, const Material& m) {

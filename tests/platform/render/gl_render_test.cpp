@@ -11,6 +11,7 @@
 
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_system.hpp"
+#include "platform/render/shader_library.hpp"
 #include "platform/window/window.hpp"
 #include "reef_scene.hpp"
 #include "render_fixture.hpp"
@@ -301,6 +302,37 @@ TEST_F(GlRenderTest, SpritesAndSkyAndFlare) {
     for (int i = 0; i < 6; ++i) img = frame();  // the occlusion answer arrives a frame late
     float after = img.at(beside).r + img.at(beside).g;
     EXPECT_GT(after, before + 0.05f) << "the glare brightens the sky round the sun";
+}
+
+// A shader added by registering it alone: its material property and a scene value reach it by name.
+const shaders::RegisterSource kTestGlowFragment("test-glow.frag", R"glsl(
+uniform vec4 u_Tint;
+uniform float u_Boost;
+uniform vec4 scene_Glow;
+layout(location = 0) out vec4 o_Color;
+void main() { o_Color = vec4(u_Tint.rgb * u_Boost + scene_Glow.rgb, 1.0); }
+)glsl");
+const shaders::RegisterProgram kTestGlow({.name = "TestGlow",
+                                          .fragment = "test-glow.frag",
+                                          .defaults = {{"_Boost", {0.5f, 0, 0, 0}}}});
+
+TEST_F(GlRenderTest, RegisteredShaderReadsMaterialAndSceneValuesByName) {
+    plainCamera(Color::black());
+    auto mat = std::make_shared<Material>("TestGlow");
+    ASSERT_EQ(mat->shader(), "TestGlow");
+    mat->setColor("_Tint", Color(0.8f, 0.4f, 0.0f, 1));
+    SceneObject* o = createObject("wall");
+    o->setPosition({0, 0, 10});
+    o->setLocalScale({40, 40, 1});
+    reef::AddRenderer(o, reef::MakeBox(), mat);
+    Image img = frame();
+    EXPECT_LT(ColorDistance(img.at(kW / 2, kH / 2), Color(0.4f, 0.2f, 0.0f)), 2.5f / 255)
+        << "_Boost unset: the shader's default halves the tint";
+
+    mat->setFloat("_Boost", 1.0f);
+    RenderSettings::get().shaderValues["Glow"] = {0, 0, 0.5f, 0};
+    img = frame();
+    EXPECT_LT(ColorDistance(img.at(kW / 2, kH / 2), Color(0.8f, 0.4f, 0.5f)), 2.5f / 255);
 }
 
 }  // namespace
