@@ -1,6 +1,7 @@
 #pragma once
-// One frame's drawing, decided on the CPU: which renderers each camera sees, grouped into batches, in drawing
-// order. The backends only execute it, so the null backend and the GL backend agree on every figure.
+// One frame's drawing, decided on the CPU (by the frame planner, frame_planner.hpp): which renderers each
+// camera sees, grouped into batches, in drawing order. The backends only execute it, so the null backend and
+// the GL backend agree on every figure.
 #include <cstdint>
 #include <vector>
 
@@ -41,10 +42,13 @@ struct SpriteBatch {
     uint32_t first = 0, count = 0;
 };
 
-// Blended things in back-to-front order: either a mesh batch or a sprite batch.
+// The kinds of item a camera's lists hold; each kind makes its own batches.
+enum class DrawKind : uint8_t { Mesh, Sprite };
+
+// Blended things in back-to-front order, over all kinds.
 struct BlendedDraw {
-    bool isSprite = false;
-    uint32_t index = 0;  // into CameraPass::blendedMeshes or ::spriteBatches
+    DrawKind kind = DrawKind::Mesh;
+    uint32_t index = 0;  // into CameraPass::blendedMeshes (Mesh) or ::spriteBatches (Sprite)
 };
 
 struct ProjectorPass {
@@ -113,25 +117,6 @@ struct FramePlan {
     std::vector<UiBatch> uiBatches;
     RenderStats stats;
     void clear();
-};
-
-// Builds the plan from the registered cameras, lights, renderers, sprites and projectors.
-class FramePlanner {
-public:
-    void build(FramePlan& plan, uint64_t frame, int width, int height, const UiDrawList* ui);
-
-private:
-    struct Item {
-        uint64_t key;
-        uint32_t queue;
-        float distance;
-        const class MeshRenderer* renderer;
-        const class SpriteRenderer* sprite;
-    };
-    void planCamera(FramePlan& plan, Camera& cam, uint32_t slot);
-    void planShadow(FramePlan& plan);
-    void planUi(FramePlan& plan);
-    std::vector<Item> opaque_, blended_;
 };
 
 }  // namespace dive

@@ -33,7 +33,7 @@ public:
     Material& ownMaterial();
 
 private:
-    friend class FramePlanner;
+    friend struct PlannerAccess;
     size_t slot_ = 0;
     uint64_t seenFrame_ = 0;
     bool ownsMaterial_ = false;

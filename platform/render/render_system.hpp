@@ -4,7 +4,7 @@
 // draw list.
 #include <memory>
 
-#include "platform/render/frame_plan.hpp"
+#include "platform/render/frame_planner.hpp"
 #include "platform/render/render_backend.hpp"
 #include "platform/time/loop.hpp"
 

@@ -35,7 +35,7 @@ public:
     Bounds worldBounds() const;
 
 private:
-    friend class FramePlanner;
+    friend struct PlannerAccess;
     size_t slot_ = 0;
     uint64_t seenFrame_ = 0;
 };

@@ -96,7 +96,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     if (cam.clear == ClearMode::Skybox) drawSky(cam);
     drawProjectors(cam);
     for (const BlendedDraw& d : cam.blended) {
-        if (d.isSprite) {
+        if (d.kind == DrawKind::Sprite) {
             drawSprites(cam.spriteBatches[d.index]);
             continue;
         }

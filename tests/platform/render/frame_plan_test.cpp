@@ -39,6 +39,32 @@ protected:
     MaterialPtr lit_;
 };
 
+// Each pair: the first sorts before the second.
+TEST(SortKeyTest, OrdersByQueueThenDistanceOrStateThenOrder) {
+    const uint64_t a = SortKey::meshBatch(1, 1, false), b = SortKey::meshBatch(2, 1, false);
+    struct Case {
+        const char* what;
+        SortKey first, second;
+    };
+    const Case cases[] = {
+        {"queue before distance", SortKey::blended(3000, 1.0f, 0, a), SortKey::blended(3001, 1e9f, 0, a)},
+        {"far before near", SortKey::blended(3000, 400.0f, 0, a), SortKey::blended(3000, 399.0f, 0, a)},
+        {"far before near, big", SortKey::blended(3000, 1e12f, 0, a), SortKey::blended(3000, 1e11f, 0, a)},
+        {"nearest is last", SortKey::blended(3000, 1e-6f, 0, a), SortKey::blended(3000, 0.0f, 0, a)},
+        {"low order first", SortKey::blended(3000, 5.0f, -3, b), SortKey::blended(3000, 5.0f, 2, a)},
+        {"then by batch", SortKey::blended(3000, 5.0f, 0, a), SortKey::blended(3000, 5.0f, 0, b)},
+        {"opaque queue first", SortKey::opaque(2000, 0, b), SortKey::opaque(2450, 0, a)},
+        {"opaque by material", SortKey::opaque(2000, 0, a), SortKey::opaque(2000, 0, b)},
+        {"mesh after material", SortKey::opaque(2000, 0, SortKey::meshBatch(1, 9, true)), SortKey::opaque(2000, 0, SortKey::meshBatch(2, 0, false))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.first < c.second);
+        EXPECT_FALSE(c.second < c.first);
+    }
+    EXPECT_NE(SortKey::meshBatch(1, 1, false), SortKey::meshBatch(1, 1, true)) << "mirrored draws apart";
+}
+
 TEST_F(FramePlanTest, VisibilityFollowsWhatTheCamerasSaw) {
     MeshRenderer* ahead = boxAt({0, 0, 10});
     MeshRenderer* behind = boxAt({0, 0, -10});
@@ -159,9 +185,9 @@ TEST_F(FramePlanTest, BlendedThingsDrawAfterOpaqueFarToNear) {
     EXPECT_EQ(c.opaque.size(), 1u);
     ASSERT_EQ(c.blended.size(), 4u);
     // 30 (glass), 20 (sprite), 15 (glow), 5 (glass): not merged across the others, since order matters.
-    EXPECT_FALSE(c.blended[0].isSprite);
-    EXPECT_TRUE(c.blended[1].isSprite);
-    EXPECT_FALSE(c.blended[2].isSprite);
+    EXPECT_EQ(c.blended[0].kind, DrawKind::Mesh);
+    EXPECT_EQ(c.blended[1].kind, DrawKind::Sprite);
+    EXPECT_EQ(c.blended[2].kind, DrawKind::Mesh);
     EXPECT_EQ(c.blendedMeshes[c.blended[2].index].material, glow.get());
     EXPECT_EQ(c.blendedMeshes[c.blended[3].index].material, glass.get());
     EXPECT_TRUE(nearGlass->isVisible());

@@ -1,0 +1,57 @@
+// The sun's shadow map: an orthographic view along the sun over the region round the main camera, and the
+// opaque renderers inside it that cast.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/frame_planner.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace dive::collectors {
+
+void shadowCasters(FramePlan& plan, DrawLists& lists) {
+    // Shadows go where the player looks: round the main camera (or the first one drawn), a little ahead of it.
+    Camera* cam = Camera::main();
+    const CameraPass* pass = nullptr;
+    for (const CameraPass& c : plan.cameras)
+        if (!cam || c.cameraSlot == cam->lifeSlot()) {
+            pass = &c;
+            break;
+        }
+    if (!pass) pass = &plan.cameras.front();
+    const float radius = std::clamp(pass->farClip * 0.5f, 5.0f, 60.0f);
+    Vec3 center = pass->position + pass->forward * (radius * 0.8f);
+    const Vec3 dir = plan.sunDirection;
+    const Quat lightRot = Quat::lookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    // Snap the centre to whole texels in the light's view, so the shadow edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(plan.shadow.size);
+    Vec3 local = Quat::inverse(lightRot) * center;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    center = lightRot * local;
+    const float reach = 150.0f;  // casters up to this far sunwards of the region still throw shadows into it
+    const Vec3 eye = center - dir * (radius + reach);
+    const Mat4 view = Mat4::rotate(Quat::inverse(lightRot)) * Mat4::translate(-eye);
+    plan.shadow.viewProj = Mat4::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + reach) * view;
+    plan.shadow.center = center;
+    plan.shadow.radius = radius;
+    const Frustum volume = Frustum::fromMatrix(plan.shadow.viewProj);
+
+    lists.clear();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->castShadows || !r->mesh || !r->material || !r->enabledAndActive()) continue;
+        if (r->material->isTransparent() || r->mesh->triangles().empty() || !r->mesh->drawable()) continue;
+        if (!volume.intersects(r->worldBounds())) continue;
+        MeshDraw d;
+        d.renderer = r;
+        d.mesh = r->mesh.get();
+        d.material = r->material.get();
+        d.instance = {r->object().localToWorld(), r->color};
+        d.mirrored = isMirrored(d.instance.model);
+        lists.addMesh(d, {0, SortKey::meshBatch(0, d.mesh->id(), d.mirrored)}, false);
+    }
+    sortAndBatch(lists.opaque, lists, plan, {&plan.shadow.casters, nullptr, nullptr, nullptr});
+    plan.shadow.active = !plan.shadow.casters.empty();
+}
+
+}  // namespace dive::collectors
