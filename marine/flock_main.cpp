@@ -27,6 +27,7 @@ struct WorkerState {
     FlockWorkspace workspace;
     std::atomic<uint64_t> calculations{0};
     std::atomic<uint64_t> emptyPasses{0};
+    std::atomic<int64_t> busyNanoseconds{0};
 
     // A process that ends without Stop must not destroy a joinable thread (that would terminate it).
     ~WorkerState() { StopThread(); }
@@ -104,6 +105,10 @@ uint64_t FlockMain::CalculationCount() {
     return State().calculations.load(std::memory_order_acquire);
 }
 
+double FlockMain::BusySeconds() {
+    return static_cast<double>(State().busyNanoseconds.load(std::memory_order_acquire)) * 1e-9;
+}
+
 uint64_t FlockMain::EmptyPassCount() {
     return State().emptyPasses.load(std::memory_order_acquire);
 }
@@ -127,12 +132,16 @@ void FlockMain::CalculateBehaviours() {
         return;
     }
     FlockCalculationRequest& r = s.the_request;
+    const auto began = std::chrono::steady_clock::now();
     // Flight reads the predators' positions as the controller copied them into the request, never the
     // predators themselves, which the main thread moves meanwhile.
     Calculate(r.behaviours, r.separationScale, r.forceGroupAreaDestination, s.rng, s.workspace, r.predatorReach);
     has_request.store(false, std::memory_order_release);
     if (r.callback) r.callback(r.behaviours);
     s.calculations.fetch_add(1, std::memory_order_release);
+    s.busyNanoseconds.fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count(),
+        std::memory_order_release);
     // Last: a controller that sees the worker free sees the callback's write-back complete.
     can_request.store(true, std::memory_order_release);
 }

@@ -73,6 +73,8 @@ public:
     // Counters since the process began: calculations called back, and passes that found no request.
     static uint64_t CalculationCount();
     static uint64_t EmptyPassCount();
+    // Seconds the worker spent calculating (callbacks included) since the process began: its share of a core.
+    static double BusySeconds();
     // The form the hot loops were built in: "sse2" or "portable" (plain C++). Both give the same results.
     static const char* InstructionPath();
 

@@ -187,6 +187,7 @@ TEST_F(FlockController, DestroyingTheSceneMidRequestNeverCallsBackIntoADeadSchoo
     FishFlockController* a = SchoolNamed("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(FishFlockController::controllers.size(), 2u) << "the old schools went with their scene";
+    auto lock = a->LockBehaviours();
     EXPECT_LT(a->behaviours.front().id, 80) << "ids start again with every scene";
 }
 
