@@ -7,8 +7,11 @@
 //     of a school (how stale its headings get), and the worker's share of one core.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,34 +21,37 @@
 
 #include "marine/fish_flock_controller.hpp"
 #include "marine/flock_main.hpp"
+#include "platform/device/device.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
-#include "platform/physics/physics_system.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
-#include "platform/window/window.hpp"
 
 namespace dive {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// The game's own runtime, headless, with its settings in a directory of its own.
 struct Runtime {
-    Runtime() {
-        Engine::get().reset();
+    Runtime() : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-schools-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
         setLogQuiet(true);
-        LoopOptions lo;
-        lo.fixedFrameStep = kStep;
-        Engine::get().setOptions(lo);
-        useNullRenderer(1280, 720);
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-        SceneLoader::install();
+        Device::setHeadless(true);
+        RuntimeOptions ro;
+        ro.settingsDir = dir_.string();
+        ro.fixedFrameStep = kStep;
+        assembleRuntime(ro);
         random::initState(5);
     }
     ~Runtime() {
         Engine::get().reset();
         setLogQuiet(false);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
     }
+    std::filesystem::path dir_;
 };
 
 void BM_SchoolMainThread(benchmark::State& state) {
