@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "diver/site_boundary.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -84,6 +85,8 @@ void ThirdPersonSwimmer::Move(Vec3 move, float crouch, bool jump, bool firstPers
     if (!std::isfinite(crouch)) crouch = 0.0f;
 
     if (move.length() > 1.0f) move = move.normalized();
+    const SiteBoundary* edge = SiteBoundary::instance.get();
+    if (edge) move = edge->BendMove(object().position(), move);
     move = object().worldToLocalDirection(move);
     CheckGroundStatus();
     // The ground normal is a world direction; the move is now local, so the plane is taken in the same frame.
@@ -101,6 +104,8 @@ void ThirdPersonSwimmer::Move(Vec3 move, float crouch, bool jump, bool firstPers
         SetFloating(true);
         HandleAirborneMovement();
     }
+
+    if (edge) m_Rigidbody->setVelocity(edge->HoldVelocity(object().position(), m_Rigidbody->velocity()));
 
     ScaleCapsuleForCrouching(crouch);
     PreventStandingInLowHeadroom();

@@ -2,6 +2,7 @@
 // standing and the others, and the animation's ground movement.
 #include <cmath>
 
+#include "diver/site_boundary.hpp"
 #include "diver/third_person_swimmer.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -80,6 +81,7 @@ void ThirdPersonSwimmer::rootMotion() {
     if (!(dt > 0.0f)) return;  // paused: no velocity from a zero step
     Vec3 v = m_Animator->deltaPosition() * m_MoveSpeedMultiplier / dt;
     v.y = m_Rigidbody->velocity().y;
+    if (const SiteBoundary* edge = SiteBoundary::instance.get()) v = edge->HoldVelocity(object().position(), v);
     m_Rigidbody->setVelocity(v);
 }
 

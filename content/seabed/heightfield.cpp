@@ -41,31 +41,35 @@ float Heightfield::maxHeight() const {
     return origin.y + (heights.empty() ? 0.0f : *std::max_element(heights.begin(), heights.end()));
 }
 
+float seabedHeight(const SeabedParams& p, float lx, float lz) {
+    // Each site gets its own patch of the noise plane.
+    const float ox = 137.0f * static_cast<float>(p.seed % 1000) + 0.31f, oz = 71.0f * static_cast<float>(p.seed % 997) + 0.17f;
+    const float angle = static_cast<float>(p.seed % 360) * kDeg2Rad;
+    const Vec2 shelfDir{std::cos(angle), std::sin(angle)};
+    // Broad dunes, sharper ridges, then small bumps.
+    float dunes = perlinNoise(ox + lx * 0.012f, oz + lz * 0.012f) - 0.5f;
+    float ridge = 1.0f - std::fabs(perlinNoise(ox + 40.0f + lx * 0.03f, oz + lz * 0.03f) * 2.0f - 1.0f);
+    float bumps = perlinNoise(ox + lx * 0.15f, oz - 30.0f + lz * 0.15f) - 0.5f;
+    float y = p.depth + dunes * p.hills * 1.6f + (ridge - 0.6f) * p.hills * 0.6f + bumps * p.roughness;
+    y += Vec2::dot({lx, lz}, shelfDir) / (p.size * 0.5f) * p.shelfRise * 0.5f;
+    // A smooth sandy clearing under the boat, where the diver lands.
+    float r = std::sqrt(lx * lx + lz * lz);
+    float flat = scalar::smoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
+    return y + (p.depth - y) * flat;
+}
+
 Heightfield generateSeabed(const SeabedParams& p, Vec3 centre) {
     Heightfield h;
     h.resolution = std::max(2, p.resolution);
     h.size = p.size;
     h.origin = {centre.x, 0.0f, centre.z};
     h.heights.resize(static_cast<size_t>(h.resolution) * static_cast<size_t>(h.resolution));
-    // Each site gets its own patch of the noise plane.
-    float ox = 137.0f * static_cast<float>(p.seed % 1000) + 0.31f, oz = 71.0f * static_cast<float>(p.seed % 997) + 0.17f;
-    float angle = static_cast<float>(p.seed % 360) * kDeg2Rad;
-    Vec2 shelfDir{std::cos(angle), std::sin(angle)};
     for (int iz = 0; iz < h.resolution; ++iz) {
         for (int ix = 0; ix < h.resolution; ++ix) {
             float lx = -p.size * 0.5f + static_cast<float>(ix) * h.cell();
             float lz = -p.size * 0.5f + static_cast<float>(iz) * h.cell();
-            // Broad dunes, sharper ridges, then small bumps.
-            float dunes = perlinNoise(ox + lx * 0.012f, oz + lz * 0.012f) - 0.5f;
-            float ridge = 1.0f - std::fabs(perlinNoise(ox + 40.0f + lx * 0.03f, oz + lz * 0.03f) * 2.0f - 1.0f);
-            float bumps = perlinNoise(ox + lx * 0.15f, oz - 30.0f + lz * 0.15f) - 0.5f;
-            float y = p.depth + dunes * p.hills * 1.6f + (ridge - 0.6f) * p.hills * 0.6f + bumps * p.roughness;
-            y += Vec2::dot({lx, lz}, shelfDir) / (p.size * 0.5f) * p.shelfRise * 0.5f;
-            // A smooth sandy clearing under the boat, where the diver lands.
-            float r = std::sqrt(lx * lx + lz * lz);
-            float flat = scalar::smoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
-            y = y + (p.depth - y) * flat;
-            h.heights[static_cast<size_t>(iz) * static_cast<size_t>(h.resolution) + static_cast<size_t>(ix)] = y;
+            h.heights[static_cast<size_t>(iz) * static_cast<size_t>(h.resolution) + static_cast<size_t>(ix)] =
+                seabedHeight(p, lx, lz);
         }
     }
     return h;

@@ -33,5 +33,8 @@ struct SeabedParams {
 };
 
 Heightfield generateSeabed(const SeabedParams& p, Vec3 centre);
+// The seabed's height at a point given relative to its centre; defined beyond the square too, where the same
+// dunes and ridges go on (the far seabed that the fog hides the end of).
+float seabedHeight(const SeabedParams& p, float lx, float lz);
 
 }  // namespace dive

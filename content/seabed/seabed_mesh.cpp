@@ -1,10 +1,29 @@
 #include "content/seabed/seabed_mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/math/noise.hpp"
+#include "platform/math/scalar.hpp"
 
 namespace dive {
+
+namespace {
+
+Color groundColor(float x, float y, float z, Vec3 normal, float lo, float hi, const SeabedColors& c) {
+    float depthT = hi > lo ? scalar::clamp01((y - lo) / (hi - lo)) : 0.5f;
+    Color sand = Color::lerp(c.deepSand, c.sand, depthT);
+    float steep = scalar::clamp01((0.93f - normal.y) * 6.0f);
+    Color base = Color::lerp(sand, c.rock, steep);
+    float weed = scalar::clamp01((perlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
+    base = Color::lerp(base, c.weed, weed * 0.7f);
+    // Fine speckle so the sand does not look like plastic.
+    float speck = perlinNoise(x * 0.9f, z * 0.9f) * 0.16f + 0.92f;
+    return Color{base.r * speck, base.g * speck, base.b * speck, 1.0f};
+}
+
+}  // namespace
 
 MeshPtr buildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
     auto mesh = std::make_shared<Mesh>("seabed");
@@ -24,15 +43,7 @@ MeshPtr buildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
             pos.push_back({x, y, z});
             nrm.push_back(normal);
             uv.push_back({static_cast<float>(ix) / 8.0f, static_cast<float>(iz) / 8.0f});
-            float depthT = hi > lo ? (y - lo) / (hi - lo) : 0.5f;
-            Color sand = Color::lerp(c.deepSand, c.sand, depthT);
-            float steep = scalar::clamp01((0.93f - normal.y) * 6.0f);
-            Color base = Color::lerp(sand, c.rock, steep);
-            float weed = scalar::clamp01((perlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
-            base = Color::lerp(base, c.weed, weed * 0.7f);
-            // Fine speckle so the sand does not look like plastic.
-            float speck = perlinNoise(x * 0.9f, z * 0.9f) * 0.16f + 0.92f;
-            col.push_back(Color{base.r * speck, base.g * speck, base.b * speck, 1.0f});
+            col.push_back(groundColor(x, y, z, normal, lo, hi, c));
         }
     }
     std::vector<uint32_t> tri;
@@ -43,6 +54,83 @@ MeshPtr buildSeabedMesh(const Heightfield& h, const SeabedColors& c) {
             uint32_t right = i + 1, up = i + static_cast<uint32_t>(n), diag = up + 1;
             // Clockwise seen from above (+y), in a left-handed frame.
             tri.insert(tri.end(), {i, up, diag, i, diag, right});
+        }
+    }
+    mesh->setPositions(pos);
+    mesh->setNormals(nrm);
+    mesh->setColors(col);
+    mesh->setUv(uv);
+    mesh->setTriangles(tri);
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+MeshPtr buildSeabedApron(const Heightfield& inner, const SeabedParams& p, float apron, const SeabedColors& c) {
+    auto mesh = std::make_shared<Mesh>("seabed apron");
+    const float half = inner.size * 0.5f;
+    const float lo = inner.minHeight(), hi = inner.maxHeight();
+    // The square's edge falls on cell lines, so the apron's inner vertices lie on the square's border.
+    const int innerCells = std::max(1, static_cast<int>(std::lround(half / 10.0f)));
+    const float cell = half / static_cast<float>(innerCells);
+    const int cells = innerCells + std::max(1, static_cast<int>(std::ceil(apron / cell)));
+    const int n = 2 * cells + 1;
+    std::vector<Vec3> pos;
+    std::vector<Vec3> nrm;
+    std::vector<Color> col;
+    std::vector<Vec2> uv;
+    auto height = [&](float lx, float lz) { return std::min(seabedHeight(p, lx, lz), hi); };
+    auto addVertex = [&](float lx, float lz, float y, Vec3 normal) {
+        const float x = inner.origin.x + lx, z = inner.origin.z + lz;
+        pos.push_back({x, inner.origin.y + y, z});
+        nrm.push_back(normal);
+        uv.push_back({lx / 20.0f, lz / 20.0f});
+        col.push_back(groundColor(x, inner.origin.y + y, z, normal, lo, hi, c));
+        return static_cast<uint32_t>(pos.size() - 1);
+    };
+    for (int iz = 0; iz < n; ++iz) {
+        for (int ix = 0; ix < n; ++ix) {
+            const float lx = static_cast<float>(ix - cells) * cell, lz = static_cast<float>(iz - cells) * cell;
+            const float dx = height(lx + cell, lz) - height(lx - cell, lz);
+            const float dz = height(lx, lz + cell) - height(lx, lz - cell);
+            addVertex(lx, lz, height(lx, lz), Vec3(-dx, 2.0f * cell, -dz).normalized());
+        }
+    }
+    std::vector<uint32_t> tri;
+    for (int iz = 0; iz + 1 < n; ++iz) {
+        for (int ix = 0; ix + 1 < n; ++ix) {
+            const bool insideX = ix >= cells - innerCells && ix + 1 <= cells + innerCells;
+            const bool insideZ = iz >= cells - innerCells && iz + 1 <= cells + innerCells;
+            if (insideX && insideZ) continue;  // the detailed square draws here
+            auto i = static_cast<uint32_t>(iz * n + ix);
+            uint32_t right = i + 1, up = i + static_cast<uint32_t>(n), diag = up + 1;
+            tri.insert(tri.end(), {i, up, diag, i, diag, right});
+        }
+    }
+    // The skirt: the square's own edge, then the same edge a little lower, seen from either side.
+    constexpr float kSkirt = 3.0f;
+    const int m = inner.resolution;
+    auto edge = [&](int k, int side) {  // k-th vertex along one side of the square's border
+        switch (side) {
+            case 0: return std::pair{k, 0};
+            case 1: return std::pair{m - 1, k};
+            case 2: return std::pair{m - 1 - k, m - 1};
+            default: return std::pair{0, m - 1 - k};
+        }
+    };
+    for (int side = 0; side < 4; ++side) {
+        for (int k = 0; k + 1 < m; ++k) {
+            uint32_t top[2], bottom[2];
+            for (int e = 0; e < 2; ++e) {
+                const auto [ix, iz] = edge(k + e, side);
+                const float lx = -half + static_cast<float>(ix) * inner.cell();
+                const float lz = -half + static_cast<float>(iz) * inner.cell();
+                const float y = inner.at(ix, iz);
+                const Vec3 normal = inner.normalAt(inner.origin.x + lx, inner.origin.z + lz);
+                top[e] = addVertex(lx, lz, y, normal);
+                bottom[e] = addVertex(lx, lz, y - kSkirt, normal);
+            }
+            tri.insert(tri.end(), {top[0], bottom[0], bottom[1], top[0], bottom[1], top[1]});
+            tri.insert(tri.end(), {top[0], bottom[1], bottom[0], top[0], top[1], bottom[1]});
         }
     }
     mesh->setPositions(pos);

@@ -23,6 +23,7 @@ void SeabedTerrain::visit(Fields& f) {
     f("seed", seed);
     f("size", size);
     f("resolution", resolution);
+    f("apron", apron);
     f("depth", depth);
     f("hills", hills);
     f("roughness", roughness);
@@ -64,6 +65,15 @@ void SeabedTerrain::created() {
     col->setSize(field_.size, field_.size);
     col->setOrigin({field_.origin.x - field_.size * 0.5f, 0.0f, field_.origin.z - field_.size * 0.5f});
     col->setHeights(field_.resolution, field_.resolution, field_.heights);
+
+    if (apron > 0.0f) {
+        SceneObject* far = createObject("Apron", &object());
+        far->setLayer(object().layer());
+        far->setPosition({0, 0, 0});
+        auto* fr = far->addComponent<MeshRenderer>();
+        fr->mesh = buildSeabedApron(field_, p, std::min(apron, 1000.0f), colors);
+        fr->material = r->material;
+    }
 
     // Rocks: a few shared shapes, many placements, so they draw instanced.
     Rng rng(static_cast<uint64_t>(seed) * 7919u + 17u);

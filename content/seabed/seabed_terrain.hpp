@@ -10,6 +10,9 @@ public:
     int seed = 1;
     float size = 400.0f;
     int resolution = 161;
+    // How far the seabed goes on beyond the square, coarser and without a collider: far enough that nobody
+    // at the site's boundary sees where it ends through the fog.
+    float apron = 260.0f;
     float depth = -34.0f;
     float hills = 9.0f;
     float roughness = 1.2f;
@@ -26,6 +29,9 @@ public:
     void visit(Fields& f) override;
 
     const Heightfield& field() const { return field_; }
+    // The square's centre in world space (x, z) and half its side: where the diver can stand.
+    Vec2 centre() const { return {field_.origin.x, field_.origin.z}; }
+    float halfSize() const { return field_.size * 0.5f; }
     // The seabed of the loaded dive site, if any.
     static SeabedTerrain* active();
 

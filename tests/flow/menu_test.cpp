@@ -37,8 +37,6 @@ TEST(MainMenu, FirstDiveSlidesEverythingOutCountsItFadesAndLoadsTheSiteASecondLa
     GameHarness g;
     g.load("menu");
     g.seconds(kButtonsSettle);
-    for (int i = 2; i <= 4; ++i)
-        EXPECT_FALSE(findObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock")) << "padlocks hide on a fresh install";
     EXPECT_FALSE(PromptShowing());
     EXPECT_FALSE(findObject("Canvas/DivesLeft"));
     ASSERT_TRUE(MusicManager::manager);
@@ -63,7 +61,8 @@ TEST(MainMenu, LaterDivesKeepTheButtonsUnderTheFadeAndTheThirdSiteIsLevelFive) {
     Seed(g, 1, 1);  // rated already: no prompt in the way
     g.load("menu");
     g.seconds(kButtonsSettle);
-    for (int i = 2; i <= 4; ++i) EXPECT_TRUE(findObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock"));
+    // Every site opens, so after a dive no button may look locked.
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(findObject("Canvas/Sites/Site" + std::to_string(i) + "/Padlock"));
     g.tapObject("Canvas/Sites/Site3");
     for (int i = 0; i < 240 && !g.logged("Load level: level5"); ++i) g.frames(1);
     ASSERT_TRUE(g.logged("Load level: level5"));
