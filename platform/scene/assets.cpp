@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,10 +30,15 @@ void setAssetRoot(std::string path) {
 const std::string& assetRoot() { return root(); }
 std::string assetPath(const std::string& relative) { return root() + "/" + relative; }
 
-bool readTextFile(const std::string& path, std::string& out, std::string* error) {
+bool readTextFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot open (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > maxBytes) {
+        if (error) *error = path + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " it may hold";
         return false;
     }
     std::ostringstream s;

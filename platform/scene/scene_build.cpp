@@ -61,7 +61,7 @@ struct BuildCtx {
 void readLayers(BuildCtx& ctx, Component& comp, const ObjectDesc::Comp& desc, ReadPass pass, const std::string& path,
                 const InstanceScope* chain) {
     for (const FieldLayer& l : desc.layers) {
-        ReadContext rc{ctx.file, path, describeOrigin(l, ctx.file), &ctx.scopeFor(chain, l.scopeUp), ctx.rootDesc};
+        ReadContext rc{ctx.file, path, l, ctx.scopeFor(chain, l.scopeUp), ctx.rootDesc};
         readFields(comp, *l.fields, pass, rc);
     }
 }
@@ -170,7 +170,7 @@ bool SceneLoader::loadScene(const std::string& name) {
             throw SceneError("scene name '" + name + "' is not a plain scene name");
         std::string file = "scenes/" + name + ".json";
         std::string text, err;
-        if (!readTextFile(assetPath(file), text, &err)) throw SceneError("scene '" + name + "' not found: " + err);
+        if (!readTextFile(assetPath(file), text, &err, kMaxFileBytes)) throw SceneError("scene '" + name + "' not found: " + err);
         loadSceneFromText(text, file, name);
         return true;
     } catch (const SceneError& e) {

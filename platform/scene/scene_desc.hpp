@@ -16,6 +16,7 @@ using json = nlohmann::json;
 
 // Bounds on what one file may make the loader do, so that a hostile file gets an error, not a crash or a hang.
 inline constexpr size_t kMaxFileBytes = 16u << 20;
+inline constexpr int kMaxJsonDepth = 256;
 inline constexpr int kMaxObjectDepth = 64;
 inline constexpr size_t kMaxObjectsPerFile = 100000;
 inline constexpr size_t kMaxTemplateNesting = 16;
@@ -111,10 +112,10 @@ public:
 };
 enum class ReadPass { Plain, Refs };
 struct ReadContext {
-    std::string file;      // the built file
-    std::string objPath;   // the object's path in the built file
-    std::string origin;    // "" or where the layer was written ("override 'Boat' of template 'rig'")
-    const PathScope* scope = nullptr;
+    const std::string& file;     // the built file
+    const std::string& objPath;  // the object's path in the built file
+    const FieldLayer& layer;     // for messages: where the layer was written
+    const PathScope& scope;
     const ObjectDesc* root = nullptr;  // holds the live targets of a description made from live objects
 };
 // Reads one layer of fields into a component: plain values on the first pass, references on the second.

@@ -245,7 +245,8 @@ private:
     }
     std::string here(const char* name) const { return "component '" + comp_ + "': field '" + joined(name) + "'"; }
     [[noreturn]] void fail(const std::string& what) const {
-        failAt(ctx_.file, ctx_.objPath, ctx_.origin.empty() ? what : ctx_.origin + ": " + what);
+        const std::string origin = describeOrigin(ctx_.layer, ctx_.file);
+        failAt(ctx_.file, ctx_.objPath, origin.empty() ? what : origin + ": " + what);
     }
     [[noreturn]] void bad(const char* name, const std::string& want, const json& got) const {
         fail(here(name) + " must be " + want + ", got " + jsonTypeName(got));
@@ -261,8 +262,8 @@ private:
             return ext && i < ext->size() ? (*ext)[i].get() : nullptr;
         }
         if (!j.is_string()) bad(name, "an object path", j);
-        SceneObject* o = ctx_.scope->find(j.get<std::string>());
-        if (!o) fail(here(name) + ": no object '" + j.get<std::string>() + "' in " + ctx_.scope->describe());
+        SceneObject* o = ctx_.scope.find(j.get<std::string>());
+        if (!o) fail(here(name) + ": no object '" + j.get<std::string>() + "' in " + ctx_.scope.describe());
         return o;
     }
 

@@ -1,4 +1,5 @@
 // Scene file text into object descriptions: plain entries here, template placements in scene_templates.cpp.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -23,10 +24,35 @@ std::string jsonTypeName(const json& j) {
     return "an object";
 }
 
+namespace {
+// The deepest nesting of lists and objects in JSON text, strings skipped: the parsed tree is copied and freed
+// recursively, so a file nested a million deep must be turned away before it is parsed.
+int jsonDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+}  // namespace
+
 json parseJsonText(const std::string& text, const std::string& file) {
     if (text.size() > kMaxFileBytes)
         throw SceneError(file + ": " + std::to_string(text.size()) + " bytes is more than a scene file may hold (" +
                          std::to_string(kMaxFileBytes) + ")");
+    if (jsonDepth(text) > kMaxJsonDepth)
+        throw SceneError(file + ": lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         return json::parse(text);
     } catch (const json::exception& e) {

@@ -221,7 +221,7 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::loadTemplate(const std::strin
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (!plainAssetName(name)) throw SceneError("template name '" + name + "' is not a plain asset name");
     std::string text, err;
-    if (!readTextFile(assetPath("templates/" + name + ".json"), text, &err))
+    if (!readTextFile(assetPath("templates/" + name + ".json"), text, &err, kMaxFileBytes))
         throw SceneError("no template '" + name + "': " + err);
     auto t = templateFromText(text, name);
     cache[name] = t;

@@ -106,10 +106,18 @@ TEST_F(Loader, ReadsEveryKindOfFieldAndResolvesReferences) {
 
 TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
     struct Case {
-        const char* text;
+        std::string text;
         std::vector<const char*> mentions;
     };
+    // A hostile file: nesting that would take the parser or the builder down with it.
+    std::string deepJson = R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"weights": )" +
+                           std::string(5000, '[') + std::string(5000, ']') + "}}]}]}";
+    std::string deepObjects = R"({"name": "A"})";
+    for (int i = 0; i < 80; ++i) deepObjects = R"({"name": "A", "children": [)" + deepObjects + "]}";
+    deepObjects = R"({"objects": [)" + deepObjects + "]}";
     const Case cases[] = {
+        {deepJson, {"bad.json", "nest deeper"}},
+        {deepObjects, {"bad.json", "A/A/A", "deeper than"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {"bad.json", "'A'", "Nope", "Holder", "Probe"}},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "fields": {"count": "x"}}]}]}]})",
          {"'A/B'", "'count'", "integer", "a string"}},
@@ -136,7 +144,7 @@ TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
     for (const Case& c : cases) {
         try {
             SceneLoader::loadSceneFromText(c.text, "bad.json", "bad");
-            ADD_FAILURE() << "accepted: " << c.text;
+            ADD_FAILURE() << "accepted: " << c.text.substr(0, 200);
         } catch (const SceneError& e) {
             std::string msg = e.what();
             for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
