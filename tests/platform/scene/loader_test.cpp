@@ -183,6 +183,32 @@ TEST_F(Loader, ClonesAreNamedAfterTheTemplateAndRefsInsideAreRemapped) {
     EXPECT_EQ(hc->target.get(), c->find("Tail"));
     ASSERT_EQ(hc->points.size(), 1u);
     EXPECT_EQ(hc->points[0].get(), outside);
+
+    // Objects made at run time may share a name, and an object may carry two components of one type: the copy's
+    // references still reach the copies of exactly what the original's reached.
+    SceneObject* school = createObject("School");
+    createObject("Fish(Clone)", school);
+    SceneObject* second = createObject("Fish(Clone)", school);
+    second->addComponent<Probe>()->value = 1;
+    auto* secondProbe = second->addComponent<Probe>();
+    secondProbe->value = 2;
+    auto* sh = school->addComponent<Holder>();
+    sh->target.reset(second);
+    sh->probe.reset(secondProbe);
+    sh->turn = Quat::euler(10, 20, 30);
+    sh->onTap.calls.push_back({Ref<SceneObject>(second), "Probe", "Bump"});
+    SceneObject* copy = clone(*school);
+    ASSERT_EQ(copy->children().size(), 2u);
+    SceneObject* copiedSecond = copy->children()[1];
+    auto* ch = copy->getComponent<Holder>();
+    EXPECT_EQ(ch->target.get(), copiedSecond);
+    ASSERT_TRUE(ch->probe);
+    EXPECT_EQ(ch->probe.get(), copiedSecond->getComponents<Probe>()[1]);
+    EXPECT_EQ(ch->probe->value, 2);
+    EXPECT_EQ(ch->turn.x, sh->turn.x);  // bit for bit
+    EXPECT_EQ(ch->turn.w, sh->turn.w);
+    ASSERT_EQ(ch->onTap.calls.size(), 1u);
+    EXPECT_EQ(ch->onTap.calls[0].target.get(), copiedSecond);
 }
 
 }  // namespace
