@@ -133,6 +133,8 @@ TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
          {"'levels[0].depth'"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onTap": [{"target": "A", "component": "Holder", "op": "Fly"}]}}]}]})",
          {"'onTap[0]'", "Fly"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onTap": [{"target": null, "component": "Holder", "op": "Fly"}]}}]}]})",
+         {"'onTap[0]'", "needs a target"}},
         {R"({"objects": [{"name": "A", "layer": 40}]})", {"'A'", "layer"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"speed": 1e39}}]}]})",
          {"'speed'", "finite"}},
