@@ -126,6 +126,15 @@ void useNullRenderer(int width, int height) {
     Engine::get().addSystem(std::make_shared<RenderSystem>(std::move(backend)));
 }
 
+void resizeHeadlessScreen(int width, int height) {
+    auto* screen = Engine::get().system<HeadlessWindowSystem>();
+    auto* render = Engine::get().system<RenderSystem>();
+    auto* backend = render ? dynamic_cast<NullBackend*>(&render->backend()) : nullptr;
+    if (!screen || !backend) return;
+    screen->resize(width, height);
+    backend->resize(width, height);
+}
+
 bool isFullscreen() {
     auto* s = Engine::get().system<SdlWindowSystem>();
     return s && s->fullscreen();

@@ -20,6 +20,9 @@ struct WindowOptions {
 bool openGameWindow(const WindowOptions& options);
 // Headless: the null renderer at this size, and Ctrl+C handling. No window, no pixels.
 void useNullRenderer(int width, int height);
+// Headless: the screen changes size from the next frame on, as when a player resizes the window. Does nothing
+// with a real window (the window system follows the real one).
+void resizeHeadlessScreen(int width, int height);
 
 bool isFullscreen();
 void setFullscreen(bool on);

@@ -50,6 +50,11 @@ public:
     int order() const override { return SdlWindowSystem::kOrder; }
     const char* name() const override { return "headless window"; }
     void beginFrame() override;
+    // The size the next frames see, as a resized window's would.
+    void resize(int w, int h) {
+        w_ = w;
+        h_ = h;
+    }
 
 private:
     int w_, h_;

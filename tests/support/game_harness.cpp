@@ -16,6 +16,7 @@
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "platform/window/window.hpp"
 
 namespace dive::test {
 
@@ -77,6 +78,8 @@ void GameHarness::shutdown() {
     setLogQuiet(false);
     Device::setLanguageOverride("");
 }
+
+void GameHarness::screen(int w, int h) { resizeHeadlessScreen(w, h); }
 
 void GameHarness::restart() {
     shutdown();

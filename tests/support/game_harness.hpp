@@ -33,6 +33,8 @@ public:
     void input(std::function<void(InputState&)> change);
     // Ends this process's game and starts a fresh one on the same settings directory, as a restart would.
     void restart();
+    // The window is w x h pixels from the next frame on (1280 x 720 at start).
+    void screen(int w, int h);
 
     const std::filesystem::path& configDir() const { return dir_; }
     std::vector<std::string> logLines() const { return lines_; }
