@@ -7,6 +7,7 @@
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/storage/settings_store.hpp"
+#include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_image.hpp"
 
 namespace dive::test {
@@ -96,6 +97,9 @@ TEST_F(DiveMenu, SoundIsTheStoredSwitchAndStaysOffInTheMenuAfterTheDive) {
     Tap("End");
     ASSERT_TRUE(RunUntil([] { return BoxShows("enddive"); }, 0.5f));
     TapWhenSettled("Canvas/Dialog/Ok");
+    game->frames(2);
+    EXPECT_TRUE(findObject("Canvas/Cover/Loading")->getComponent<TextLabel>()->enabled())
+        << "leaving the dive, the cover says the menu is loading";
     ASSERT_TRUE(RunUntil([&] { return game->sceneName() == "menu"; }, 1.5f));
     game->seconds(1.0f);
     EXPECT_EQ(LocalizedString::instance->soundoff, 1);
@@ -130,6 +134,8 @@ TEST_F(DiveMenu, QualityChangesBehindTheFadeAndTheWaterFollows) {
     EXPECT_EQ(QualitySettings::getQualityLevel(), 1) << "nothing changes before the screen is covered";
     ASSERT_TRUE(RunUntil([] { return QualitySettings::getQualityLevel() == 0; }, 1.1f));
     EXPECT_EQ(Fader::instance->cg->alpha(), 1.0f) << "the change happens behind a covered screen";
+    EXPECT_FALSE(findObject("Canvas/Cover/Loading")->getComponent<TextLabel>()->enabled())
+        << "the cover says nothing of loading: no scene is loaded";
     EXPECT_FALSE(Fader::instance->fade);
     EXPECT_FALSE(PanelShown());
     EXPECT_FALSE(ui->showMenu);
