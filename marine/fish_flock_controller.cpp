@@ -234,6 +234,12 @@ void FishFlockController::update() {
                                  std::min(A.y + groupAreaHeight / 2, kNoHigherThan),
                                  A.z - groupAreaDepth / 2,
                                  A.z + groupAreaDepth / 2};
+        // "FlockingAgents" is only ever moved, never turned or scaled: a fish's world pose is its local one
+        // shifted by the parent's position, which saves a matrix per fish and frame.
+        const SceneObject* parent = flockingParent.get();
+        plainParent_ = parent && !parent->parent() && parent->localRotation() == Quat::identity() &&
+                       parent->localScale() == Vec3::one();
+        parentOffset_ = plainParent_ ? parent->localPosition() : Vec3::zero();
         auto lock = LockBehaviours();
         for (int i = 0; i < lastAgentsAmount && i < static_cast<int>(behaviours.size()); ++i) StepFish(i, bounds);
     }
@@ -253,8 +259,9 @@ void FishFlockController::StepFish(int i, const float bounds[6]) {
     FishBehaviour r = behaviours[static_cast<size_t>(i)];
     SceneObject* o = agentsTransforms[static_cast<size_t>(i)].get();
     if (!o) return;
-    const Vec3 p = o->position();
-    const Quat q = o->rotation();
+    const bool plain = plainParent_ && o->parent() == flockingParent.get();
+    const Vec3 p = plain ? parentOffset_ + o->localPosition() : o->position();
+    const Quat q = plain ? o->localRotation() : o->rotation();
     const Vec3 f = q * Vec3Forward;
     // Obstacle probe. Trigger volumes (water, goals) are nothing to swim around.
     if (collisionAvoidLayer != 0 && lookAheadDistance > 0) {
@@ -288,7 +295,13 @@ void FishFlockController::StepFish(int i, const float bounds[6]) {
         r.turnSpeed = random::range(minTurnSpeed, maxTurnSpeed);
         setSwimRate(*o, r.acceleration);
     }
-    o->setPositionAndRotation({p2.x, std::min(p2.y, kNoHigherThan), p2.z}, q2);
+    const Vec3 placed{p2.x, std::min(p2.y, kNoHigherThan), p2.z};
+    if (plain) {
+        o->setLocalPosition(placed - parentOffset_);
+        o->setLocalRotation(q2);
+    } else {
+        o->setPositionAndRotation(placed, q2);
+    }
     r.currentPos = p2;
     if (!OnUpdateFishEvent.empty()) {
         const FishBehaviour in = r;

@@ -131,6 +131,8 @@ private:
     std::vector<std::pair<int, onUpdateFish>> OnUpdateFishEvent;
     int nextHookToken_ = 1;
     bool initialised_ = false;
+    bool plainParent_ = false;
+    Vec3 parentOffset_;
     // For the benchmarks' staleness figure: results counted by the callback, noticed by the per-frame pass.
     std::atomic<int> results_{0};
     std::atomic<int> framesBetweenResults_{0};

@@ -1,0 +1,61 @@
+// The generated reef fish: small enough for schools of thousands, closed bodies facing outward, each kind its
+// own shape, and a tail beat that follows the fish's speed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/fish/fish_meshes.hpp"
+#include "content/fish/fish_swim.hpp"
+
+namespace dive {
+namespace {
+
+constexpr ReefFishKind kKinds[] = {ReefFishKind::Striped, ReefFishKind::Silver, ReefFishKind::YellowDisc,
+                                   ReefFishKind::BlueDamsel, ReefFishKind::Barracuda};
+
+TEST(ReefFishMeshes, EveryKindIsSmallValidAndFacesOutward) {
+    for (ReefFishKind kind : kKinds) {
+        SCOPED_TRACE(kReefFishKindNames[static_cast<int>(kind)]);
+        MeshPtr m = buildReefFishMesh(kind);
+        EXPECT_EQ(m->validate(), "");
+        EXPECT_LE(m->triangleCount(), 60);
+        // Along +z, snout to tail tip, about one unit: the swimming shader's wave is written for that.
+        EXPECT_NEAR(m->bounds().max().z, 0.5f, 1e-4f);
+        EXPECT_NEAR(m->bounds().min().z, -0.7f, 1e-4f);
+        // Body triangles (off the fins' middle plane) face away from the body's axis, so they are lit on
+        // the outside.
+        const auto& p = m->positions();
+        const auto& t = m->triangles();
+        int body = 0;
+        for (size_t i = 0; i < t.size(); i += 3) {
+            const Vec3 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
+            if (a.x == 0 && b.x == 0 && c.x == 0) continue;
+            ++body;
+            const Vec3 face = Vec3::cross(b - a, c - a);
+            const Vec3 centre = (a + b + c) / 3.0f;
+            EXPECT_GT(Vec3::dot(face, Vec3(centre.x, centre.y, 0) - Vec3(0, 0, 0)) + 1e-6f, 0.0f) << "triangle " << i / 3;
+        }
+        EXPECT_GE(body, 40);
+    }
+}
+
+TEST(ReefFishMeshes, KindsHaveTheirOwnShapesAndShareOneMeshEach) {
+    auto height = [](ReefFishKind k) { return buildReefFishMesh(k)->bounds().extents.y; };
+    EXPECT_GT(height(ReefFishKind::YellowDisc), 2.5f * height(ReefFishKind::Silver));
+    EXPECT_GT(height(ReefFishKind::Striped), height(ReefFishKind::BlueDamsel));
+    MeshPtr a = reefFishMesh(ReefFishKind::Silver), b = reefFishMesh(ReefFishKind::Silver);
+    EXPECT_EQ(a, b) << "one mesh per kind: a school draws in one batch";
+    EXPECT_NE(a, reefFishMesh(ReefFishKind::Striped));
+    EXPECT_EQ(reefFishMaterial(), reefFishMaterial());
+    EXPECT_EQ(reefFishMaterial()->shader(), "Fish");
+}
+
+TEST(FishSwim, TheTailBeatsFasterForFasterOrSmallerFishWithinLimits) {
+    EXPECT_GT(tailBeatsPerSecond(6, 1), tailBeatsPerSecond(3, 1));
+    EXPECT_GT(tailBeatsPerSecond(3, 0.5f), tailBeatsPerSecond(3, 1));
+    EXPECT_FLOAT_EQ(tailBeatsPerSecond(0, 1), 0.5f) << "a resting fish still fans its tail";
+    EXPECT_FLOAT_EQ(tailBeatsPerSecond(500, 0.01f), 9.9f) << "the rate fits in the tint's alpha below 1";
+}
+
+}  // namespace
+}  // namespace dive
