@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/input/scripted_input.hpp"
+#include "platform/log/log.hpp"
 #include "platform/stats/frame_stats.hpp"
+#include "platform/stats/frame_stats_system.hpp"
+#include "platform/time/loop.hpp"
 #include "platform/ui/stats_overlay.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/window/window.hpp"
 
 namespace dive {
 namespace {
@@ -102,6 +110,34 @@ TEST(FrameStatsOverlay, LinesAndPanelStayOnScreen) {
             EXPECT_LE(q.max.y, h) << w << "x" << h;
         }
     }
+}
+
+// The real frame: F3 from an input backend opens the readout with figures of the frames run so far, and closes it.
+TEST(FrameStatsSystem, F3ShowsAndHidesTheReadout) {
+    Engine::get().reset();
+    setLogQuiet(true);
+    useNullRenderer(640, 360);
+    installUiSystem();
+    installFrameStats();
+    auto keys = std::make_shared<ScriptedInput>();
+    installScriptedInput(keys);
+    for (int i = 0; i < 10; ++i) Engine::get().runFrame(0.02f);
+    EXPECT_EQ(frameStats().run().frames, 10) << "every frame counts from the first";
+    EXPECT_FALSE(frameStatsOverlayShown());
+    keys->keyAt(0.0, Key::F3, true);
+    keys->keyAt(0.0, Key::F3, false);
+    Engine::get().runFrame(0.02f);
+    Engine::get().runFrame(0.02f);
+    EXPECT_TRUE(frameStatsOverlayShown());
+    EXPECT_GE(frameStatsReadout().frames, 9) << "the readout opens with figures, not zeros";
+    EXPECT_GT(frameStatsReadout().fps, 0);
+    keys->keyAt(0.0, Key::F3, true);
+    keys->keyAt(0.0, Key::F3, false);
+    Engine::get().runFrame(0.02f);
+    Engine::get().runFrame(0.02f);
+    EXPECT_FALSE(frameStatsOverlayShown());
+    Engine::get().reset();
+    setLogQuiet(false);
 }
 
 }  // namespace
