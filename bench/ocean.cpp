@@ -1,7 +1,9 @@
-// Cost of the sea: the per-frame field and surface, the queries floating bodies make, and a whole frame.
-// Pairs to compare: the lattice fill against asking the model node by node; field lookups against the exact model.
+// Cost of the sea: one step of the spectrum on one core at two grid sizes, the worker's whole job (step and
+// visible surface), the height queries floating bodies make, and what the main thread spends on the sea per frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/ocean/ocean_surface.hpp"
@@ -9,118 +11,128 @@
 #include "platform/render/camera.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/time/loop.hpp"
+#include "platform/time/time.hpp"
 
 namespace dive {
 namespace {
 
-// The default 128 x 128 field, filled the way the service does it.
-void BM_FieldStepLattice(benchmark::State& state) {
-    SeaState sea;
+// One step of the spectrum (phases, three inverse transforms, slopes, fold and coarser levels) on this thread.
+void BM_SeaStep(benchmark::State& state) {
+    WaveSettings s;
+    s.gridSize = static_cast<int>(state.range(0));
+    SeaSimulation sim;
+    sim.configure(s);
+    SeaField f;
     double t = 0;
     for (auto _ : state) {
-        sea.step(t, 3.0f, -2.0f);
+        sim.step(t, f);
         t += 1.0 / 60.0;
-        benchmark::DoNotOptimize(sea.field().node(0, 0));
+        benchmark::DoNotOptimize(f.nodes().data());
     }
-    state.SetItemsProcessed(state.iterations() * 128 * 128);
+    state.counters["samples"] = static_cast<double>(s.gridSize) * s.gridSize;
 }
-BENCHMARK(BM_FieldStepLattice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeaStep)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 
-// The same nodes, one model evaluation each: what the lattice saves.
-void BM_FieldStepPointwise(benchmark::State& state) {
-    WaveModel model{WaveSettings{}};
-    std::vector<WaveSample> out(128 * 128);
-    double t = 0;
-    for (auto _ : state) {
-        for (int r = 0; r < 128; ++r)
-            for (int c = 0; c < 128; ++c) out[static_cast<size_t>(r * 128 + c)] = model.sample(c * 0.5, r * 0.5, t);
-        t += 1.0 / 60.0;
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 128 * 128);
-}
-BENCHMARK(BM_FieldStepPointwise)->Unit(benchmark::kMicrosecond);
-
-// The visible surface: positions and normals of the default grid.
-void BM_SurfaceFill(benchmark::State& state) {
-    WaveModel model{WaveSettings{}};
+// What the worker does per frame: the step plus the visible surface around the camera.
+void BM_SeaWorkerJob(benchmark::State& state) {
+    SeaSimulation sim;
     SurfaceGrid grid;
-    SurfaceFrame frame;
-    double t = 0;
+    SeaResult out;
+    SeaJob job;
+    job.withSurface = true;
+    job.centre = {10, 20};
     for (auto _ : state) {
-        grid.fill(model, t, {10, 20}, 0, 1, frame);
-        t += 1.0 / 60.0;
-        benchmark::DoNotOptimize(frame.positions.data());
+        SeaWorker::compute(sim, grid, job, out);
+        job.time += 1.0 / 60.0;
+        benchmark::DoNotOptimize(out.surface.positions.data());
     }
-    state.SetItemsProcessed(state.iterations() * grid.vertexCount());
     state.counters["vertices"] = grid.vertexCount();
 }
-BENCHMARK(BM_SurfaceFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeaWorkerJob)->Unit(benchmark::kMicrosecond);
 
 struct Site {
     OceanSurface* ocean = nullptr;
-    Site() {
+    explicit Site(bool withOcean = true) {
         Engine::get().reset();
         SceneObject* cam = createObject("Main Camera");
         cam->setTag("MainCamera");
         cam->setPosition({0, 2, -6});
         cam->addComponent<Camera>();
-        ocean = createObject("Ocean")->addComponent<OceanSurface>();
+        if (withOcean) ocean = createObject("Ocean")->addComponent<OceanSurface>();
         Engine::get().runFrame(1.0f / 60.0f);
     }
     ~Site() { Engine::get().reset(); }
 };
 
-// Points of a boat-sized patch near the camera (inside the field) or far from it (the exact fallback).
+// 10,000 queries a frame over a boat-sized patch and around it, as many floating bodies would make them.
 template <class Query>
-void RunQueries(benchmark::State& state, float offset, Query query) {
+void RunQueries(benchmark::State& state, Query query) {
     Site site;
     OceanSurface& o = *site.ocean;
     float sum = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) sum += query(o, offset + (i % 10) * 0.4f, (i / 10) * 0.6f);
+        for (int i = 0; i < 10000; ++i) sum += query(o, (i % 100) * 0.37f - 18.0f, (i / 100) * 0.41f - 20.0f);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * 100);
+    state.SetItemsProcessed(state.iterations() * 10000);
 }
 
-void BM_WaterHeight(benchmark::State& s) {
-    RunQueries(s, 0, [](OceanSurface& o, float x, float z) { return o.waterHeight(x, z); });
+void BM_WaterHeight10k(benchmark::State& s) {
+    RunQueries(s, [](OceanSurface& o, float x, float z) { return o.waterHeight(x, z); });
 }
-void BM_SmoothWaterHeight(benchmark::State& s) {
-    RunQueries(s, 0, [](OceanSurface& o, float x, float z) { return o.smoothWaterHeight(x, z); });
+void BM_SmoothWaterHeight10k(benchmark::State& s) {
+    RunQueries(s, [](OceanSurface& o, float x, float z) { return o.smoothWaterHeight(x, z); });
 }
-void BM_SmoothDisplacedWaterHeight(benchmark::State& s) {
-    RunQueries(s, 0, [](OceanSurface& o, float x, float z) { return o.smoothDisplacedWaterHeight(x, z); });
-}
-void BM_SmoothWaterHeightOutsideField(benchmark::State& s) {
-    RunQueries(s, 500, [](OceanSurface& o, float x, float z) { return o.smoothWaterHeight(x, z); });
-}
-void BM_ExactModelSample(benchmark::State& s) {
-    RunQueries(s, 0, [](OceanSurface& o, float x, float z) { return o.exactWaterHeight(x, z); });
+// The moved surface right over the place: the sideways motion undone by Newton's steps.
+void BM_SmoothDisplacedWaterHeight10k(benchmark::State& s) {
+    RunQueries(s, [](OceanSurface& o, float x, float z) { return o.smoothDisplacedWaterHeight(x, z); });
 }
 // What one floating body asks per sample point in nearest mode: the motion, the height behind it, a quick query.
-void BM_BuoyancyPoint(benchmark::State& s) {
-    RunQueries(s, 0, [](OceanSurface& o, float x, float z) {
+void BM_BuoyancyPointQueries10k(benchmark::State& s) {
+    RunQueries(s, [](OceanSurface& o, float x, float z) {
         const float d = o.sidewaysDisplacement(x, z);
         return o.waterHeight(x - d, z) + o.quickSidewaysDisplacement();
     });
 }
-BENCHMARK(BM_WaterHeight)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SmoothWaterHeight)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SmoothDisplacedWaterHeight)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SmoothWaterHeightOutsideField)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExactModelSample)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuoyancyPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaterHeight10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmoothWaterHeight10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmoothDisplacedWaterHeight10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuoyancyPointQueries10k)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of a scene holding just the camera and the sea: field, camera write and surface rebuild.
-void BM_FrameWithOcean(benchmark::State& state) {
+// The main thread's share of the sea in one frame, as the window runs it (never waiting for the worker): taking
+// in the finished sea, the camera's height, handing over the next request and giving the surface's arrays to the
+// mesh. The worker is let finish between frames, outside the timing, as it does during a real frame.
+void BM_SeaMainThreadPerFrame(benchmark::State& state) {
     Site site;
+    OceanSurface& o = *site.ocean;
+    OceanSurface::setHandover(OceanSurface::Handover::Latest);
     OceanSurface::onCameraWaterHeight = [](float h) { benchmark::DoNotOptimize(h); };
-    for (auto _ : state) Engine::get().runFrame(1.0f / 60.0f);
+    TimeState& ts = TimeState::get();
+    ts.frameSeconds = 1.0f / 60.0f;
+    uint64_t shown = 0;
+    for (auto _ : state) {
+        while (o.stepping()) std::this_thread::yield();
+        const auto t0 = std::chrono::steady_clock::now();
+        o.beginFrame();
+        o.view()->rebuild();
+        const auto t1 = std::chrono::steady_clock::now();
+        ts.time += ts.frameSeconds;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        shown = o.view()->shownSerial();
+    }
+    state.counters["serial"] = static_cast<double>(shown);
     OceanSurface::onCameraWaterHeight = nullptr;
+    OceanSurface::setHandover(OceanSurface::Handover::Exact);
 }
-BENCHMARK(BM_FrameWithOcean)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeaMainThreadPerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Whole headless frames of a scene holding just the camera, with and without the sea (the fixed-step runner's
+// way: the frame start waits for the worker's step).
+void BM_FrameWithOcean(benchmark::State& state) {
+    Site site(state.range(0) != 0);
+    for (auto _ : state) Engine::get().runFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameWithOcean)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dive

@@ -2,17 +2,25 @@
 // The ocean surface service: the process's one sea simulation, the queries floating bodies make of it, and the
 // visible sea that follows the main camera.
 //
-// Heights are world y: the object's own y plus its vertical scale times the wave height. The sideways displacement
-// is the distance along world x that the surface point resting at (x, z) has moved; floating bodies subtract it
-// from x before asking for the height there. Answers hold for `waveTime()`, the game time of the last step.
+// The sea is a spectrum of wind waves on a square patch that repeats seamlessly (see SeaSimulation), stepped on
+// its own thread: at the start of each frame the service takes in the sea its worker finished for the previous
+// frame's time and hands over the next request, so the main thread only swaps buffers. Every query in a frame
+// answers for `waveTime()`, one frame behind the game clock. In the default `Handover::Exact` the start of the
+// frame waits for the request in hand, which makes fixed-step runs repeatable; the window's loop uses
+// `Handover::Latest`, which never waits and keeps the last finished sea when the worker falls behind.
 //
-// The enabled flag is the component's own. While it is off the sea stops (no new field, no camera writes) and the
+// Heights are world y: the object's own y plus its vertical scale times the wave height. The sideways
+// displacement is the distance along world x that the surface point resting at (x, z) has moved; floating bodies
+// subtract it from x before asking for the height there.
+//
+// The enabled flag is the component's own. While it is off the sea stops (no new steps, no camera writes) and the
 // visible surface lies flat at height 0; the queries keep answering for the stopped sea, and callers that honour
 // the flag (buoyancy) take the surface as flat at 0 instead.
 #include <functional>
+#include <memory>
 
 #include "platform/math/color.hpp"
-#include "platform/ocean/sea_state.hpp"
+#include "platform/ocean/sea_worker.hpp"
 #include "platform/ocean/surface_grid.hpp"
 #include "platform/scene/component.hpp"
 
@@ -22,10 +30,10 @@ class OceanSurfaceView;
 
 class OceanSurface : public Component {
 public:
+    enum class Handover { Exact, Latest };
+
     // Scene fields.
     WaveSettings waves;
-    int fieldResolution = 128;  // nodes per side of the per-frame height field around the camera
-    float fieldSpacing = 0.5f;  // metres between its nodes
     SurfaceGridSettings surface;
     Color waterColor = Color(0.05f, 0.30f, 0.40f, 0.75f);
     bool showSurface = true;
@@ -36,23 +44,24 @@ public:
     // step with that height times the object's vertical scale. Set by the game's mode switch; whoever sets it must
     // capture a handle (Ref), not a raw pointer, because the service may outlive the setter's scene.
     static inline std::function<void(float)> onCameraWaterHeight;
+    static void setHandover(Handover h);
+    static Handover handover();
 
     void created() override;
-    void update() override;
     void destroyed() override;
     void visit(Fields& f) override;
 
-    // True from the first step on: the service has sampled its first field.
+    // True once the first stepped sea has arrived. Until then every height is the object's own (a flat sea).
     bool buoyancyReady() const { return ready_; }
-    // Scale of the sideways motion actually applied (0: the surface only moves up and down).
-    float choppinessScale() const { return sea_.model().appliedChoppiness(); }
+    // Scale of the sideways motion applied (0: the surface only moves up and down).
+    float choppinessScale() const;
     // Wind over the water in metres per second, (x, z).
-    Vec2 wind() const { return sea_.model().wind(); }
+    Vec2 wind() const;
 
-    // Nearest-sample answers (the sea at the nearest field node).
+    // Nearest-sample answers (the sea at the nearest sample of the patch).
     float sidewaysDisplacement(float x, float z) const;
     float waterHeight(float x, float z);
-    // Smooth answers (bilinear in the field, exact outside it).
+    // Smooth answers (bilinear between the four samples around).
     float smoothSidewaysDisplacement(float x, float z) const;
     float smoothWaterHeight(float x, float z);
     // For the place of the most recent waterHeight() / smoothWaterHeight() (or smoothDisplacedWaterHeight()) call
@@ -62,27 +71,36 @@ public:
     // Height of the moved surface right over (x, z): the sideways motion undone first.
     float smoothDisplacedWaterHeight(float x, float z);
 
-    // Exact reading for tools and tests: the model, its time and the world height of its analytic answer.
-    double waveTime() const { return sea_.time(); }
-    const WaveModel& model() const { return sea_.model(); }
-    const SeaState& sea() const { return sea_; }
-    float exactWaterHeight(float x, float z) const;
+    // The sea the queries read: its samples and the game time they are for.
+    const SeaField& field() const { return front_->field; }
+    double waveTime() const { return front_->field.time; }
     // The object's height and vertical scale that turn wave heights into world y.
     float baseHeight() const;
     float verticalScale() const;
     float toWorldHeight(float waveHeight) const { return baseHeight() + verticalScale() * waveHeight; }
 
-    // Takes changed fields into use now (each step does it too).
-    void applySettings();
-    // Steps the sea to game time t around (centreX, centreZ) now; update() does this each frame.
-    void stepTo(double t, float centreX, float centreZ);
+    // The start of a frame (called by the ocean's engine system): takes in the finished sea, writes the camera's
+    // height, hands over the request for the frame's time.
+    void beginFrame();
+    // Waits for the request in hand and takes it in (tools and tests; the frame start does this in Exact mode).
+    void finishPending();
+    // A step is in hand on the worker.
+    bool stepping() const { return worker_ && worker_->busy(); }
+    // The latest finished sea, including its visible surface; its serial changes with each new one.
+    const SeaResult& current() const { return *front_; }
+    // The view takes the finished surface's arrays from here (and leaves its old ones in their place).
+    SeaResult& current() { return *front_; }
     OceanSurfaceView* view() const;
 
 private:
+    void request(double t);
+    void takeIn(bool wait);
     void writeCameraHeight(bool first);
 
-    SeaState sea_;
+    std::unique_ptr<SeaWorker> worker_;
+    std::unique_ptr<SeaResult> front_ = std::make_unique<SeaResult>();
     bool ready_ = false;
+    bool settingsWarned_ = false;
     float quickX_ = 0, quickZ_ = 0;
     float smoothX_ = 0, smoothZ_ = 0;
     Ref<OceanSurfaceView> view_;

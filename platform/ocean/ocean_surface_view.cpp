@@ -17,13 +17,6 @@ namespace {
 // How strongly the shader's fine ripples bend the light, from the wind that raises them.
 float rippleScale(float windSpeed) { return std::clamp(windSpeed / 5.0f, 0.2f, 2.0f); }
 
-bool isIdentity(const Mat4& m) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (m.m[c][r] != (c == r ? 1.0f : 0.0f)) return false;
-    return true;
-}
-
 float determinant3(const Mat4& m) {
     const Vec3 c0{m.m[0][0], m.m[0][1], m.m[0][2]}, c1{m.m[1][0], m.m[1][1], m.m[1][2]},
         c2{m.m[2][0], m.m[2][1], m.m[2][2]};
@@ -48,7 +41,7 @@ void OceanSurfaceView::ensureRenderer() {
     if (!mesh_) {
         mesh_ = std::make_shared<Mesh>("Sea surface");
         mesh_->markDynamic();
-        topologyChanged_ = true;
+        hasTriangles_ = false;
     }
     if (!material_) {
         material_ = std::make_shared<Material>("Water");
@@ -83,56 +76,48 @@ void OceanSurfaceView::rebuild() {
     if (r.enabled() != drawable) r.setEnabled(drawable);
     if (!drawable) return;
     syncMaterial();
+    if (!s->enabled()) {
+        showFlat();
+        return;
+    }
+    // The worker's arrays go to the mesh as they are; the mesh's old ones go back for the worker to refill.
+    SeaResult& sea = s->current();
+    if (sea.serial == shownSerial_ || !sea.job.withSurface || sea.surface.positions.empty()) return;
+    SurfaceFrame& f = sea.surface;
+    if (!hasTriangles_ || !(trianglesFor_ == sea.job.surface)) {
+        grid_.configure(sea.job.surface);
+        mesh_->setTriangles(grid_.triangles());
+        trianglesFor_ = sea.job.surface;
+        hasTriangles_ = true;
+    }
+    mesh_->swapPositions(f.positions);
+    mesh_->swapNormals(f.normals);
+    mesh_->swapColors(f.colors);
+    mesh_->swapUv(f.uv);
+    mesh_->setBounds(Bounds::fromMinMax(f.boundsMin, f.boundsMax));
+    centre_ = sea.job.centre;
+    shownSerial_ = sea.serial;
+}
 
-    if (!(grid_.settings() == s->surface)) {
-        grid_.configure(s->surface);
-        topologyChanged_ = true;
+void OceanSurfaceView::showFlat() {
+    OceanSurface& s = *source_;
+    if (!hasTriangles_ || !(trianglesFor_ == s.surface)) {
+        grid_.configure(s.surface);
+        mesh_->setTriangles(grid_.triangles());
+        trianglesFor_ = s.surface;
+        hasTriangles_ = true;
     }
     const Camera* cam = Camera::main();
-    const Vec3 viewer = cam ? cam->object().position() : s->object().position();
+    const Vec3 viewer = cam ? cam->object().position() : s.object().position();
     centre_ = grid_.centreFor(viewer.x, viewer.z);
-    if (s->enabled())
-        grid_.fill(s->model(), s->waveTime(), centre_, s->baseHeight(), s->verticalScale(), frame_);
-    else
-        grid_.fillFlat(centre_, 0.0f, frame_);
-    upload();
-}
-
-void OceanSurfaceView::upload() {
-    const Mat4& toWorld = object().localToWorld();
-    if (isIdentity(toWorld)) {
-        // The usual case: an ocean object at the origin, unscaled.
-        mesh_->setPositions(frame_.positions);
-        mesh_->setNormals(frame_.normals);
-    } else {
-        toObjectSpace(toWorld);
-        mesh_->setPositions(localPositions_);
-        mesh_->setNormals(localNormals_);
-    }
-    mesh_->setUv(frame_.uv);
-    if (topologyChanged_) {
-        mesh_->setTriangles(grid_.triangles());
-        topologyChanged_ = false;
-    }
-    mesh_->recalculateBounds();
-}
-
-// The renderer applies this object's transform: hand it positions in the object's own space, and normals that its
-// normal rule (the cofactor of the transform) carries back to the world ones.
-void OceanSurfaceView::toObjectSpace(const Mat4& toWorld) {
-    const Mat4 toLocal = toWorld.inverse();
-    const size_t n = frame_.positions.size();
-    localPositions_.resize(n);
-    localNormals_.resize(n);
-    const Vec3 c0{toWorld.m[0][0], toWorld.m[0][1], toWorld.m[0][2]};
-    const Vec3 c1{toWorld.m[1][0], toWorld.m[1][1], toWorld.m[1][2]};
-    const Vec3 c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
-    for (size_t i = 0; i < n; ++i) {
-        localPositions_[i] = toLocal.transformPoint(frame_.positions[i]);
-        const Vec3 w = frame_.normals[i];
-        const Vec3 l = Vec3(Vec3::dot(c0, w), Vec3::dot(c1, w), Vec3::dot(c2, w)).normalized();
-        localNormals_[i] = l == Vec3{} ? Vec3::up() : l;
-    }
+    grid_.fillFlat(centre_, 0.0f, flat_);
+    flat_.toObjectSpace(object().localToWorld());
+    mesh_->setPositions(flat_.positions);
+    mesh_->setNormals(flat_.normals);
+    mesh_->setColors(flat_.colors);
+    mesh_->setUv(flat_.uv);
+    mesh_->setBounds(Bounds::fromMinMax(flat_.boundsMin, flat_.boundsMax));
+    shownSerial_ = 0;
 }
 
 }  // namespace dive

@@ -71,43 +71,59 @@ void SurfaceGrid::configure(const SurfaceGridSettings& settings) {
     }
 }
 
-Vec2 SurfaceGrid::centreFor(float x, float z) const {
-    auto snap = [this](float v) {
+Vec2 SurfaceGrid::centreFor(const SurfaceGridSettings& settings, float x, float z) {
+    const double spacing = std::max(0.01f, settings.innerSpacing);
+    auto snap = [spacing](float v) {
         if (!std::isfinite(v)) return 0.0f;
-        return static_cast<float>(std::round(static_cast<double>(v) / spacing_) * spacing_);
+        return static_cast<float>(std::round(static_cast<double>(v) / spacing) * spacing);
     };
     return Vec2(snap(x), snap(z));
 }
 
-void SurfaceGrid::fill(const WaveModel& model, double t, Vec2 centre, float baseY, float verticalScale,
-                       SurfaceFrame& out) {
+void SurfaceGrid::fill(const SeaField& field, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out) const {
     const size_t n = offsets_.size();
-    xs_.resize(n);
-    zs_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        xs_[i] = static_cast<double>(centre.x) + offsets_[i];
-        zs_[i] = static_cast<double>(centre.y) + offsets_[i];
-    }
-    LatticeRequest rq;
-    rq.xs = xs_;
-    rq.zs = zs_;
-    rq.time = t;
-    rq.withSlopes = true;
-    rq.xCells = cells_;
-    rq.zCells = cells_;
-    evaluateLattice(model, rq, lattice_);
-
     out.positions.resize(n * n);
     out.normals.resize(n * n);
+    out.colors.resize(n * n);
+    // Which level of the field each row and column reads: the full one while a cell spans at most two samples,
+    // then one level coarser each time the cell doubles, blended between the two nearest.
+    const float fieldStep = field.spacing();
+    const int top = field.levelCount() - 1;
+    auto lod = [&](float cell) { return std::clamp(std::log2(std::max(cell / fieldStep, 1.0f)) - 1.0f, 0.0f, static_cast<float>(top)); };
     for (size_t r = 0; r < n; ++r) {
+        const double z = static_cast<double>(centre.y) + offsets_[r];
+        const float rowLod = lod(cells_[r]);
         for (size_t c = 0; c < n; ++c) {
+            const double x = static_cast<double>(centre.x) + offsets_[c];
+            const float level = std::max(rowLod, lod(cells_[c]));
+            const int l0 = static_cast<int>(level);
+            const float blend = level - static_cast<float>(l0);
+            Vec3 normal;
+            SeaNode s = field.sampleLevel(l0, x, z, &normal);
+            if (blend > 0.0f && l0 < top) {
+                Vec3 n1;
+                const SeaNode s1 = field.sampleLevel(l0 + 1, x, z, &n1);
+                s = SeaNode{s.height + (s1.height - s.height) * blend, s.dispX + (s1.dispX - s.dispX) * blend,
+                            s.dispZ + (s1.dispZ - s.dispZ) * blend, s.fold + (s1.fold - s.fold) * blend};
+                normal = normal + (n1 - normal) * blend;
+            }
             const size_t i = r * n + c;
-            const WaveSample& s = lattice_.samples[i];
-            out.positions[i] = Vec3(static_cast<float>(xs_[c]) + s.dispX, baseY + verticalScale * s.height,
-                                    static_cast<float>(zs_[r]) + s.dispZ);
-            out.normals[i] = lattice_.slopes[i].normal(verticalScale);
+            out.positions[i] = Vec3(static_cast<float>(x) + s.dispX, baseY + verticalScale * s.height,
+                                    static_cast<float>(z) + s.dispZ);
+            // Heights scaled by the object stretch the normal's slope the same way.
+            Vec3 nrm{normal.x * verticalScale, normal.y, normal.z * verticalScale};
+            const float len = nrm.length();
+            out.normals[i] = len > 1e-6f ? nrm / len : Vec3::up();
+            // Foam where the surface bunches up to a third of its area and beyond, fading with the level.
+            const float foam = scalar::clamp01((0.45f - s.fold) * 2.5f) * (1.0f - scalar::clamp01(level * 0.5f));
+            out.colors[i] = Color(foam, 0.0f, 0.0f, 1.0f);
         }
     }
+    const float reach = field.maxDisplacement();
+    const float half = halfExtent() + reach;
+    const float y0 = baseY + verticalScale * field.minHeight(), y1 = baseY + verticalScale * field.maxHeight();
+    out.boundsMin = Vec3(centre.x - half, std::min(y0, y1), centre.y - half);
+    out.boundsMax = Vec3(centre.x + half, std::max(y0, y1), centre.y + half);
     fillUv(centre, out);
 }
 
@@ -115,6 +131,9 @@ void SurfaceGrid::fillFlat(Vec2 centre, float y, SurfaceFrame& out) const {
     const size_t n = offsets_.size();
     out.positions.resize(n * n);
     out.normals.assign(n * n, Vec3::up());
+    out.colors.assign(n * n, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    out.boundsMin = Vec3(centre.x - halfExtent(), y, centre.y - halfExtent());
+    out.boundsMax = Vec3(centre.x + halfExtent(), y, centre.y + halfExtent());
     for (size_t r = 0; r < n; ++r)
         for (size_t c = 0; c < n; ++c)
             out.positions[r * n + c] = Vec3(centre.x + offsets_[c], y, centre.y + offsets_[r]);
@@ -128,6 +147,34 @@ void SurfaceGrid::fillUv(Vec2 centre, SurfaceFrame& out) const {
     for (size_t r = 0; r < n; ++r)
         for (size_t c = 0; c < n; ++c)
             out.uv[r * n + c] = Vec2(centre.x + offsets_[c], centre.y + offsets_[r]) / kUvTile;
+}
+
+void SurfaceFrame::toObjectSpace(const Mat4& toWorld) {
+    bool identity = true;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) identity = identity && toWorld.m[c][r] == (c == r ? 1.0f : 0.0f);
+    if (identity) return;  // the usual case: an ocean object at the origin, unscaled
+    const Mat4 toLocal = toWorld.inverse();
+    const Vec3 c0{toWorld.m[0][0], toWorld.m[0][1], toWorld.m[0][2]};
+    const Vec3 c1{toWorld.m[1][0], toWorld.m[1][1], toWorld.m[1][2]};
+    const Vec3 c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
+    for (size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = toLocal.transformPoint(positions[i]);
+        const Vec3 w = normals[i];
+        const Vec3 l = Vec3(Vec3::dot(c0, w), Vec3::dot(c1, w), Vec3::dot(c2, w)).normalized();
+        normals[i] = l == Vec3{} ? Vec3::up() : l;
+    }
+    // The eight corners of the world box, carried over; their box holds every carried position.
+    Vec3 lo, hi;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner{(k & 1) ? boundsMax.x : boundsMin.x, (k & 2) ? boundsMax.y : boundsMin.y,
+                          (k & 4) ? boundsMax.z : boundsMin.z};
+        const Vec3 p = toLocal.transformPoint(corner);
+        lo = k == 0 ? p : Vec3::min(lo, p);
+        hi = k == 0 ? p : Vec3::max(hi, p);
+    }
+    boundsMin = lo;
+    boundsMax = hi;
 }
 
 }  // namespace dive

@@ -5,7 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/ocean/wave_lattice.hpp"
+#include "platform/math/color.hpp"
+#include "platform/math/mat4.hpp"
+#include "platform/math/vec.hpp"
+#include "platform/ocean/sea_field.hpp"
 
 namespace dive {
 
@@ -18,11 +21,17 @@ struct SurfaceGridSettings {
     bool operator==(const SurfaceGridSettings&) const = default;
 };
 
-// One frame of the surface, in world space.
+// One frame of the surface: positions and normals in world space (or the ocean object's own, after
+// toObjectSpace), foam in the red channel of the colours, and the box around the positions.
 struct SurfaceFrame {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uv;
+    std::vector<Color> colors;
+    Vec3 boundsMin, boundsMax;
+    // Carries world positions and normals into the space of an object placed by `toWorld`, whose renderer
+    // applies it again (normals by the cofactor rule).
+    void toObjectSpace(const Mat4& toWorld);
 };
 
 class SurfaceGrid {
@@ -42,11 +51,13 @@ public:
 
     // Where the middle goes for a viewer at (x, z): on the inner lattice, so the fine vertices near the viewer keep
     // their world places as it moves instead of sliding over the waves (far out the waves are too long to notice).
-    Vec2 centreFor(float x, float z) const;
+    Vec2 centreFor(float x, float z) const { return centreFor(settings_, x, z); }
+    static Vec2 centreFor(const SurfaceGridSettings& settings, float x, float z);
 
-    // The sea around `centre` at time t; world y = baseY + verticalScale * wave height. Vertex (row, col) is at
-    // row * side() + col, rows along z.
-    void fill(const WaveModel& model, double t, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out);
+    // The sea around `centre`; world y = baseY + verticalScale * wave height. Vertex (row, col) is at
+    // row * side() + col, rows along z. Coarse cells read the field's coarser levels, so the far sea shows a calm
+    // swell instead of shimmering noise. The bounds come from the field's known ranges, not from the vertices.
+    void fill(const SeaField& field, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out) const;
     // A still, level sea at height y.
     void fillFlat(Vec2 centre, float y, SurfaceFrame& out) const;
 
@@ -58,8 +69,6 @@ private:
     std::vector<float> offsets_;
     std::vector<float> cells_;
     std::vector<uint32_t> triangles_;
-    std::vector<double> xs_, zs_;
-    LatticeOutput lattice_;
 };
 
 }  // namespace dive

@@ -33,6 +33,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     uv_ = o.uv_;
     colors_ = o.colors_;
     triangles_ = o.triangles_;
+    ++trianglesVersion_;
     bounds_ = o.bounds_;
     dynamic_ = o.dynamic_;
     markChanged();
@@ -66,6 +67,23 @@ void Mesh::setColors(std::span<const Color> c) {
 }
 void Mesh::setTriangles(std::span<const uint32_t> indices) {
     assign(triangles_, indices);
+    ++trianglesVersion_;
+    markChanged();
+}
+void Mesh::swapPositions(std::vector<Vec3>& data) {
+    positions_.swap(data);
+    markChanged();
+}
+void Mesh::swapNormals(std::vector<Vec3>& data) {
+    normals_.swap(data);
+    markChanged();
+}
+void Mesh::swapUv(std::vector<Vec2>& data) {
+    uv_.swap(data);
+    markChanged();
+}
+void Mesh::swapColors(std::vector<Color>& data) {
+    colors_.swap(data);
     markChanged();
 }
 void Mesh::setTriangles(std::span<const int> indices) {
@@ -73,6 +91,7 @@ void Mesh::setTriangles(std::span<const int> indices) {
     // A negative index can never be valid; map it past any vertex so validate() reports it.
     for (size_t i = 0; i < indices.size(); ++i)
         triangles_[i] = indices[i] < 0 ? UINT32_MAX : static_cast<uint32_t>(indices[i]);
+    ++trianglesVersion_;
     markChanged();
 }
 
@@ -82,6 +101,7 @@ void Mesh::clear() {
     uv_.clear();
     colors_.clear();
     triangles_.clear();
+    ++trianglesVersion_;
     bounds_ = {};
     markChanged();
 }
@@ -140,9 +160,14 @@ std::string Mesh::validate() const {
     return {};
 }
 
+Mesh::Layout Mesh::layout() const {
+    return {trianglesVersion_, positions_.size(), normals_.size(), uv_.size(), colors_.size()};
+}
+
 bool Mesh::drawable() const {
-    if (checkedVersion_ != version_) {
-        checkedVersion_ = version_;
+    const Layout now = layout();
+    if (!(checkedLayout_ == now)) {
+        checkedLayout_ = now;
         checkedOk_ = validate().empty();
     }
     return checkedOk_;

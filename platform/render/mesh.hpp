@@ -35,6 +35,12 @@ public:
     const std::vector<uint32_t>& triangles() const { return triangles_; }
     void setTriangles(std::span<const uint32_t> indices);
     void setTriangles(std::span<const int> indices);
+    // Hand a whole array over without copying: the mesh takes `data`, and `data` receives the mesh's old array
+    // (for the caller to refill next time).
+    void swapPositions(std::vector<Vec3>& data);
+    void swapNormals(std::vector<Vec3>& data);
+    void swapUv(std::vector<Vec2>& data);
+    void swapColors(std::vector<Color>& data);
     void clear();
 
     int vertexCount() const { return static_cast<int>(positions_.size()); }
@@ -56,7 +62,8 @@ public:
     // Empty when the mesh can be drawn; otherwise what is wrong with it (index out of range, odd array
     // sizes).
     std::string validate() const;
-    // validate() == "", remembered per version (the renderer asks every frame).
+    // validate() == "", remembered until the triangles or an array's length change: new vertex values alone
+    // (a mesh refilled every frame) need no new check.
     bool drawable() const;
 
     void markChanged() { ++version_; }
@@ -73,7 +80,14 @@ private:
     bool dynamic_ = false;
     uint64_t version_ = 1;
     uint32_t id_;
-    mutable uint64_t checkedVersion_ = 0;
+    uint64_t trianglesVersion_ = 1;
+    struct Layout {
+        uint64_t triangles = 0;
+        size_t positions = 0, normals = 0, uv = 0, colors = 0;
+        bool operator==(const Layout&) const = default;
+    };
+    Layout layout() const;
+    mutable Layout checkedLayout_;
     mutable bool checkedOk_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/animation/animation_system.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/input/scripted_input.hpp"
+#include "platform/ocean/ocean_surface.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/scene/assets.hpp"
@@ -58,6 +59,10 @@ void assembleRuntime(const RuntimeOptions& options) {
     LoopOptions lo;
     lo.fixedFrameStep = options.fixedFrameStep;
     engine.setOptions(lo);
+    // Frames that follow the wall clock never wait for the sea (it shows its newest finished step); fixed-step runs
+    // take each step in at the same point of the frame, so that they repeat exactly.
+    OceanSurface::setHandover(options.fixedFrameStep > 0.0f ? OceanSurface::Handover::Exact
+                                                            : OceanSurface::Handover::Latest);
     if (options.video == RuntimeOptions::Video::Null) {
         useNullRenderer(options.width, options.height);
     } else {

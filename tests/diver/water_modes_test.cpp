@@ -172,7 +172,7 @@ TEST_F(WaterModes, TheWaterLevelFollowsTheSeaUnderTheCameraAtOneUnitASecond) {
     auto* ocean = sea->addComponent<OceanSurface>();
     game->frames(2);
     const Vec3 p = findObject("CamA")->position();
-    EXPECT_NEAR(modes->waterLevelActive, ocean->toWorldHeight(ocean->sea().smoothDisplacedHeight(p.x, p.z)), 1e-4f);
+    EXPECT_NEAR(modes->waterLevelActive, ocean->toWorldHeight(ocean->field().displacedHeight(p.x, p.z)), 1e-4f);
     EXPECT_NE(modes->waterLevelActive, -0.25f);
 }
 

@@ -34,14 +34,19 @@ TEST_F(OceanQueries, InstanceIsSetAtCreationAndClearedWhenTheServiceGoes) {
     EXPECT_EQ(OceanSurface::instance(), nullptr);
 }
 
-TEST_F(OceanQueries, BuoyancyReadyOnceTheFirstFieldIsSampled) {
+TEST_F(OceanQueries, FlatUntilTheFirstSeaArrivesThenOneFrameBehindTheClock) {
     makeCamera();
-    OceanSurface* ocean = makeOcean();
+    OceanSurface* ocean = makeOcean({0, 0.5f, 0});
     EXPECT_FALSE(ocean->buoyancyReady());
+    EXPECT_EQ(ocean->waterHeight(3, 4), 0.5f) << "not ready: the object's own height";
+    EXPECT_EQ(ocean->smoothDisplacedWaterHeight(-3, 4), 0.5f);
     frames(1);
     EXPECT_TRUE(ocean->buoyancyReady());
-    EXPECT_TRUE(ocean->sea().field().built());
-    EXPECT_DOUBLE_EQ(ocean->waveTime(), TimeState::get().time);
+    EXPECT_DOUBLE_EQ(ocean->waveTime(), 0.0) << "the sea asked for at creation";
+    frames(1);
+    EXPECT_DOUBLE_EQ(ocean->waveTime(), kFrame) << "the first frame's sea, taken in at the start of the second";
+    frames(8);
+    EXPECT_NEAR(ocean->waveTime(), TimeState::get().time - kFrame, 1e-9);
 }
 
 TEST_F(OceanQueries, WindAndChoppinessComeFromTheSettings) {
@@ -49,18 +54,19 @@ TEST_F(OceanQueries, WindAndChoppinessComeFromTheSettings) {
     ocean->waves.windSpeed = 6;
     ocean->waves.windDirection = 90;
     ocean->waves.choppiness = 0.4f;
-    frames(1);
     EXPECT_NEAR(ocean->wind().x, 0.0f, 1e-5f);
     EXPECT_NEAR(ocean->wind().y, 6.0f, 1e-5f);
     EXPECT_FLOAT_EQ(ocean->choppinessScale(), 0.4f);
     ocean->waves.choppiness = 0;
-    frames(1);
+    frames(3);
     EXPECT_EQ(ocean->choppinessScale(), 0.0f);
     EXPECT_EQ(ocean->sidewaysDisplacement(3, 4), 0.0f);
+    ocean->waves.choppiness = -2;
+    EXPECT_EQ(ocean->choppinessScale(), 0.0f) << "a negative scale is none";
 }
 
 TEST_F(OceanQueries, AnswersAreTheSameOnEveryRunWithTheSameFrameSteps) {
-    // A few seconds of answers, each from a fresh process.
+    // A few seconds of answers, each from a fresh process, the sea stepped on its own thread.
     auto run = [this] {
         Engine::get().reset();
         makeCamera({3, 2, -4});
@@ -91,35 +97,34 @@ TEST_F(OceanQueries, HeightsAreWorldYWithTheObjectsHeightAndVerticalScale) {
     makeCamera();
     for (const auto& c : cases) {
         OceanSurface* o = makeOcean(c.position, c.scale);
-        frames(1);
-        const double t = o->waveTime();
-        const float x = 2.5f, z = -1.0f;  // a field node: the nearest answer is the model's value there
-        const float wave = o->model().sample(x, z, t).height;
-        EXPECT_NEAR(o->waterHeight(x, z), c.position.y + c.scale.y * wave, 1e-5f);
-        EXPECT_NEAR(o->exactWaterHeight(x, z), c.position.y + c.scale.y * wave, 1e-5f);
-        EXPECT_NEAR(o->smoothWaterHeight(x, z), c.position.y + c.scale.y * wave, 1e-4f);
+        frames(2);
+        const float x = 2.0f, z = -1.0f;  // a sample of the patch: plain and smooth agree there
+        const SeaNode n = o->field().nearest(x, z);
+        EXPECT_NEAR(o->waterHeight(x, z), c.position.y + c.scale.y * n.height, 1e-5f);
+        EXPECT_NEAR(o->smoothWaterHeight(x, z), c.position.y + c.scale.y * n.height, 1e-5f);
         // Sideways motion is a world distance along x, whatever the object's scale.
-        EXPECT_NEAR(o->sidewaysDisplacement(x, z), o->model().sample(x, z, t).dispX, 1e-5f);
+        EXPECT_EQ(o->sidewaysDisplacement(x, z), n.dispX);
         destroy(o->objectPtr());
         frames(1);
     }
 }
 
-TEST_F(OceanQueries, SmoothAndPlainAgreeClosely) {
+TEST_F(OceanQueries, PlainIsTheNearestSampleAndSmoothBlendsTheFourAround) {
     makeCamera({0, 3, 0});
     OceanSurface* o = makeOcean();
     frames(10);
-    const double t = o->waveTime();
+    const SeaField& f = o->field();
+    const float d = f.spacing();
     float worst = 0;
     for (int i = 0; i < 400; ++i) {
-        // Inside the field and well beyond it.
         const float x = -90 + i * 0.4513f, z = 70 - i * 0.3171f;
         const float plain = o->waterHeight(x, z), smooth = o->smoothWaterHeight(x, z);
+        EXPECT_EQ(plain, o->waterHeight(std::round(x / d) * d, std::round(z / d) * d));
         worst = std::max(worst, std::fabs(plain - smooth));
-        EXPECT_NEAR(smooth, o->model().sample(x, z, t).height, 0.02f);
-        EXPECT_NEAR(o->sidewaysDisplacement(x, z), o->smoothSidewaysDisplacement(x, z), 0.05f);
+        EXPECT_NEAR(o->sidewaysDisplacement(x, z), o->smoothSidewaysDisplacement(x, z), 0.2f);
     }
-    EXPECT_LT(worst, 0.08f);
+    EXPECT_LT(worst, 0.2f);
+    EXPECT_GT(worst, 0.0f);
 }
 
 TEST_F(OceanQueries, QuickQueriesAnswerForTheLastPlainAndSmoothPlaces) {
@@ -144,52 +149,54 @@ TEST_F(OceanQueries, QuickQueriesAnswerForTheLastPlainAndSmoothPlaces) {
     EXPECT_NE(o->quickSidewaysDisplacement(), 0.0f);
 }
 
-TEST_F(OceanQueries, DisplacedHeightIsTheSurfaceRightOverThePoint) {
+TEST_F(OceanQueries, DisplacedHeightIsTheMovedSurfaceRightOverThePoint) {
     makeCamera();
     OceanSurface* o = makeOcean({0, 1, 0});
     o->waves.choppiness = 1.2f;
     frames(20);
-    const double t = o->waveTime();
     for (int i = 0; i < 30; ++i) {
         const float x = i * 0.83f - 12, z = i * 0.29f - 4;
         const float h = o->smoothDisplacedWaterHeight(x, z);
-        EXPECT_NEAR(h, 1.0f + o->model().displacedHeight(x, z, t), 0.01f);
-        // What the floating-body code does: one step back along the sideways motion, then the height there.
+        EXPECT_NEAR(h, 1.0f + o->field().displacedHeight(x, z), 1e-6f);
+        // What the floating-body code does: one step back along the x motion, then the height there.
         const float d = o->smoothSidewaysDisplacement(x, z);
-        EXPECT_NEAR(o->smoothWaterHeight(x - d, z), h, 0.05f);
+        EXPECT_NEAR(o->smoothWaterHeight(x - d, z), h, 0.15f);
     }
 }
 
-TEST_F(OceanQueries, ChangedSettingsTakeEffectAtTheNextStep) {
+TEST_F(OceanQueries, ChangedSettingsTakeEffectWithinTwoFrames) {
     makeCamera();
     OceanSurface* o = makeOcean();
     frames(2);
-    EXPECT_NE(o->waterHeight(0, 0), 0.0f);
+    EXPECT_NE(o->waterHeight(0.5f, 0.5f), 0.0f);
     o->waves.windSpeed = 0;
-    frames(1);
-    EXPECT_EQ(o->waterHeight(0, 0), 0.0f);
+    frames(2);
+    EXPECT_EQ(o->waterHeight(0.5f, 0.5f), 0.0f);
     EXPECT_EQ(o->smoothWaterHeight(300, 300), 0.0f);
-    o->fieldResolution = 16;
-    o->fieldSpacing = 2;
-    frames(1);
-    EXPECT_EQ(o->sea().field().resolution(), 16);
-    EXPECT_EQ(o->sea().field().spacing(), 2.0f);
+    o->waves.windSpeed = 5;
+    o->waves.gridSize = 64;
+    o->waves.patchSize = 32;
+    frames(2);
+    EXPECT_EQ(o->field().size(), 64);
+    EXPECT_EQ(o->field().spacing(), 0.5f);
 }
 
-TEST_F(OceanQueries, FieldFollowsTheMainCameraOrTheOceanWithoutOne) {
-    OceanSurface* o = makeOcean({30, 0, -20});
-    frames(1);
-    const HeightField& f = o->sea().field();
-    EXPECT_NEAR((f.minX() + f.maxX()) / 2, 30, 1);
-    EXPECT_NEAR((f.minZ() + f.maxZ()) / 2, -20, 1);
-    Camera* cam = makeCamera({-100, 5, 250});
-    frames(1);
-    EXPECT_NEAR((f.minX() + f.maxX()) / 2, -100, 1);
-    EXPECT_NEAR((f.minZ() + f.maxZ()) / 2, 250, 1);
-    cam->object().setPosition({7, 5, 8});
-    frames(1);
-    EXPECT_NEAR((f.minX() + f.maxX()) / 2, 7, 1);
-    EXPECT_NEAR((f.minZ() + f.maxZ()) / 2, 8, 1);
+TEST_F(OceanQueries, BadSettingsAreWarnedOnceAndMadeSafe) {
+    makeCamera();
+    OceanSurface* o = makeOcean();
+    std::vector<std::string> warnings;
+    LogSink old = setLogSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning) warnings.emplace_back(text);
+    });
+    o->waves.gridSize = 1000;
+    o->waves.patchSize = 0;
+    frames(5);
+    setLogSink(old);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("gridSize 1000"), std::string::npos);
+    EXPECT_NE(warnings[0].find("patchSize"), std::string::npos);
+    EXPECT_EQ(o->field().size(), 512);
+    EXPECT_TRUE(std::isfinite(o->waterHeight(1, 1)));
 }
 
 TEST_F(OceanQueries, SwitchedOffTheSeaStopsAndTheSurfaceLiesFlatAtZero) {
@@ -205,13 +212,14 @@ TEST_F(OceanQueries, SwitchedOffTheSeaStopsAndTheSurfaceLiesFlatAtZero) {
     EXPECT_FALSE(o->enabled());
     EXPECT_DOUBLE_EQ(o->waveTime(), stopped);
     EXPECT_EQ(o->waterHeight(1, 1), before);
-    const SurfaceFrame& shown = o->view()->worldFrame();
-    for (const Vec3& p : shown.positions) ASSERT_EQ(p.y, 0.0f);
+    const Mesh& shown = *o->view()->mesh();
+    const Mat4& toWorld = o->view()->object().localToWorld();
+    for (const Vec3& p : shown.positions()) ASSERT_NEAR(toWorld.transformPoint(p).y, 0.0f, 1e-5f);
     o->setEnabled(true);
-    frames(1);
+    frames(2);
     EXPECT_GT(o->waveTime(), stopped);
     bool waves = false;
-    for (const Vec3& p : o->view()->worldFrame().positions) waves |= std::fabs(p.y - 2.0f) > 0.01f;
+    for (const Vec3& p : shown.positions()) waves |= std::fabs(toWorld.transformPoint(p).y - 2.0f) > 0.01f;
     EXPECT_TRUE(waves);
 }
 

@@ -84,7 +84,8 @@ TEST_F(SurfaceMesh, FollowsTheMainCameraHorizontally) {
     const Vec3 places[] = {{0, 2, 0}, {37.3f, 5, -12.9f}, {-410, -20, 95.2f}, {2500, 1, 2500}};
     for (Vec3 p : places) {
         cam->object().setPosition(p);
-        frames(1);
+        // The surface asked for at the start of a frame is shown in the next one.
+        frames(2);
         const OceanSurfaceView* v = o->view();
         EXPECT_NEAR(v->centre().x, p.x, 0.25f + 1e-3f);
         EXPECT_NEAR(v->centre().y, p.z, 0.25f + 1e-3f);
@@ -101,12 +102,13 @@ TEST_F(SurfaceMesh, VerticesNearTheCameraLieOnTheQueriedSurface) {
     makeCamera({3, 2, 1});
     OceanSurface* o = makeOcean({0, 0.5f, 0});
     frames(30);
-    const SurfaceFrame& f = o->view()->worldFrame();
+    const Mesh& m = *o->view()->mesh();
+    const Mat4& toWorld = o->view()->object().localToWorld();
     const int side = o->view()->grid().side();
     int checked = 0;
     for (int r = side / 2 - 8; r <= side / 2 + 8; ++r) {
         for (int c = side / 2 - 8; c <= side / 2 + 8; ++c) {
-            const Vec3 p = f.positions[static_cast<size_t>(r * side + c)];
+            const Vec3 p = toWorld.transformPoint(m.positions()[static_cast<size_t>(r * side + c)]);
             EXPECT_NEAR(p.y, o->smoothDisplacedWaterHeight(p.x, p.z), 0.01f);
             ++checked;
         }
@@ -151,7 +153,11 @@ TEST_F(SurfaceMesh, ATransformedOceanObjectStillShowsTheWorldSurface) {
     const OceanSurfaceView* v = o->view();
     const Mat4& toWorld = v->object().localToWorld();
     const Mesh& m = *v->mesh();
-    const SurfaceFrame& f = v->worldFrame();
+    // The same sea laid out in world space, as the worker does before carrying it into the object's space.
+    SurfaceGrid grid;
+    grid.configure(o->surface);
+    SurfaceFrame f;
+    grid.fill(o->field(), v->centre(), o->baseHeight(), o->verticalScale(), f);
     const Vec3 c0{toWorld.m[0][0], toWorld.m[0][1], toWorld.m[0][2]}, c1{toWorld.m[1][0], toWorld.m[1][1], toWorld.m[1][2]},
         c2{toWorld.m[2][0], toWorld.m[2][1], toWorld.m[2][2]};
     const float det = Vec3::dot(Vec3::cross(c0, c1), c2);

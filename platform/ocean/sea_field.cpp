@@ -1,0 +1,151 @@
+#include "platform/ocean/sea_field.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dive {
+
+namespace {
+
+// A lattice coordinate wrapped into the patch: whole index and fraction. Any finite value works, however far;
+// a non-finite one reads node 0 rather than an index nobody can vouch for.
+struct Wrapped {
+    int i = 0;
+    float frac = 0;
+};
+Wrapped wrap(double f, int n) {
+    if (!std::isfinite(f)) return {};
+    const double period = n;
+    double r = f - std::floor(f / period) * period;
+    double whole = std::floor(r);
+    Wrapped w;
+    w.frac = static_cast<float>(r - whole);
+    w.i = static_cast<int>(whole) & (n - 1);
+    return w;
+}
+
+SeaNode lerp(const SeaNode& a, const SeaNode& b, float t) {
+    return {a.height + (b.height - a.height) * t, a.dispX + (b.dispX - a.dispX) * t,
+            a.dispZ + (b.dispZ - a.dispZ) * t, a.fold + (b.fold - a.fold) * t};
+}
+
+}  // namespace
+
+void SeaField::resize(int n, float spacing) {
+    n_ = std::max(2, n);
+    spacing_ = spacing > 0.0f ? spacing : 1.0f;
+    levels_.assign(1, Level{});
+    levels_[0].n = n_;
+    levels_[0].nodes.assign(static_cast<size_t>(n_) * n_, SeaNode{});
+    levels_[0].normals.assign(static_cast<size_t>(n_) * n_, Vec3::up());
+    finish();
+}
+
+SeaNode SeaField::nearest(double x, double z) const {
+    const Wrapped wx = wrap(x / spacing_ + 0.5, n_), wz = wrap(z / spacing_ + 0.5, n_);
+    return levels_[0].nodes[static_cast<size_t>(wz.i) * n_ + wx.i];
+}
+
+SeaNode SeaField::smooth(double x, double z) const { return sampleLevel(0, x, z); }
+
+SeaNode SeaField::sampleLevel(int level, double x, double z, Vec3* normal) const {
+    const Level& l = levels_[static_cast<size_t>(std::clamp(level, 0, levelCount() - 1))];
+    const int n = l.n;
+    // Level-l node i stands for level-0 nodes i * 2^l to (i + 1) * 2^l - 1 and sits in their middle.
+    const double scale = static_cast<double>(n) / n_;
+    const Wrapped wx = wrap((x / spacing_ + 0.5) * scale - 0.5, n), wz = wrap((z / spacing_ + 0.5) * scale - 0.5, n);
+    const int mask = n - 1;
+    const size_t r0 = static_cast<size_t>(wz.i) * n, r1 = static_cast<size_t>((wz.i + 1) & mask) * n;
+    const size_t c0 = static_cast<size_t>(wx.i), c1 = static_cast<size_t>((wx.i + 1) & mask);
+    const SeaNode top = lerp(l.nodes[r0 + c0], l.nodes[r0 + c1], wx.frac);
+    const SeaNode bottom = lerp(l.nodes[r1 + c0], l.nodes[r1 + c1], wx.frac);
+    if (normal) {
+        const Vec3 a = l.normals[r0 + c0] + (l.normals[r0 + c1] - l.normals[r0 + c0]) * wx.frac;
+        const Vec3 b = l.normals[r1 + c0] + (l.normals[r1 + c1] - l.normals[r1 + c0]) * wx.frac;
+        *normal = a + (b - a) * wz.frac;
+    }
+    return lerp(top, bottom, wz.frac);
+}
+
+Vec2 SeaField::restPlaceUnder(double x, double z) const {
+    // The moved point of rest place r is r + d(r); solve r + d(r) = (x, z). Plain steps r <- (x, z) - d(r) shrink
+    // the miss only by the slope of d, which nears 1 under sharp crests; Newton's steps use that slope (exact for
+    // the bilinear surface within a cell) and land in two or three. Where the surface has folded over the slope
+    // is no guide: fall back to the plain step.
+    const int n = n_, mask = n - 1;
+    const auto& nodes = levels_[0].nodes;
+    double rx = x, rz = z;
+    for (int iter = 0; iter < 8; ++iter) {
+        const Wrapped wx = wrap(rx / spacing_, n), wz = wrap(rz / spacing_, n);
+        const size_t r0 = static_cast<size_t>(wz.i) * n, r1 = static_cast<size_t>((wz.i + 1) & mask) * n;
+        const size_t c0 = static_cast<size_t>(wx.i), c1 = static_cast<size_t>((wx.i + 1) & mask);
+        const SeaNode &a = nodes[r0 + c0], &b = nodes[r0 + c1], &c = nodes[r1 + c0], &d = nodes[r1 + c1];
+        const float u = wx.frac, v = wz.frac;
+        const float dx = (a.dispX * (1 - u) + b.dispX * u) * (1 - v) + (c.dispX * (1 - u) + d.dispX * u) * v;
+        const float dz = (a.dispZ * (1 - u) + b.dispZ * u) * (1 - v) + (c.dispZ * (1 - u) + d.dispZ * u) * v;
+        const double fx = rx + dx - x, fz = rz + dz - z;
+        if (!(std::fabs(fx) + std::fabs(fz) > 1e-5)) break;
+        const float inv = 1.0f / spacing_;
+        const double jxx = 1.0 + ((b.dispX - a.dispX) * (1 - v) + (d.dispX - c.dispX) * v) * inv;
+        const double jxz = ((c.dispX - a.dispX) * (1 - u) + (d.dispX - b.dispX) * u) * inv;
+        const double jzx = ((b.dispZ - a.dispZ) * (1 - v) + (d.dispZ - c.dispZ) * v) * inv;
+        const double jzz = 1.0 + ((c.dispZ - a.dispZ) * (1 - u) + (d.dispZ - b.dispZ) * u) * inv;
+        const double det = jxx * jzz - jxz * jzx;
+        if (det > 0.05) {
+            rx -= (jzz * fx - jxz * fz) / det;
+            rz -= (jxx * fz - jzx * fx) / det;
+        } else {
+            rx -= fx;
+            rz -= fz;
+        }
+    }
+    return Vec2(static_cast<float>(rx), static_cast<float>(rz));
+}
+
+float SeaField::displacedHeight(double x, double z) const {
+    const Vec2 r = restPlaceUnder(x, z);
+    return smooth(r.x, r.y).height;
+}
+
+void SeaField::finish() {
+    const auto& base = levels_[0].nodes;
+    float lo = 0, hi = 0, disp = 0;
+    if (!base.empty()) lo = hi = base[0].height;
+    for (const SeaNode& s : base) {
+        lo = s.height < lo ? s.height : lo;
+        hi = s.height > hi ? s.height : hi;
+        const float d = std::max(std::fabs(s.dispX), std::fabs(s.dispZ));
+        disp = d > disp ? d : disp;
+    }
+    minHeight_ = lo;
+    maxHeight_ = hi;
+    maxDisp_ = disp;
+
+    // Each coarser level averages 2 x 2 of the one below, down to a single sample (the mean sea). The levels keep
+    // their storage from one step to the next.
+    int count = 1;
+    for (int n = n_ / 2; n >= 1; n /= 2) ++count;
+    levels_.resize(static_cast<size_t>(count));
+    for (int l = 1; l < count; ++l) {
+        const Level& fine = levels_[static_cast<size_t>(l - 1)];
+        Level& coarse = levels_[static_cast<size_t>(l)];
+        const int n = fine.n / 2, fn = fine.n;
+        coarse.n = n;
+        coarse.nodes.resize(static_cast<size_t>(n) * n);
+        coarse.normals.resize(static_cast<size_t>(n) * n);
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const size_t a = static_cast<size_t>(2 * j) * fn + 2 * i, b = a + 1, c = a + fn, d = c + 1;
+                const SeaNode &p = fine.nodes[a], &q = fine.nodes[b], &r = fine.nodes[c], &s = fine.nodes[d];
+                coarse.nodes[static_cast<size_t>(j) * n + i] = {
+                    0.25f * (p.height + q.height + r.height + s.height),
+                    0.25f * (p.dispX + q.dispX + r.dispX + s.dispX), 0.25f * (p.dispZ + q.dispZ + r.dispZ + s.dispZ),
+                    0.25f * (p.fold + q.fold + r.fold + s.fold)};
+                coarse.normals[static_cast<size_t>(j) * n + i] =
+                    (fine.normals[a] + fine.normals[b] + fine.normals[c] + fine.normals[d]) * 0.25f;
+            }
+        }
+    }
+}
+
+}  // namespace dive
