@@ -2,7 +2,7 @@
 // visible surface), the height queries floating bodies make, and what the main thread spends on the sea per frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -15,6 +15,12 @@
 
 namespace dive {
 namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // One step of the spectrum (phases, three inverse transforms, slopes, fold and coarser levels) on this thread.
 void BM_SeaStep(benchmark::State& state) {
@@ -101,7 +107,9 @@ BENCHMARK(BM_BuoyancyPointQueries10k)->Unit(benchmark::kMicrosecond);
 
 // The main thread's share of the sea in one frame, as the window runs it (never waiting for the worker): taking
 // in the finished sea, the camera's height, handing over the next request and giving the surface's arrays to the
-// mesh. The worker is let finish between frames, outside the timing, as it does during a real frame.
+// mesh. The worker is let finish between frames, outside the timing, as it does during a real frame. Timed by the
+// main thread's own processor clock: on a busy machine the wall clock would also count the moments the scheduler
+// gives the main thread's core to someone else (often the just-woken worker).
 void BM_SeaMainThreadPerFrame(benchmark::State& state) {
     Site site;
     OceanSurface& o = *site.ocean;
@@ -112,12 +120,12 @@ void BM_SeaMainThreadPerFrame(benchmark::State& state) {
     uint64_t shown = 0;
     for (auto _ : state) {
         while (o.stepping()) std::this_thread::yield();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         o.beginFrame();
         o.view()->rebuild();
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = threadSeconds();
         ts.time += ts.frameSeconds;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(t1 - t0);
         shown = o.view()->shownSerial();
     }
     state.counters["serial"] = static_cast<double>(shown);

@@ -11,6 +11,26 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
+// Sine and cosine of a whole number of turns plus `turns` in [0, 1): the quarter turn it is nearest picks the
+// signs and which of the two short series is which, and the series themselves only span an eighth of a turn,
+// where seven and eight terms reach float precision. No branches, so the compiler may run it four or eight at a
+// time; the same on every machine.
+inline void sinCosTurns(float turns, float& sine, float& cosine) {
+    const float quarters = turns * 4.0f;
+    const float q = std::floor(quarters + 0.5f);
+    const float x = (quarters - q) * 1.5707963267948966f;  // within [-pi/4, pi/4]
+    const float x2 = x * x;
+    const float s = x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040))));
+    const float c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320))));
+    const int k = static_cast<int>(q) & 3;
+    // k = 0: (s, c); 1: (c, -s); 2: (-s, -c); 3: (-c, s).
+    const float swap = static_cast<float>(k & 1);
+    const float sinSign = (k & 2) ? -1.0f : 1.0f;
+    const float cosSign = ((k + 1) & 2) ? -1.0f : 1.0f;
+    sine = sinSign * (s + (c - s) * swap);
+    cosine = cosSign * (c + (s - c) * swap);
+}
+
 // Two independent standard normal draws (Box and Muller) from the private generator.
 std::complex<float> gaussianPair(Rng& rng) {
     const double u1 = std::max(1e-7, static_cast<double>(rng.value()));
@@ -57,21 +77,22 @@ void SeaSimulation::build() {
     }
 
     const size_t entries = static_cast<size_t>(n) * half;
-    h0_.assign(entries, {});
-    h0Opposite_.assign(entries, {});
-    omega_.assign(entries, 0.0);
-    dirX_.assign(entries, 0.0f);
-    dirZ_.assign(entries, 0.0f);
+    for (auto* v : {&h0Re_, &h0Im_, &oppRe_, &oppIm_, &dirX_, &dirZ_, &phase_}) v->assign(entries, 0.0f);
+    turnsPerSecond_.assign(entries, 0.0);
     for (int row = 0; row < n; ++row) {
         for (int col = 0; col < half; ++col) {
             const size_t e = static_cast<size_t>(row) * half + col;
             const int mx = col, mz = waveNumber(row);
             if (mx == n / 2 || mz == -n / 2 || (mx == 0 && mz == 0)) continue;
             const int oppRow = (n - row) % n, oppCol = (n - col) % n;
-            h0_[e] = full[static_cast<size_t>(row) * n + col];
-            h0Opposite_[e] = std::conj(full[static_cast<size_t>(oppRow) * n + oppCol]);
+            const std::complex<float> mine = full[static_cast<size_t>(row) * n + col];
+            const std::complex<float> opposite = std::conj(full[static_cast<size_t>(oppRow) * n + oppCol]);
+            h0Re_[e] = mine.real();
+            h0Im_[e] = mine.imag();
+            oppRe_[e] = opposite.real();
+            oppIm_[e] = opposite.imag();
             const double kx = mx * dk, kz = mz * dk, k = std::sqrt(kx * kx + kz * kz);
-            omega_[e] = std::sqrt(kGravity * k);
+            turnsPerSecond_[e] = std::sqrt(kGravity * k) / kTau;
             dirX_[e] = static_cast<float>(kx / k);
             dirZ_[e] = static_cast<float>(kz / k);
         }
@@ -83,21 +104,31 @@ void SeaSimulation::step(double t, SeaField& out) {
     if (!built_) configure(settings_);
     const int n = n_;
     const float chop = settings_.choppiness;
-    auto heights = fft_->spectrum(0), alongX = fft_->spectrum(1), alongZ = fft_->spectrum(2);
-    const size_t entries = h0_.size();
+    const size_t entries = h0Re_.size();
+    // Phases in whole turns first, in double, so that hours of game time keep the float angle exact.
     for (size_t e = 0; e < entries; ++e) {
-        // Phase in whole turns first, in double, so that hours of game time keep the float angle exact.
-        double turns = omega_[e] * t / kTau;
-        turns -= std::floor(turns);
-        const float a = static_cast<float>(turns * kTau);
-        const float c = std::cos(a), s = std::sin(a);
-        // h0 travels with the wind as e^{-i omega t}; its opposite's conjugate keeps the sea real.
-        const std::complex<float> h = h0_[e] * std::complex<float>(c, -s) + h0Opposite_[e] * std::complex<float>(c, s);
-        heights[e] = h;
+        const double turns = turnsPerSecond_[e] * t;
+        phase_[e] = static_cast<float>(turns - std::floor(turns));
+    }
+    // Written as plain floats: the spectrum arrays are (re, im) pairs.
+    float* heights = reinterpret_cast<float*>(fft_->spectrum(0).data());
+    float* alongX = reinterpret_cast<float*>(fft_->spectrum(1).data());
+    float* alongZ = reinterpret_cast<float*>(fft_->spectrum(2).data());
+    for (size_t e = 0; e < entries; ++e) {
+        float s, c;
+        sinCosTurns(phase_[e], s, c);
+        // h0 travels with the wind as e^{-i omega t}; its opposite's conjugate, as e^{+i omega t}, keeps the sea
+        // real.
+        const float re = h0Re_[e] * c + h0Im_[e] * s + oppRe_[e] * c - oppIm_[e] * s;
+        const float im = h0Im_[e] * c - h0Re_[e] * s + oppIm_[e] * c + oppRe_[e] * s;
+        heights[2 * e] = re;
+        heights[2 * e + 1] = im;
         // Sideways motion i k/|k| h: points bunch up under the crests and spread in the troughs.
-        const std::complex<float> ih(-h.imag() * chop, h.real() * chop);
-        alongX[e] = ih * dirX_[e];
-        alongZ[e] = ih * dirZ_[e];
+        const float ir = -im * chop, ii = re * chop;
+        alongX[2 * e] = ir * dirX_[e];
+        alongX[2 * e + 1] = ii * dirX_[e];
+        alongZ[2 * e] = ir * dirZ_[e];
+        alongZ[2 * e + 1] = ii * dirZ_[e];
     }
     fft_->run();
 
@@ -106,24 +137,28 @@ void SeaSimulation::step(double t, SeaField& out) {
     const auto hf = fft_->field(0), xf = fft_->field(1), zf = fft_->field(2);
     auto nodes = out.nodes();
     auto normals = out.normals();
-    for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = SeaNode{hf[i], xf[i], zf[i], 1.0f};
     // Slopes by central differences on the repeating patch: the normals and how much the surface bunches up.
     const float inv2d = 0.5f / spacing_;
     const int mask = n - 1;
     for (int row = 0; row < n; ++row) {
         const size_t r = static_cast<size_t>(row) * n;
+        const float* h = &hf[r];
+        const float* x = &xf[r];
+        const float* z = &zf[r];
         const size_t up = static_cast<size_t>((row + 1) & mask) * n, down = static_cast<size_t>((row - 1) & mask) * n;
+        const float *hu = &hf[up], *hd = &hf[down], *xu = &xf[up], *xd = &xf[down], *zu = &zf[up], *zd = &zf[down];
         for (int col = 0; col < n; ++col) {
-            const size_t right = static_cast<size_t>((col + 1) & mask), left = static_cast<size_t>((col - 1) & mask);
-            const size_t c = static_cast<size_t>(col);
-            const float hx = (hf[r + right] - hf[r + left]) * inv2d, hz = (hf[up + c] - hf[down + c]) * inv2d;
-            const float xx = (xf[r + right] - xf[r + left]) * inv2d, xz = (xf[up + c] - xf[down + c]) * inv2d;
-            const float zx = (zf[r + right] - zf[r + left]) * inv2d, zz = (zf[up + c] - zf[down + c]) * inv2d;
-            const Vec3 alongXAxis{1.0f + xx, hx, zx}, alongZAxis{xz, hz, 1.0f + zz};
-            const Vec3 nrm = Vec3::cross(alongZAxis, alongXAxis);
-            const float len = nrm.length();
-            normals[r + c] = len > 1e-12f ? nrm / len : Vec3::up();
-            nodes[r + c].fold = (1.0f + xx) * (1.0f + zz) - xz * zx;
+            const int right = (col + 1) & mask, left = (col - 1) & mask;
+            const float hx = (h[right] - h[left]) * inv2d, hz = (hu[col] - hd[col]) * inv2d;
+            const float xx = (x[right] - x[left]) * inv2d, xz = (xu[col] - xd[col]) * inv2d;
+            const float zx = (z[right] - z[left]) * inv2d, zz = (zu[col] - zd[col]) * inv2d;
+            // Normal of the moved surface: the cross product of its tangents along z and along x.
+            const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
+            const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
+            const float len2 = nx * nx + ny * ny + nz * nz;
+            const float inv = len2 > 1e-24f ? 1.0f / std::sqrt(len2) : 0.0f;
+            normals[r + static_cast<size_t>(col)] = len2 > 1e-24f ? Vec3(nx * inv, ny * inv, nz * inv) : Vec3::up();
+            nodes[r + static_cast<size_t>(col)] = SeaNode{h[col], x[col], z[col], ax * bz - bx * az};
         }
     }
     out.finish();

@@ -33,11 +33,13 @@ private:
     bool built_ = false;
     int n_ = 0;
     float spacing_ = 1.0f;
-    // Per entry of the half spectrum: the wave's starting amplitude, the conjugate of its opposite's, its
-    // angular frequency and its direction (unit kx, kz).
-    std::vector<std::complex<float>> h0_, h0Opposite_;
-    std::vector<double> omega_;
+    // Per entry of the half spectrum, side by side so the step's loop runs straight through: the wave's starting
+    // amplitude (re, im), the conjugate of its opposite's, its frequency in turns per second and its direction
+    // (unit kx, kz). Scratch: the phase of each entry in the current step, in turns.
+    std::vector<float> h0Re_, h0Im_, oppRe_, oppIm_;
+    std::vector<double> turnsPerSecond_;
     std::vector<float> dirX_, dirZ_;
+    std::vector<float> phase_;
     std::unique_ptr<InverseRealFft2d> fft_;
 };
 
