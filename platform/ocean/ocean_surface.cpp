@@ -94,8 +94,6 @@ void OceanSurface::created() {
         v = child->addComponent<OceanSurfaceView>();
     }
     view_.reset(v);
-    // The first sea is under way before the first frame starts; that frame takes it in.
-    request(TimeState::get().time);
     v->bind(this);
 }
 
@@ -138,7 +136,7 @@ void OceanSurface::request(double t) {
         job.verticalScale = verticalScale();
         job.toWorld = v->object().localToWorld();
     }
-    worker_->post(job);
+    if (worker_->post(job)) requested_ = true;
 }
 
 void OceanSurface::takeIn(bool wait) {
@@ -151,6 +149,9 @@ void OceanSurface::takeIn(bool wait) {
 void OceanSurface::beginFrame() {
     if (!enabled() || !object().activeInTree() || !worker_) return;
     const bool wasReady = ready_;
+    // The very first sea is asked for here rather than at creation, so that it has the settings the scene (or
+    // whoever made the service) gave it.
+    if (!requested_) request(TimeState::get().time);
     takeIn(handover() == Handover::Exact);
     if (wasReady) writeCameraHeight(false);
     const TimeState& ts = TimeState::get();

@@ -100,6 +100,7 @@ private:
     std::unique_ptr<SeaWorker> worker_;
     std::unique_ptr<SeaResult> front_ = std::make_unique<SeaResult>();
     bool ready_ = false;
+    bool requested_ = false;
     bool settingsWarned_ = false;
     float quickX_ = 0, quickZ_ = 0;
     float smoothX_ = 0, smoothZ_ = 0;
