@@ -48,23 +48,31 @@ SeaNode SeaField::nearest(double x, double z) const {
 
 SeaNode SeaField::smooth(double x, double z) const { return sampleLevel(0, x, z); }
 
-SeaNode SeaField::sampleLevel(int level, double x, double z, Vec3* normal) const {
+SeaField::AxisSpot SeaField::axisSpot(int level, double v) const {
     const Level& l = levels_[static_cast<size_t>(std::clamp(level, 0, levelCount() - 1))];
-    const int n = l.n;
     // Level-l node i stands for level-0 nodes i * 2^l to (i + 1) * 2^l - 1 and sits in their middle.
-    const double scale = static_cast<double>(n) / n_;
-    const Wrapped wx = wrap((x / spacing_ + 0.5) * scale - 0.5, n), wz = wrap((z / spacing_ + 0.5) * scale - 0.5, n);
-    const int mask = n - 1;
-    const size_t r0 = static_cast<size_t>(wz.i) * n, r1 = static_cast<size_t>((wz.i + 1) & mask) * n;
-    const size_t c0 = static_cast<size_t>(wx.i), c1 = static_cast<size_t>((wx.i + 1) & mask);
-    const SeaNode top = lerp(l.nodes[r0 + c0], l.nodes[r0 + c1], wx.frac);
-    const SeaNode bottom = lerp(l.nodes[r1 + c0], l.nodes[r1 + c1], wx.frac);
+    const double scale = static_cast<double>(l.n) / n_;
+    const Wrapped w = wrap((v / spacing_ + 0.5) * scale - 0.5, l.n);
+    return {w.i, (w.i + 1) & (l.n - 1), w.frac};
+}
+
+SeaNode SeaField::sampleAt(int level, AxisSpot x, AxisSpot z, Vec3* normal) const {
+    const Level& l = levels_[static_cast<size_t>(std::clamp(level, 0, levelCount() - 1))];
+    const size_t n = static_cast<size_t>(l.n);
+    const size_t r0 = static_cast<size_t>(z.i0) * n, r1 = static_cast<size_t>(z.i1) * n;
+    const size_t c0 = static_cast<size_t>(x.i0), c1 = static_cast<size_t>(x.i1);
+    const SeaNode top = lerp(l.nodes[r0 + c0], l.nodes[r0 + c1], x.frac);
+    const SeaNode bottom = lerp(l.nodes[r1 + c0], l.nodes[r1 + c1], x.frac);
     if (normal) {
-        const Vec3 a = l.normals[r0 + c0] + (l.normals[r0 + c1] - l.normals[r0 + c0]) * wx.frac;
-        const Vec3 b = l.normals[r1 + c0] + (l.normals[r1 + c1] - l.normals[r1 + c0]) * wx.frac;
-        *normal = a + (b - a) * wz.frac;
+        const Vec3 a = l.normals[r0 + c0] + (l.normals[r0 + c1] - l.normals[r0 + c0]) * x.frac;
+        const Vec3 b = l.normals[r1 + c0] + (l.normals[r1 + c1] - l.normals[r1 + c0]) * x.frac;
+        *normal = a + (b - a) * z.frac;
     }
-    return lerp(top, bottom, wz.frac);
+    return lerp(top, bottom, z.frac);
+}
+
+SeaNode SeaField::sampleLevel(int level, double x, double z, Vec3* normal) const {
+    return sampleAt(level, axisSpot(level, x), axisSpot(level, z), normal);
 }
 
 Vec2 SeaField::restPlaceUnder(double x, double z) const {

@@ -58,6 +58,14 @@ public:
     int levelCount() const { return static_cast<int>(levels_.size()); }
     // Bilinear at a level; `normal` (unnormalised mean of the normals there) when asked for.
     SeaNode sampleLevel(int level, double x, double z, Vec3* normal = nullptr) const;
+    // The same in two halves, for callers that sample whole rows and columns: where a world coordinate falls
+    // between a level's samples (the two indices and the fraction), then the blend of the four around.
+    struct AxisSpot {
+        int i0 = 0, i1 = 0;
+        float frac = 0;
+    };
+    AxisSpot axisSpot(int level, double v) const;
+    SeaNode sampleAt(int level, AxisSpot x, AxisSpot z, Vec3* normal = nullptr) const;
 
 private:
     struct Level {

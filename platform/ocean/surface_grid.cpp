@@ -9,6 +9,9 @@ namespace {
 
 // Metres of sea per texture repeat.
 constexpr float kUvTile = 10.0f;
+// Foam starts where the surface is squeezed to this share of its resting area and is full at the second.
+constexpr float kFoamFrom = 0.7f;
+constexpr float kFoamFull = 0.3f;
 
 // Sum of `count` cells growing by `ratio`, the first being spacing * ratio.
 double grownLength(double spacing, double ratio, int count) {
@@ -80,7 +83,7 @@ Vec2 SurfaceGrid::centreFor(const SurfaceGridSettings& settings, float x, float 
     return Vec2(snap(x), snap(z));
 }
 
-void SurfaceGrid::fill(const SeaField& field, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out) const {
+void SurfaceGrid::fill(const SeaField& field, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out) {
     const size_t n = offsets_.size();
     out.positions.resize(n * n);
     out.normals.resize(n * n);
@@ -90,32 +93,43 @@ void SurfaceGrid::fill(const SeaField& field, Vec2 centre, float baseY, float ve
     const float fieldStep = field.spacing();
     const int top = field.levelCount() - 1;
     auto lod = [&](float cell) { return std::clamp(std::log2(std::max(cell / fieldStep, 1.0f)) - 1.0f, 0.0f, static_cast<float>(top)); };
+    // Where every row and every column falls on each level, worked out once: the vertices then only blend.
+    const size_t levels = static_cast<size_t>(top) + 1;
+    spots_.resize(2 * n * levels);
+    lods_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        lods_[i] = lod(cells_[i]);
+        for (size_t l = 0; l < levels; ++l) {
+            spots_[l * n + i] = field.axisSpot(static_cast<int>(l), static_cast<double>(centre.x) + offsets_[i]);
+            spots_[(levels + l) * n + i] = field.axisSpot(static_cast<int>(l), static_cast<double>(centre.y) + offsets_[i]);
+        }
+    }
     for (size_t r = 0; r < n; ++r) {
-        const double z = static_cast<double>(centre.y) + offsets_[r];
-        const float rowLod = lod(cells_[r]);
+        const float z = centre.y + offsets_[r];
         for (size_t c = 0; c < n; ++c) {
-            const double x = static_cast<double>(centre.x) + offsets_[c];
-            const float level = std::max(rowLod, lod(cells_[c]));
+            const float x = centre.x + offsets_[c];
+            const float level = std::max(lods_[r], lods_[c]);
             const int l0 = static_cast<int>(level);
             const float blend = level - static_cast<float>(l0);
+            const size_t a = static_cast<size_t>(l0);
             Vec3 normal;
-            SeaNode s = field.sampleLevel(l0, x, z, &normal);
+            SeaNode s = field.sampleAt(l0, spots_[a * n + c], spots_[(levels + a) * n + r], &normal);
             if (blend > 0.0f && l0 < top) {
                 Vec3 n1;
-                const SeaNode s1 = field.sampleLevel(l0 + 1, x, z, &n1);
+                const SeaNode s1 = field.sampleAt(l0 + 1, spots_[(a + 1) * n + c], spots_[(levels + a + 1) * n + r], &n1);
                 s = SeaNode{s.height + (s1.height - s.height) * blend, s.dispX + (s1.dispX - s.dispX) * blend,
                             s.dispZ + (s1.dispZ - s.dispZ) * blend, s.fold + (s1.fold - s.fold) * blend};
                 normal = normal + (n1 - normal) * blend;
             }
             const size_t i = r * n + c;
-            out.positions[i] = Vec3(static_cast<float>(x) + s.dispX, baseY + verticalScale * s.height,
-                                    static_cast<float>(z) + s.dispZ);
+            out.positions[i] = Vec3(x + s.dispX, baseY + verticalScale * s.height, z + s.dispZ);
             // Heights scaled by the object stretch the normal's slope the same way.
             Vec3 nrm{normal.x * verticalScale, normal.y, normal.z * verticalScale};
             const float len = nrm.length();
             out.normals[i] = len > 1e-6f ? nrm / len : Vec3::up();
-            // Foam where the surface bunches up to a third of its area and beyond, fading with the level.
-            const float foam = scalar::clamp01((0.45f - s.fold) * 2.5f) * (1.0f - scalar::clamp01(level * 0.5f));
+            // Foam where the surface bunches up, fading with the level.
+            const float foam = scalar::clamp01((kFoamFrom - s.fold) / (kFoamFrom - kFoamFull)) *
+                               (1.0f - scalar::clamp01(level * 0.5f));
             out.colors[i] = Color(foam, 0.0f, 0.0f, 1.0f);
         }
     }

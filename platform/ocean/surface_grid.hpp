@@ -57,7 +57,7 @@ public:
     // The sea around `centre`; world y = baseY + verticalScale * wave height. Vertex (row, col) is at
     // row * side() + col, rows along z. Coarse cells read the field's coarser levels, so the far sea shows a calm
     // swell instead of shimmering noise. The bounds come from the field's known ranges, not from the vertices.
-    void fill(const SeaField& field, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out) const;
+    void fill(const SeaField& field, Vec2 centre, float baseY, float verticalScale, SurfaceFrame& out);
     // A still, level sea at height y.
     void fillFlat(Vec2 centre, float y, SurfaceFrame& out) const;
 
@@ -69,6 +69,9 @@ private:
     std::vector<float> offsets_;
     std::vector<float> cells_;
     std::vector<uint32_t> triangles_;
+    // fill()'s scratch: each row's and column's place on every level, and its level of detail.
+    std::vector<SeaField::AxisSpot> spots_;
+    std::vector<float> lods_;
 };
 
 }  // namespace dive
