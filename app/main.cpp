@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     long frames = 0;
     std::string exitReason = "quit";
     bool shotRequested = false;
+    int extraShotFrames = 0;
     engine.run([&] {
         if (Device::quitRequested()) return true;
         if (!opt.screenshot.empty() && !shotRequested &&
@@ -113,6 +114,13 @@ int main(int argc, char** argv) {
              (opt.seconds && time::gameSeconds() + lo.fixedFrameStep + 1e-6 >= *opt.seconds))) {
             requestScreenshot(opt.screenshot);
             shotRequested = true;
+        }
+        // A window's frames follow the wall clock, so the frame that asks for the picture may already be the last:
+        // stay until it has been drawn and saved (a few frames at most, should nothing draw).
+        if (shotRequested && screenshotPending() && extraShotFrames < 10) {
+            ++extraShotFrames;
+            ++frames;
+            return false;
         }
         if (opt.frames && frames >= *opt.frames) {
             exitReason = "frames";
