@@ -100,6 +100,7 @@ BENCHMARK(BM_SchoolMainThread)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20
 
 void BM_StressScene(benchmark::State& state) {
     Runtime runtime;
+    FlockMain::SetExact(false);  // the worker beside the frame, as in the window
     if (!Engine::get().loadSceneNow("schools_stress")) {
         state.SkipWithError(SceneLoader::lastError().c_str());
         return;

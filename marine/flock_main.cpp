@@ -28,6 +28,7 @@ struct WorkerState {
     std::atomic<uint64_t> calculations{0};
     std::atomic<uint64_t> emptyPasses{0};
     std::atomic<int64_t> busyNanoseconds{0};
+    std::atomic<bool> exact{false};  // main thread only, atomic for the tests' sake
 
     // A process that ends without Stop must not destroy a joinable thread (that would terminate it).
     ~WorkerState() { StopThread(); }
@@ -60,7 +61,18 @@ void FlockMain::Start() {
 
 void FlockMain::Signal() {
     WorkerState& s = State();
-    if (s.eventLock) s.eventLock->Signal();
+    if (!s.eventLock) return;
+    s.eventLock->Signal();
+    if (s.exact.load(std::memory_order_relaxed) && s.flockThreadCalc.joinable())
+        s.eventLock->WaitUntilIdle(std::chrono::milliseconds(10000));
+}
+
+void FlockMain::SetExact(bool on) {
+    State().exact.store(on, std::memory_order_relaxed);
+}
+
+bool FlockMain::IsExact() {
+    return State().exact.load(std::memory_order_relaxed);
 }
 
 void FlockMain::Request(FlockCalculationRequest request) {

@@ -52,8 +52,14 @@ public:
     // Controller initialisation step 6: create the event (unsignalled) if there is none, set running, create
     // and start the thread if there is none. Later controllers reuse both.
     static void Start();
-    // Signals the event so a sleeping worker wakes; a no-op while there is no event.
+    // Signals the event so a sleeping worker wakes; a no-op while there is no event. In exact mode it then
+    // waits until the worker has finished what the signal started, callback included.
     static void Signal();
+    // Exact mode, for runs with a fixed frame step (headless runs, tests, benchmarks of results): a school's
+    // results land at one fixed moment of the frame (when it signals), so a run with a fixed seed repeats
+    // exactly. Off, the worker runs beside the frame, as the game in a window wants. Set by the runtime.
+    static void SetExact(bool on);
+    static bool IsExact();
     // Hands over a request; the list inside it moves to the worker. Call only while can_request is set.
     static void Request(FlockCalculationRequest request);
     // When a controller is destroyed: clears the flags, stops and forgets the thread, drops the event. The

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/fish/blood_cloud.hpp"
+#include "tests/marine/flock_fixtures.hpp"
 #include "tests/marine/schools_fixture.hpp"
 
 namespace dive {
@@ -172,9 +173,31 @@ TEST_F(FlockController, AHookThatChangesSpeedActsFromTheNextFrame) {
     EXPECT_EQ(fish->position(), before) << "from the next frame on: the hook's speed";
 }
 
+TEST_F(FlockController, TwoRunsWithOneSeedAreTheSame) {
+    // Exact mode: the results land when a school signals, so nothing depends on the worker's timing.
+    auto run = [&] {
+        Engine::get().reset();
+        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
+        random::initState(3);
+        FlockMain::SetRandomSeed(5);
+        Load({School("A", {0, -20, 0}, {{"fishAmount", 60}}), School("B", {6, -20, 0}, {{"fishAmount", 60}}),
+              Hunter("Shark", {0, -20, 0}, "A", {{"speed", 4}, {"turnSpeed", 2}})});
+        for (int f = 0; f < 150; ++f) Engine::get().runFrame(kDt);  // no waiting here: exact mode does it
+        std::vector<Vec3> at;
+        for (auto* s : {SchoolNamed("A"), SchoolNamed("B")})
+            for (auto& t : s->agentsTransforms) at.push_back(t ? t->position() : Vec3(1e9f, 0, 0));
+        return at;
+    };
+    const std::vector<Vec3> first = run(), second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(test::SameBits(first[i], second[i])) << i;
+}
+
 TEST_F(FlockController, DestroyingTheSceneMidRequestNeverCallsBackIntoADeadSchool) {
-    // Hundreds of loads, each with a request in flight when the scene goes (the worker is signalled in the
-    // second frame of every load and the third load frame replaces the scene at once).
+    // A thousand loads, each with a request in flight when the scene goes (the worker is signalled in the
+    // second frame of every load and the next load replaces the scene at once). The worker runs beside the
+    // frames here, as in the window: exact mode would finish every calculation before the scene could go.
+    FlockMain::SetExact(false);
     const std::vector<json> scene = {School("A", {0, -20, 0}, {{"fishAmount", 40}}),
                                      School("B", {20, -20, 0}, {{"fishAmount", 40}}),
                                      Hunter("Shark", {0, -20, 0}, "B", {{"speed", 4}, {"turnSpeed", 1}})};

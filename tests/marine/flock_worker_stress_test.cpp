@@ -44,6 +44,7 @@ std::vector<FishBehaviour> RandomSchool(Rng& dice, int n) {
 
 TEST(FlockWorkerStress, ThousandsOfRequestsSignalsResetsAndStops) {
     FlockMain::Reset();
+    FlockMain::SetExact(false);
     Rng dice(20240611);
     Delivery delivery;
     std::atomic<bool> stopped{true};       // no thread: no callback may run

@@ -19,7 +19,10 @@ using namespace std::chrono_literals;
 // Every test leaves the process-wide worker as a new process has it.
 class FlockWorker : public ::testing::Test {
 protected:
-    void SetUp() override { FlockMain::Reset(); }
+    void SetUp() override {
+        FlockMain::Reset();
+        FlockMain::SetExact(false);  // these tests watch the hand-over itself
+    }
     void TearDown() override { FlockMain::Reset(); }
 
     // Signals once per "frame", as a controller with a request out does, until the worker is free again.

@@ -55,10 +55,12 @@ public:
         setLogQuiet(true);
         random::initState(7);
         FlockMain::SetRandomSeed(11);
+        FlockMain::SetExact(true);  // as the runtime sets it for fixed-step runs
     }
     void TearDown() override {
         Engine::get().reset();
         setLogQuiet(false);
+        FlockMain::SetExact(false);
         EXPECT_FALSE(FlockMain::HasThread()) << "the last school's destruction stops the worker";
     }
 
