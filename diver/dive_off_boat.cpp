@@ -60,13 +60,18 @@ void DiveOffBoat::update() {
 
 void DiveOffBoat::FinishDiving() {
     SceneObject* boat = object().parent();
+    // A deck that rides the waves carries the diver with it: the jump leaves with the deck's own motion added.
+    Vec3 deck;
+    if (boat)
+        if (const PhysicsBody* hull = boat->getComponent<PhysicsBody>(); hull && !hull->isKinematic())
+            deck = hull->velocityAtPoint(object().position());
     SetEnabledByType(boat, "Buoyancy", false);
     SetEnabledByType(boat, "OceanLevel", true);
     object().setParent(nullptr, true);
     if (PhysicsBody* b = m_Rigidbody.get()) {
         b->setKinematic(false);
         b->setUseGravity(true);
-        b->setVelocity(rootVelocity_);
+        b->setVelocity(rootVelocity_ + deck);
     }
     if (CapsuleCollider* c = m_Capsule.get()) c->setEnabled(true);
     if (AnimationController* a = m_Animator.get()) a->setController(movemenetController);

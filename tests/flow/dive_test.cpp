@@ -4,6 +4,13 @@
 
 #include "flow/dive_labels.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "floating/buoyancy.hpp"
+#include "floating/surface_followers.hpp"
+#include "platform/ocean/ocean_surface.hpp"
+
 #include "core/fader.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics/capsule_collider.hpp"
@@ -167,6 +174,61 @@ TEST_F(DiveTest, HoldingUpForExactlyASecondNearTheSurfaceIsNotYetAQuestion) {
     Hold(Key::Up, false);
     c->InputUpdate(false);
     EXPECT_EQ(c->endtime, 0.0f);
+}
+
+TEST_F(DiveTest, TheBoatRidesTheWavesWithTheDiverOnDeckThenFollowsTheSurface) {
+    game->load("level1");
+    SceneObject* boat = findObject("Boat");
+    ASSERT_NE(boat, nullptr);
+    auto* floating = boat->getComponent<Buoyancy>();
+    auto* level = boat->getComponent<OceanLevel>();
+    ASSERT_TRUE(floating && level);
+    EXPECT_FALSE(floating->enabled()) << "switched on a tenth of a second in";
+    EXPECT_FALSE(level->enabled());
+    game->seconds(0.2f);
+    EXPECT_TRUE(floating->enabled());
+
+    // Through the jump the boat bobs on the waves and the diver, on its deck, goes with it.
+    DiveOffBoat* jump = DiveOffBoat::instance.get();
+    SceneObject* diver = Diver();
+    float lo = 1e9f, hi = -1e9f, worstTilt = 0;
+    for (int i = 0; i < 400 && !jump->finishedDiving; ++i) {
+        game->frames(1);
+        const float y = boat->position().y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+        const Vec3 up = boat->rotation() * Vec3::up();
+        worstTilt = std::max(worstTilt, std::acos(std::clamp(up.y, -1.0f, 1.0f)) * kRad2Deg);
+        if (!jump->finishedDiving) {
+            ASSERT_EQ(diver->parent(), boat);
+        }
+    }
+    ASSERT_TRUE(jump->finishedDiving);
+    EXPECT_GT(hi - lo, 0.02f) << "it moves with the sea";
+    EXPECT_LT(std::max(std::fabs(lo), std::fabs(hi)), 0.6f) << "and rides at its waterline";
+    EXPECT_LT(worstTilt, 10.0f);
+
+    // The hand-over: the boat stops floating by buoyancy and follows the surface, level and still.
+    EXPECT_FALSE(floating->enabled());
+    EXPECT_TRUE(level->enabled());
+    EXPECT_EQ(diver->parent(), nullptr);
+    game->frames(2);
+    EXPECT_TRUE(boat->getComponent<PhysicsBody>()->isKinematic());
+    EXPECT_NEAR(boat->eulerAngles().x, 0.0f, 1e-3f);
+    // The diver goes into the water beside it.
+    ASSERT_TRUE(RunUntil([&] { return diver->position().y < -0.5f; }, 3.0f));
+
+    // The things floating about the site stay on the water.
+    OceanSurface* sea = OceanSurface::instance();
+    for (const char* name : {"Marker buoy", "Crate", "Log"}) {
+        SceneObject* o = findObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        const Vec3 p = o->position();
+        EXPECT_LT(std::fabs(p.y - sea->smoothDisplacedWaterHeight(p.x, p.z)), 0.3f) << name;
+    }
+    SceneObject* dinghy = findObject("Dinghy");
+    ASSERT_NE(dinghy, nullptr);
+    EXPECT_LT(std::fabs(dinghy->position().y), 0.6f);
 }
 
 }  // namespace

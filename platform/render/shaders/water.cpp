@@ -1,5 +1,9 @@
-// "Water": the sea surface seen from above (sky reflection, sun glint over _Color, its alpha the opacity looking
-// straight down) and from below (the bright window overhead); _WaveScale scales the chop (1 = default).
+// "Water": the sea surface. From above: the surface's own normal (from the simulated slopes, carried in the mesh)
+// roughened by fine ripples that fade with distance, the sky and the sun reflected by Fresnel's rule over the
+// water's body colour (_Color, its alpha the opacity looking straight down), and foam where the surface bunches up
+// (the vertex colour's red). From below: the window onto the sky that refraction opens overhead, with the sun's
+// disc blurred through it, and outside it the deep water mirrored back down, dark. _WaveScale scales the ripples
+// (1 = default).
 #include "platform/render/shader_library.hpp"
 
 namespace dive {
@@ -20,43 +24,75 @@ uniform vec4 u_HorizonColor;
 uniform float u_Time;
 uniform float u_WaveScale;
 layout(location = 0) out vec4 o_Color;
-// Slope of a few travelling waves: enough to break up reflections without a normal map. Short waves fade out
-// with distance first, so the far sea does not shimmer into moire.
-vec2 wave(vec2 p, float t, vec2 dir, float k, float slope, float speed, float dist) {
-  return dir * (slope * cos(k * dot(dir, p) + speed * t) * exp(-dist * k * 0.02));
+// Slope of a few short travelling ripples, finer than the simulated sea's samples. They fade with distance
+// (first the shortest), so the far sea does not shimmer into moire.
+vec2 ripple(vec2 p, float t, vec2 dir, float k, float slope, float speed, float dist) {
+  return dir * (slope * cos(k * dot(dir, p) + speed * t) * exp(-dist * k * 0.025));
 }
-vec3 waveNormal(vec2 p, float t, float dist) {
-  vec2 d = wave(p, t, vec2(0.80, 0.60), 0.35, 0.10, 1.1, dist);
-  d += wave(p, t, vec2(-0.51, 0.86), 0.62, 0.08, 1.6, dist);
-  d += wave(p, t, vec2(0.97, -0.24), 1.15, 0.06, 2.3, dist);
-  d += wave(p, t, vec2(-0.32, -0.95), 1.90, 0.045, 3.0, dist);
-  d += wave(p, t, vec2(0.17, 0.98), 3.10, 0.03, 4.1, dist);
-  return normalize(vec3(-d.x * u_WaveScale, 1.0, -d.y * u_WaveScale));
+vec2 ripples(vec2 p, float t, float dist) {
+  vec2 d = ripple(p, t, vec2(0.80, 0.60), 2.3, 0.05, 4.7, dist);
+  d += ripple(p, t, vec2(-0.51, 0.86), 3.7, 0.04, 6.0, dist);
+  d += ripple(p, t, vec2(0.97, -0.24), 5.9, 0.03, 7.6, dist);
+  d += ripple(p, t, vec2(-0.32, -0.95), 8.3, 0.02, 9.0, dist);
+  return d * u_WaveScale;
+}
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Soft value noise for the foam's patches.
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+vec3 skyAlong(vec3 dir) {
+  return mix(u_HorizonColor.rgb, u_SkyColor.rgb, pow(clamp(dir.y, 0.0, 1.0), 0.6));
 }
 void main() {
   float dist = length(u_CameraPos - v_WorldPos);
-  vec3 n = waveNormal(v_WorldPos.xz, u_Time, dist);
   vec3 toEye = (u_CameraPos - v_WorldPos) / max(dist, 1e-4);
+  vec3 base = normalize(v_Normal);
+  if (base.y < 0.0) base = -base;
+  vec2 d = ripples(v_WorldPos.xz, u_Time, dist);
+  vec3 n = normalize(base + vec3(-d.x, 0.0, -d.y));
+  vec3 toSun = -u_SunDir;
+  float foam = clamp(v_Color.r, 0.0, 1.0);
+  foam *= smoothstep(0.25, 0.75, noise(v_WorldPos.xz * 1.7 + vec2(u_Time * 0.3, 0.0)) + foam * 0.5);
   vec3 rgb;
   float alpha;
   if (u_CameraPos.y >= v_WorldPos.y) {
     float cosi = clamp(dot(n, toEye), 0.0, 1.0);
     float fres = 0.02 + 0.98 * pow(1.0 - cosi, 5.0);
     vec3 r = reflect(-toEye, n);
-    vec3 sky = mix(u_HorizonColor.rgb, u_SkyColor.rgb, clamp(r.y, 0.0, 1.0));
-    vec3 body = u_Color.rgb * (u_Ambient + u_SunColor * 0.5);
-    float glint = pow(max(dot(reflect(u_SunDir, n), toEye), 0.0), 180.0);
-    rgb = mix(body, sky, fres) + u_SunColor * glint * 2.0;
-    alpha = mix(u_Color.a, 1.0, fres);
+    vec3 sky = skyAlong(r);
+    // The water's body: lit from above, a little brighter where a crest faces the sun and light gets into it.
+    float scatter = clamp(dot(base, toSun), 0.0, 1.0) * 0.25 + clamp(v_WorldPos.y - u_CameraPos.y + 2.0, 0.0, 2.0) * 0.03;
+    vec3 body = u_Color.rgb * (u_Ambient + u_SunColor * (0.45 + scatter));
+    float sharp = mix(600.0, 80.0, clamp(dist / 300.0, 0.0, 1.0));
+    float glint = pow(max(dot(r, toSun), 0.0), sharp) * (1.0 - foam);
+    rgb = mix(body, sky, fres) + u_SunColor * glint * 3.0;
+    vec3 foamColor = vec3(0.92, 0.95, 0.96) * (u_Ambient + u_SunColor * 0.8);
+    rgb = mix(rgb, foamColor, foam);
+    alpha = max(mix(u_Color.a, 1.0, fres), foam);
   } else {
-    // From below: the sky shows through a bright window overhead, the rest mirrors the deep water.
+    // From below the surface faces down. A ray from the eye leaves the water only inside the cone that
+    // refraction allows (Snell's window); outside it the surface mirrors the deep water back down.
     n = -n;
-    float cosi = clamp(dot(n, toEye), 0.0, 1.0);
-    float window = smoothstep(0.62, 0.74, cosi);
-    vec3 deep = u_FogColor.rgb * 0.9;
-    vec3 above = (u_SkyColor.rgb + u_SunColor * 0.35) * 1.1;
-    rgb = mix(deep, above, window);
-    alpha = mix(0.9, 0.55, window);
+    vec3 up = -toEye;
+    vec3 out_ = refract(up, n, 1.33);
+    vec3 deep = u_FogColor.rgb * 0.45;
+    if (dot(out_, out_) < 1e-6) {
+      rgb = deep;
+      alpha = 0.92;
+    } else {
+      vec3 above = skyAlong(out_) * 1.25 + u_SunColor * 0.15;
+      // The sun's disc, blurred by the ripples, and its wide glow.
+      float s = max(dot(out_, toSun), 0.0);
+      above += u_SunColor * (pow(s, 180.0) * 4.0 + pow(s, 12.0) * 0.5);
+      // The window's rim darkens toward the deep mirror rather than stopping hard.
+      float rim = smoothstep(0.0, 0.25, out_.y);
+      rgb = mix(deep, above, rim);
+      alpha = mix(0.92, 0.6, rim);
+    }
+    rgb = mix(rgb, vec3(0.85, 0.9, 0.92) * (u_Ambient + u_SunColor * 0.3), foam * 0.6);
   }
   o_Color = vec4(mix(u_FogColor.rgb, rgb, fogVisibility(v_WorldPos)), alpha);
 }
