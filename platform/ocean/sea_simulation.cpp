@@ -1,5 +1,6 @@
 #include "platform/ocean/sea_simulation.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/random.hpp"
@@ -137,29 +138,34 @@ void SeaSimulation::step(double t, SeaField& out) {
     const auto hf = fft_->field(0), xf = fft_->field(1), zf = fft_->field(2);
     auto nodes = out.nodes();
     auto normals = out.normals();
-    // Slopes by central differences on the repeating patch: the normals and how much the surface bunches up.
+    // Slopes by central differences on the repeating patch: the normals and how much the surface bunches up. Each
+    // row is done in one straight pass over its inner columns (so the compiler can run several at once), its two
+    // edge columns reaching round to the other side.
     const float inv2d = 0.5f / spacing_;
     const int mask = n - 1;
     for (int row = 0; row < n; ++row) {
         const size_t r = static_cast<size_t>(row) * n;
+        const size_t up = static_cast<size_t>((row + 1) & mask) * n, down = static_cast<size_t>((row - 1) & mask) * n;
         const float* h = &hf[r];
         const float* x = &xf[r];
         const float* z = &zf[r];
-        const size_t up = static_cast<size_t>((row + 1) & mask) * n, down = static_cast<size_t>((row - 1) & mask) * n;
         const float *hu = &hf[up], *hd = &hf[down], *xu = &xf[up], *xd = &xf[down], *zu = &zf[up], *zd = &zf[down];
-        for (int col = 0; col < n; ++col) {
-            const int right = (col + 1) & mask, left = (col - 1) & mask;
+        SeaNode* rowNodes = &nodes[r];
+        Vec3* rowNormals = &normals[r];
+        const auto at = [&](int col, int left, int right) {
             const float hx = (h[right] - h[left]) * inv2d, hz = (hu[col] - hd[col]) * inv2d;
             const float xx = (x[right] - x[left]) * inv2d, xz = (xu[col] - xd[col]) * inv2d;
             const float zx = (z[right] - z[left]) * inv2d, zz = (zu[col] - zd[col]) * inv2d;
             // Normal of the moved surface: the cross product of its tangents along z and along x.
             const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
             const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
-            const float len2 = nx * nx + ny * ny + nz * nz;
-            const float inv = len2 > 1e-24f ? 1.0f / std::sqrt(len2) : 0.0f;
-            normals[r + static_cast<size_t>(col)] = len2 > 1e-24f ? Vec3(nx * inv, ny * inv, nz * inv) : Vec3::up();
-            nodes[r + static_cast<size_t>(col)] = SeaNode{h[col], x[col], z[col], ax * bz - bx * az};
-        }
+            const float inv = 1.0f / std::sqrt(std::max(nx * nx + ny * ny + nz * nz, 1e-24f));
+            rowNormals[col] = Vec3(nx * inv, ny * inv, nz * inv);
+            rowNodes[col] = SeaNode{h[col], x[col], z[col], ax * bz - bx * az};
+        };
+        at(0, mask, 1);
+        for (int col = 1; col < n - 1; ++col) at(col, col - 1, col + 1);
+        at(n - 1, n - 2, 0);
     }
     out.finish();
 }
