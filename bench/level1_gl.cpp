@@ -16,24 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "content/sounds/game_sounds.hpp"
-#include "platform/ads/ad_system.hpp"
-#include "platform/animation/animation_system.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
-#include "platform/physics/physics_system.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_stats.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/screenshot.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
-#include "platform/ui/ui_system.hpp"
-#include "platform/window/window.hpp"
 
 namespace dive {
 namespace {
@@ -47,26 +40,21 @@ public:
     GlDiveRuntime()
         : dir_(std::filesystem::temp_directory_path() / ("reefdive-glbench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
-        Engine::get().reset();
         setLogQuiet(true);
         random::initState(1);
-        SettingsStore::instance().open(dir_);
+        RuntimeOptions ro;
+        ro.video = RuntimeOptions::Video::Window;
+        ro.width = kW;
+        ro.height = kH;
+        ro.settingsDir = dir_.string();
+        ro.fixedFrameStep = kStep;
+        try {
+            assembleRuntime(ro);
+            ok_ = true;
+        } catch (const RuntimeError&) {
+            return;
+        }
         SettingsStore::instance().set("disabletutorial", 1);  // no message box over the view
-        LoopOptions lo;
-        lo.fixedFrameStep = kStep;
-        Engine::get().setOptions(lo);
-        WindowOptions wo;
-        wo.width = kW;
-        wo.height = kH;
-        wo.title = "level1 benchmark";
-        ok_ = openGameWindow(wo);
-        if (!ok_) return;
-        loadGameSounds(installAudioSystem(AudioOutput::Null).service().library());
-        Engine::get().addSystem(std::make_shared<PhysicsSystem>());
-        installUiSystem();
-        installAnimationSystem();
-        installAdSystem();
-        SceneLoader::install();
     }
     ~GlDiveRuntime() {
         Engine::get().reset();
