@@ -1,14 +1,17 @@
 // Renderer figures on the machine's OpenGL (Mesa llvmpipe on CI) at 1280x720: the frame time of 9,000 copies
 // of a 200-triangle mesh drawn instanced against one draw per object, as a ratio, and the draw calls of the
-// test reef. Needs a display (xvfb-run -s "-screen 0 1280x720x24" bench_render); without one the GL figures
-// are skipped.
+// test reef; the planning cost of a clustered reef of 9,000 corals. Needs a display
+// (xvfb-run -s "-screen 0 1280x720x24" bench_render); without one the GL figures are skipped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "platform/log/log.hpp"
+#include "platform/render/frame_planner.hpp"
 #include "platform/render/quality_settings.hpp"
+#include "platform/render/render_group.hpp"
 #include "platform/render/render_options.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/window/window.hpp"
@@ -153,6 +156,67 @@ void BM_PlanCopiesNull(benchmark::State& state) {
     Engine::get().reset();
 }
 BENCHMARK(BM_PlanCopiesNull)->Unit(benchmark::kMillisecond);
+
+// A reef of 9,000 corals in 300 clusters of 30 over 400 x 300 m, the camera under water in the middle of it: the
+// fog's reach and the view leave about a tenth in sight; the sun's shadows take those near the camera. Planning only (the null backend), with the clusters as
+// render groups against the same renderers one by one. Target: 0.2 ms a frame grouped.
+void BuildClusteredReef(bool grouped) {
+    RenderSettings& rs = RenderSettings::get();
+    rs.fog = true;
+    rs.fogColor = reef::kFogColor;
+    rs.fogMode = FogMode::ExponentialSquared;
+    rs.fogDensity = 0.021f;  // reach about 120 m
+    SceneObject* cam = createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->setPosition({0, 4, 0});
+    cam->setEulerAngles({10, 0, 0});
+    auto* c = cam->addComponent<Camera>();
+    c->clearMode = ClearMode::SolidColor;
+    c->backgroundColor = reef::kFogColor;
+    c->farClip = 1000;
+    createObject("Sun")->addComponent<Light>()->object().setEulerAngles({60, 30, 0});
+    MeshPtr blob = reef::MakeBlob(1);
+    auto mat = std::make_shared<Material>("Lit");
+    for (int cy = 0; cy < 15; ++cy)
+        for (int cx = 0; cx < 20; ++cx) {
+            SceneObject* cluster = createObject("cluster");
+            cluster->setPosition({(static_cast<float>(cx) - 9.5f) * 20.0f, 0, (static_cast<float>(cy) - 7.5f) * 20.0f});
+            if (grouped) cluster->addComponent<RenderGroup>();
+            for (int i = 0; i < 30; ++i) {
+                SceneObject* o = createObject("coral");
+                o->setParent(cluster, false);
+                o->setLocalPosition({static_cast<float>(i % 6) - 2.5f, 0, static_cast<float>(i / 6) - 2.0f});
+                o->setLocalScale({0.45f, 0.45f, 0.45f});
+                reef::AddRenderer(o, blob, mat);
+            }
+        }
+}
+
+void BM_PlanClusteredReef(benchmark::State& state) {
+    const bool grouped = state.range(0) != 0;
+    Engine::get().reset();
+    setLogQuiet(true);
+    RenderOptions::get() = RenderOptions{};
+    QualitySettings::setQualityLevel(QualitySettings::count() - 1);
+    useNullRenderer(kW, kH);
+    BuildClusteredReef(grouped);
+    Engine::get().runFrame(0.0f);  // files the renderers into their groups
+    FramePlanner planner;
+    FramePlan plan;
+    uint64_t frame = 1000;
+    for (auto _ : state) planner.build(plan, ++frame, kW, kH, nullptr);
+    const RenderStats& s = plan.stats;
+    static bool said[2] = {false, false};
+    if (std::exchange(said[grouped], true)) return;
+    state.counters["visible"] = s.visibleRenderers;
+    state.counters["culled_groups"] = s.culledGroups;
+    state.counters["shadow_casters"] = s.shadowCasters;
+    std::printf("9000 corals in 300 clusters, %s: %d in view, %d culled (%d groups), %d shadow casters\n",
+                grouped ? "grouped" : "one by one", s.visibleRenderers, s.culledRenderers, s.culledGroups,
+                s.shadowCasters);
+    Engine::get().reset();
+}
+BENCHMARK(BM_PlanClusteredReef)->ArgName("grouped")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dive

@@ -20,6 +20,10 @@ class Projector;
 struct InstanceData {
     Mat4 model;
     Color color;
+    // x: the level-of-detail fade: 1 whole; in (0, 1) fading in, drawn where the screen's dither threshold is
+    // below it; in (1, 2) fading out, drawn where the threshold is at least x - 1, so the two levels of a switch
+    // cover each pixel once between them. y, z, w: free for shaders.
+    Vec4 params{1, 0, 0, 0};
 };
 
 struct MeshBatch {
@@ -27,6 +31,7 @@ struct MeshBatch {
     const Material* material = nullptr;
     uint32_t firstInstance = 0, instanceCount = 0;
     bool mirrored = false;  // negative scale: the winding flips
+    bool dithered = false;  // instances in a level-of-detail fade: drawn with the dithering variant
 };
 
 struct SpriteInstance {

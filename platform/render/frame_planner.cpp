@@ -1,12 +1,15 @@
 #include "platform/render/frame_planner.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/log/log.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
+#include "platform/render/render_group.hpp"
 #include "platform/render/render_options.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -98,6 +101,7 @@ void sortAndBatch(std::vector<DrawItem>& items, const DrawLists& lists, FramePla
                     b.material = out.materialOverride ? out.materialOverride : d.material;
                     b.firstInstance = static_cast<uint32_t>(plan.instances.size());
                     b.mirrored = d.mirrored;
+                    b.dithered = d.dithered;
                     out.meshes->push_back(b);
                 }
                 plan.instances.push_back(d.instance);
@@ -145,6 +149,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
         plan.sunColor = Color::black();
     }
 
+    RenderGrouping::update();
     std::vector<Camera*> cams = Camera::allCameras();
     plan.cameras.resize(cams.size());
     for (size_t i = 0; i < cams.size(); ++i) planCamera(plan, *cams[i], static_cast<uint32_t>(i));
@@ -165,10 +170,12 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     for (const CameraPass& c : plan.cameras) {
         for (const auto& b : c.opaque) {
             countBatch(b);
+            if (b.dithered) s.fadingInstances += static_cast<int>(b.instanceCount);
             s.instances += static_cast<int>(b.instanceCount);
         }
         for (const auto& b : c.blendedMeshes) {
             countBatch(b);
+            if (b.dithered) s.fadingInstances += static_cast<int>(b.instanceCount);
             s.instances += static_cast<int>(b.instanceCount);
         }
         for (const auto& b : c.spriteBatches) {
@@ -227,6 +234,12 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& cam, uint32_t index) {
     view.forward = pass.forward;
     view.right = camRot * Vec3::right();
     view.up = camRot * Vec3::up();
+    // Fully fogged things vanish only against a background of the fog colour.
+    const Color fc = plan.settings.fogColor, bg = cam.backgroundColor;
+    const bool fogBackground = cam.clearMode == ClearMode::SolidColor && std::fabs(fc.r - bg.r) < 0.5f / 255 &&
+                               std::fabs(fc.g - bg.g) < 0.5f / 255 && std::fabs(fc.b - bg.b) < 0.5f / 255;
+    view.fogReach = fogBackground ? plan.settings.fogReach() : std::numeric_limits<float>::infinity();
+    view.lodScale = QualitySettings::currentParams().lodDistanceScale;
 
     lists_.clear();
     for (CameraCollector collect : kCameraCollectors) collect(view, lists_);

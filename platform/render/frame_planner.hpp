@@ -7,6 +7,10 @@
 // collectors then add what belongs to a camera beyond its lists (projectors, the sun glare), and frame
 // collectors what belongs to the frame (the sun's shadow casters, the UI).
 //
+// The mesh collector culls render groups (render_group.hpp) as a whole before it looks at their members, drops
+// what lies beyond the fog's reach under water, and picks each renderer's level of detail (MeshRenderer::lods),
+// drawing both levels dithered across a switch.
+//
 // Adding a kind of draw:
 //   - something drawn like a mesh, with its own shader: nothing here; register the shader (shader_library.hpp)
 //     and give the renderers a material of it;
@@ -34,6 +38,10 @@ struct CameraView {
     FramePlan* plan = nullptr;
     Frustum frustum;
     Vec3 position, forward, right, up;  // the camera's, in world space
+    // Beyond this distance the camera sees nothing but fog: it is fogged and clears to the fog colour (under
+    // water). Infinite otherwise.
+    float fogReach = 0;
+    float lodScale = 1;  // distances to the camera count this much more when levels of detail are picked
 };
 
 struct MeshDraw {
@@ -41,6 +49,7 @@ struct MeshDraw {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     bool mirrored = false;
+    bool dithered = false;
     InstanceData instance;
 };
 

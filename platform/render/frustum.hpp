@@ -22,6 +22,18 @@ struct Frustum {
         }
         return true;
     }
+    enum class Overlap { Outside, Partly, Inside };
+    Overlap classify(const Bounds& b) const {
+        Overlap o = Overlap::Inside;
+        for (const Plane& p : planes) {
+            float r = std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y +
+                      std::fabs(p.normal.z) * b.extents.z;
+            float d = p.distance(b.center);
+            if (d + r < 0.0f) return Overlap::Outside;
+            if (d - r < 0.0f) o = Overlap::Partly;
+        }
+        return o;
+    }
     bool contains(Vec3 point) const {
         for (const Plane& p : planes)
             if (p.distance(point) < 0.0f) return false;

@@ -60,8 +60,22 @@ void Material::setShader(std::string shader) {
     ++version_;
 }
 
+bool Material::fadesInFog() const {
+    if (!def_) return false;
+    switch (def_->fog) {
+        case FogUse::Always:
+            return true;
+        case FogUse::Never:
+            return false;
+        case FogUse::WhenFogProperty:
+            return getFloat("_Fog") > 0.5f;
+    }
+    return false;
+}
+
 void Material::applyShaderDefaults() {
     const ShaderProgramDef* def = shaders::findMaterialShader(shader_);
+    def_ = def;
     if (!def) return;  // only when the library lacks Lit itself
     blend = def->blend;
     cull = def->cull;

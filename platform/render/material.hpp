@@ -25,6 +25,8 @@ inline constexpr int Transparent = 3000;  // from here on: drawn after the opaqu
 inline constexpr int Overlay = 4000;
 }  // namespace RenderQueue
 
+struct ShaderProgramDef;
+
 class Material {
 public:
     // Unknown shader names fall back to "Lit" with a warning, so a typo shows as a plain surface, not a hole.
@@ -71,10 +73,14 @@ public:
     const std::map<std::string, TexturePtr, std::less<>>& textures() const { return textures_; }
 
     static bool isKnownShader(std::string_view shader);
+    // Whether what it draws turns into the fog colour with distance (so, beyond the fog's reach, it cannot be
+    // seen): as its shader says, which may hang on a property (UnlitAdditive's _Fog).
+    bool fadesInFog() const;
 
 private:
     void applyShaderDefaults();
     std::string shader_;
+    const ShaderProgramDef* def_ = nullptr;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, Vec4, std::less<>> vectors_;  // colours live here too, as (r, g, b, a)
     std::map<std::string, TexturePtr, std::less<>> textures_;

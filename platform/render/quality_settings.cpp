@@ -23,6 +23,7 @@ QualitySettings::LevelParams paramsFor(int level, int count) {
     p.msaaSamples = top ? 4 : 0;
     p.shadowMapSize = level == 0 ? 0 : (top ? 2048 : 1024);
     p.flareGhosts = level > 0;
+    p.lodDistanceScale = level == 0 ? 1.35f : 1.0f;
     return p;
 }
 }  // namespace

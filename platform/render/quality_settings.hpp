@@ -21,6 +21,9 @@ struct LevelParams {
     int msaaSamples = 0;
     int shadowMapSize = 0;  // 0 = no sun shadows
     bool flareGhosts = false;
+    // Distances to the camera count this much more when levels of detail are picked: above 1, cheaper levels
+    // come sooner.
+    float lodDistanceScale = 1;
 };
 // For the current level; the expensive part as last applied.
 LevelParams currentParams();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dive {
 
@@ -40,6 +41,22 @@ float RenderSettings::fogVisibility(float distance) const {
         }
     }
     return 1.0f;
+}
+
+float RenderSettings::fogReach() const {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (!fog) return kInf;
+    // exp(-x) or exp(-x^2) at 1/512: x = ln 512.
+    constexpr float kLn512 = 6.238325f;
+    switch (fogMode) {
+        case FogMode::Linear:
+            return fogEnd > fogStart ? fogEnd : std::max(fogStart, 0.0f);
+        case FogMode::Exponential:
+            return fogDensity > 0.0f ? kLn512 / fogDensity : kInf;
+        case FogMode::ExponentialSquared:
+            return fogDensity > 0.0f ? std::sqrt(kLn512) / fogDensity : kInf;
+    }
+    return kInf;
 }
 
 }  // namespace dive

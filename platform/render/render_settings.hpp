@@ -39,6 +39,9 @@ struct RenderSettings {
     // How much of an object's own colour survives at `distance` (1 = none of the fog): what the shaders
     // compute.
     float fogVisibility(float distance) const;
+    // From how far the fog leaves nothing of an object's own colour (under half a step of an 8-bit channel);
+    // infinite without fog.
+    float fogReach() const;
 };
 
 }  // namespace dive

@@ -13,7 +13,9 @@ struct RenderStats {
     int triangles = 0;
     int instances = 0;         // mesh renderers drawn, over all cameras
     int visibleRenderers = 0;  // mesh renderers that passed culling, over all cameras
-    int culledRenderers = 0;   // active mesh renderers outside a camera's view, over all cameras
+    int culledRenderers = 0;   // mesh renderers outside a camera's view or beyond its fog, over all cameras
+    int culledGroups = 0;      // render groups culled as a whole, over all cameras
+    int fadingInstances = 0;   // instances drawn dithered across a level-of-detail switch
     int sprites = 0;
     int projectorReceivers = 0;
     int shadowCasters = 0;

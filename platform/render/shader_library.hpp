@@ -15,6 +15,7 @@
 // "scene_Foo" of every program, once per camera.
 // The GL backend builds every registered program at start-up, the ES check in the tests compiles every one,
 // and materials accept exactly the registered material shaders.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,17 @@ struct ShaderPropertyDefault {
     Vec4 value;                 // a float property reads .x
 };
 
+// How a shader's colour meets the fog: always (it fades to the fog colour with distance), never, or only when
+// the material's "_Fog" property is 1.
+enum class FogUse : uint8_t { Always, Never, WhenFogProperty };
+
 struct ShaderProgramDef {
     const char* name = "";  // what materials ask for ("Lit"), or the backend's name for an internal one
     const char* vertex = "mesh.vert";
     const char* fragment = "";
     bool internal = false;  // one of the backend's own passes: materials cannot pick it
+    // Beyond the fog's reach, draws of a shader that fades in the fog are culled; say so only when it does.
+    FogUse fog = FogUse::Never;
     // Where a material of this shader starts.
     BlendMode blend = BlendMode::Opaque;
     CullMode cull = CullMode::Back;

@@ -85,12 +85,19 @@ std::string SceneObject::path() const {
     return p;
 }
 
+static uint64_t gHierarchyVersion = 1;
+
+uint64_t SceneObject::hierarchyVersion() {
+    return gHierarchyVersion;
+}
+
 void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     if (p == parent_) return;
     if (p && p->isChildOf(this)) {
         logWarning("cannot make '", name_, "' a child of its own descendant '", p->name_, "'");
         return;
     }
+    ++gHierarchyVersion;
     Vec3 wp;
     Quat wr;
     Vec3 ws;

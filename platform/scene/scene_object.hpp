@@ -39,6 +39,8 @@ public:
     SceneObject* root();
     bool isChildOf(const SceneObject* other) const;
     void setParent(SceneObject* p, bool worldPositionStays = true);
+    // Bumped whenever any object changes parent: who caches what lies under what (render groups) asks.
+    static uint64_t hierarchyVersion();
     int siblingIndex() const;
     std::string path() const;
 

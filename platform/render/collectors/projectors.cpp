@@ -22,7 +22,8 @@ void projectors(const CameraView& view, const DrawLists& lists) {
             const Bounds b = d.renderer->worldBounds();
             if (!pb.intersects(b) || !pf.intersects(b)) continue;
             // Drawn with the projector's material: only the mesh parts the batch.
-            receivers.push_back({{0, SortKey::meshBatch(0, d.mesh->id(), d.mirrored)}, DrawKind::Mesh, it.index});
+            receivers.push_back(
+                {{0, SortKey::meshBatch(0, d.mesh->id(), d.mirrored, d.dithered)}, DrawKind::Mesh, it.index});
         }
         if (receivers.empty()) continue;
         ProjectorPass pp;

@@ -5,6 +5,8 @@
 
 #include "platform/render/frame_planner.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/quality_settings.hpp"
+#include "platform/render/render_group.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace dive::collectors {
@@ -38,17 +40,29 @@ void shadowCasters(FramePlan& plan, DrawLists& lists) {
     const Frustum volume = Frustum::fromMatrix(plan.shadow.viewProj);
 
     lists.clear();
-    for (MeshRenderer* r : MeshRenderer::all()) {
-        if (!r->castShadows || !r->mesh || !r->material || !r->enabledAndActive()) continue;
-        if (r->material->isTransparent() || r->mesh->triangles().empty() || !r->mesh->drawable()) continue;
-        if (!volume.intersects(r->worldBounds())) continue;
+    const float lodScale = QualitySettings::currentParams().lodDistanceScale;
+    auto cast = [&](const MeshRenderer& r, bool test) {
+        if (!r.castShadows || !r.mesh || !r.material || !r.enabledAndActive()) return;
+        if (r.material->isTransparent() || r.mesh->triangles().empty() || !r.mesh->drawable()) return;
+        const Bounds b = r.worldBounds();
+        if (test && !volume.intersects(b)) return;
+        // The level the camera sees, whole: a shadow does not need the fade.
+        const Mesh* mesh = r.meshAt((b.center - pass->position).length() * lodScale);
+        if (!mesh || mesh->triangles().empty() || !mesh->drawable()) return;
         MeshDraw d;
-        d.renderer = r;
-        d.mesh = r->mesh.get();
-        d.material = r->material.get();
-        d.instance = {r->object().localToWorld(), r->color};
-        d.mirrored = isMirrored(d.instance.model);
+        d.renderer = &r;
+        d.mesh = mesh;
+        d.material = r.material.get();
+        d.instance = {r.object().localToWorld(), r.color};
+        d.mirrored = r.mirrored();
         lists.addMesh(d, {0, SortKey::meshBatch(0, d.mesh->id(), d.mirrored)}, false);
+    };
+    for (const MeshRenderer* r : RenderGrouping::loose()) cast(*r, true);
+    for (const RenderGroup* g : RenderGroup::all()) {
+        if (!g->object().activeInTree()) continue;
+        Frustum::Overlap o = g->enabled() ? volume.classify(g->worldBounds()) : Frustum::Overlap::Partly;
+        if (o == Frustum::Overlap::Outside) continue;
+        for (const MeshRenderer* r : g->members()) cast(*r, o != Frustum::Overlap::Inside);
     }
     sortAndBatch(lists.opaque, lists, plan, {&plan.shadow.casters, nullptr, nullptr, nullptr});
     plan.shadow.active = !plan.shadow.casters.empty();

@@ -15,7 +15,7 @@
 namespace dive {
 namespace gl {
 
-static_assert(sizeof(InstanceData) == 80, "instance layout is read by the vertex shader");
+static_assert(sizeof(InstanceData) == 96, "instance layout is read by the vertex shader");
 static_assert(sizeof(SpriteInstance) == 68, "sprite layout is read by the vertex shader");
 
 uint8_t toByte(float v) {
@@ -27,6 +27,18 @@ int GlBackend::programIndex(std::string_view name) const {
     for (size_t i = 0; i < defs.size(); ++i)
         if (defs[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+int GlBackend::ditherVariant(int plain) {
+    Program& v = programs_[plainCount_ + static_cast<size_t>(plain)];
+    if (!v.id && !v.failed) {
+        std::string error;
+        if (!buildProgram(v, *programs_[static_cast<size_t>(plain)].def, "#define LOD_DITHER\n", &error)) {
+            v.failed = true;
+            logWarning("render: ", error, "; levels of detail of this shader switch without fading");
+        }
+    }
+    return v.id ? static_cast<int>(plainCount_) + plain : plain;
 }
 
 // Materials only take registered shader names, so the lookup finds one; Lit stands in otherwise.
@@ -54,9 +66,10 @@ bool GlBackend::init(std::string* error) {
         return false;
     }
     const auto& defs = shaders::programs();
-    programs_.assign(defs.size(), Program{});
+    plainCount_ = defs.size();
+    programs_.assign(2 * plainCount_, Program{});  // the dithering variants follow, built when first needed
     for (size_t i = 0; i < defs.size(); ++i)
-        if (!buildProgram(programs_[i], defs[i], error)) return false;
+        if (!buildProgram(programs_[i], defs[i], "", error)) return false;
     struct Own {
         int* index;
         const char* name;

@@ -60,6 +60,8 @@ private:
     // Index into programs_ of a registered program; the material's shader picks one for mesh draws.
     int programIndex(std::string_view name) const;
     int programFor(const Material& m) const;
+    // The LOD_DITHER variant of a plain program (the plain one if it cannot be built).
+    int ditherVariant(int plain);
     void useProgram(int index);
     void applyMaterial(int index, const Material& m);
     void drawMeshBatch(const MeshBatch& b);
@@ -75,7 +77,8 @@ private:
     GlSurface surface_;
     std::string description_;
     bool alive_ = false;
-    std::vector<Program> programs_;  // one per registered program, in the library's order
+    std::vector<Program> programs_;  // one per registered program in the library's order, then their variants
+    size_t plainCount_ = 0;
     // The backend's own passes.
     int litProg_ = 0, projectorProg_ = 0, spriteProg_ = 0, skyProg_ = 0, flareProg_ = 0, uiProg_ = 0,
         depthProg_ = 0;

@@ -13,7 +13,8 @@ static constexpr const char* kUniformNames[kUniformCount] = {
     "u_HorizonColor", "u_GroundColor",  "u_InvViewProj", "u_Time",       "u_Additive", "u_Probe",
     "u_Screen",     "u_AlphaTex",       "u_ShadowMap",   "u_ShadowViewProj", "u_ShadowInfo"};
 
-static GLuint compile(GLenum kind, const char* sourceName, const ShaderProgramDef& def, std::string* error) {
+static GLuint compile(GLenum kind, const char* sourceName, const ShaderProgramDef& def, const char* defines,
+                      std::string* error) {
     std::string text;
     try {
         text = shaders::expand(sourceName);
@@ -22,8 +23,8 @@ static GLuint compile(GLenum kind, const char* sourceName, const ShaderProgramDe
         return 0;
     }
     GLuint s = glCreateShader(kind);
-    const char* parts[2] = {shaders::kDesktopPrelude, text.c_str()};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {shaders::kDesktopPrelude, defines, text.c_str()};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -43,10 +44,10 @@ static bool isFixed(const std::string& name) {
     return false;
 }
 
-bool buildProgram(Program& out, const ShaderProgramDef& def, std::string* error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, def.vertex, def, error);
+bool buildProgram(Program& out, const ShaderProgramDef& def, const char* defines, std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, def.vertex, def, defines, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, def.fragment, def, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, def.fragment, def, defines, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;

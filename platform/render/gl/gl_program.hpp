@@ -65,10 +65,12 @@ struct Program {
     std::vector<MaterialUniform> material;
     std::vector<SceneUniform> scene;
     uint64_t cameraStamp = 0;  // which camera's values it holds
+    bool failed = false;       // a variant that would not build: not tried again
 };
 
 // Builds a registered program; false with the driver's log (or the missing source) in `error`.
-bool buildProgram(Program& out, const ShaderProgramDef& def, std::string* error);
+// `defines` goes after the version line ("#define LOD_DITHER\n" for the dithering variant).
+bool buildProgram(Program& out, const ShaderProgramDef& def, const char* defines, std::string* error);
 void destroyProgram(Program& p);
 
 }  // namespace dive::gl

@@ -19,9 +19,10 @@ struct GpuMesh {
     int indexCount = 0;
 };
 
-// Vertex layout of every mesh: attributes 0..3; 4..8 come per instance from the frame's instance buffer.
+// Vertex layout of every mesh: attributes 0..3; 4..9 come per instance from the frame's instance buffer
+// (the model matrix's columns, the tint, the parameters).
 inline constexpr int kInstanceAttrib = 4;
-inline constexpr int kInstanceAttribCount = 5;
+inline constexpr int kInstanceAttribCount = 6;
 
 class MeshCache {
 public:

@@ -40,6 +40,7 @@ void GlBackend::drawMeshBatch(const MeshBatch& b) {
             for (int i = 0; i < 4; ++i)
                 glVertexAttrib4fv(static_cast<GLuint>(kInstanceAttrib + i), d.model.m[i]);
             glVertexAttrib4f(kInstanceAttrib + 4, d.color.r, d.color.g, d.color.b, d.color.a);
+            glVertexAttrib4f(kInstanceAttrib + 5, d.params.x, d.params.y, d.params.z, d.params.w);
             glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
@@ -84,7 +85,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     }
 
     for (const MeshBatch& b : cam.opaque) {
-        const int id = programFor(*b.material);
+        const int id = b.dithered ? ditherVariant(programFor(*b.material)) : programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
         setBlend(BlendMode::Opaque);
@@ -101,7 +102,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             continue;
         }
         const MeshBatch& b = cam.blendedMeshes[d.index];
-        const int id = programFor(*b.material);
+        const int id = b.dithered ? ditherVariant(programFor(*b.material)) : programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
         setBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend);
@@ -129,15 +130,18 @@ void GlBackend::drawProjectors(const CameraPass& cam) {
     setCull(false);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    for (const ProjectorPass& pp : cam.projectors) {
-        useProgram(projectorProg_);
-        const Program& p = programs_[static_cast<size_t>(projectorProg_)];
-        glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());
-        glUniform3f(p.loc[kProjDir], pp.direction.x, pp.direction.y, pp.direction.z);
-        glUniform1f(p.loc[kTiling], pp.tiling);
-        applyMaterial(projectorProg_, *pp.material);  // _ShadowTex, _Color, _Intensity
-        for (const MeshBatch& b : pp.receivers) drawMeshBatch(b);
-    }
+    for (const ProjectorPass& pp : cam.projectors)
+        for (const MeshBatch& b : pp.receivers) {
+            // Receivers in a level-of-detail fade take the projection where their level is drawn, not twice.
+            const int id = b.dithered ? ditherVariant(projectorProg_) : projectorProg_;
+            useProgram(id);
+            const Program& p = programs_[static_cast<size_t>(id)];
+            glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());
+            glUniform3f(p.loc[kProjDir], pp.direction.x, pp.direction.y, pp.direction.z);
+            glUniform1f(p.loc[kTiling], pp.tiling);
+            applyMaterial(id, *pp.material);  // _ShadowTex, _Color, _Intensity
+            drawMeshBatch(b);
+        }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

@@ -18,6 +18,7 @@ layout(location = 5) in vec4 a_Model1;
 layout(location = 6) in vec4 a_Model2;
 layout(location = 7) in vec4 a_Model3;
 layout(location = 8) in vec4 a_Tint;
+#include "lod_vertex.glsl"
 uniform mat4 u_ViewProj;
 uniform float u_Time;
 out vec3 v_WorldPos;
@@ -45,6 +46,7 @@ void main() {
   v_Normal = cof * n * s;
   v_WorldPos = wp.xyz;
   v_Uv = a_Uv;
+  v_Fade = a_Params.x;
   v_Color = a_Color * vec4(a_Tint.rgb, 1.0);
   gl_Position = u_ViewProj * wp;
 }
@@ -54,6 +56,7 @@ const shaders::RegisterProgram kFishProgram({
     .name = "Fish",
     .vertex = "fish.vert",
     .fragment = "lit.frag",
+    .fog = FogUse::Always,
     .cull = CullMode::Off,
 });
 

@@ -7,6 +7,7 @@ namespace {
 
 const shaders::RegisterSource kLitFrag("lit.frag", R"glsl(
 #include "fog.glsl"
+#include "lod_fragment.glsl"
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -37,6 +38,7 @@ float sunShadow(vec3 n) {
   return mix(s * 0.25, 1.0, fade);
 }
 void main() {
+  lodDither();
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
   vec4 albedo = texture(u_MainTex, v_Uv) * v_Color * u_Color;
@@ -52,6 +54,7 @@ const shaders::RegisterProgram kLitProgram({
     .name = "Lit",
     .vertex = "mesh.vert",
     .fragment = "lit.frag",
+    .fog = FogUse::Always,
 });
 
 }  // namespace

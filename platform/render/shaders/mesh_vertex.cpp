@@ -14,6 +14,7 @@ layout(location = 5) in vec4 a_Model1;
 layout(location = 6) in vec4 a_Model2;
 layout(location = 7) in vec4 a_Model3;
 layout(location = 8) in vec4 a_Tint;
+#include "lod_vertex.glsl"
 uniform mat4 u_ViewProj;
 out vec3 v_WorldPos;
 out vec3 v_Normal;
@@ -31,6 +32,7 @@ void main() {
   v_WorldPos = wp.xyz;
   v_Uv = a_Uv;
   v_Color = a_Color * a_Tint;
+  v_Fade = a_Params.x;
   gl_Position = u_ViewProj * wp;
 }
 )glsl");

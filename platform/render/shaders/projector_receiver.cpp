@@ -7,6 +7,7 @@ namespace {
 
 const shaders::RegisterSource kProjectorFrag("projector.frag", R"glsl(
 #include "fog.glsl"
+#include "lod_fragment.glsl"
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -19,6 +20,7 @@ uniform float u_Tiling;
 uniform sampler2D u_ShadowTex;
 layout(location = 0) out vec4 o_Color;
 void main() {
+  lodDither();
   vec4 pc = u_ProjViewProj * vec4(v_WorldPos, 1.0);
   vec3 p = pc.xyz / pc.w;
   if (pc.w <= 0.0 || abs(p.x) > 1.0 || abs(p.y) > 1.0 || abs(p.z) > 1.0) discard;
@@ -39,6 +41,7 @@ const shaders::RegisterProgram kProjectorreceiverProgram({
     .vertex = "mesh.vert",
     .fragment = "projector.frag",
     .internal = true,
+    .fog = FogUse::Always,
     .defaults = {{"_Intensity", {1, 0, 0, 0}}},
 });
 

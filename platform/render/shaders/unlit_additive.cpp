@@ -7,6 +7,7 @@ namespace {
 
 const shaders::RegisterSource kAdditiveFrag("additive.frag", R"glsl(
 #include "fog.glsl"
+#include "lod_fragment.glsl"
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -16,6 +17,7 @@ uniform sampler2D u_MainTex;
 uniform float u_Fog;
 layout(location = 0) out vec4 o_Color;
 void main() {
+  lodDither();
   vec4 c = texture(u_MainTex, v_Uv) * v_Color * u_Color;
   vec3 rgb = c.rgb * c.a;
   if (u_Fog > 0.5) rgb *= fogVisibility(v_WorldPos);
@@ -23,10 +25,11 @@ void main() {
 }
 )glsl");
 
-const shaders::RegisterProgram kUnlitadditiveProgram({
+const shaders::RegisterProgram kUnlitAdditiveProgram({
     .name = "UnlitAdditive",
     .vertex = "mesh.vert",
     .fragment = "additive.frag",
+    .fog = FogUse::WhenFogProperty,
     .blend = BlendMode::Additive,
     .cull = CullMode::Off,
     .depthWrite = false,
@@ -36,6 +39,7 @@ const shaders::RegisterProgram kProjectorProgram({
     .name = "Projector",
     .vertex = "mesh.vert",
     .fragment = "additive.frag",
+    .fog = FogUse::WhenFogProperty,
     .blend = BlendMode::Additive,
     .cull = CullMode::Off,
     .depthWrite = false,

@@ -11,6 +11,7 @@ namespace {
 
 const shaders::RegisterSource kWaterFrag("water.frag", R"glsl(
 #include "fog.glsl"
+#include "lod_fragment.glsl"
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -47,6 +48,7 @@ vec3 skyAlong(vec3 dir) {
   return mix(u_HorizonColor.rgb, u_SkyColor.rgb, pow(clamp(dir.y, 0.0, 1.0), 0.6));
 }
 void main() {
+  lodDither();
   float dist = length(u_CameraPos - v_WorldPos);
   vec3 toEye = (u_CameraPos - v_WorldPos) / max(dist, 1e-4);
   vec3 base = normalize(v_Normal);
@@ -102,6 +104,7 @@ const shaders::RegisterProgram kWaterProgram({
     .name = "Water",
     .vertex = "mesh.vert",
     .fragment = "water.frag",
+    .fog = FogUse::Always,
     .blend = BlendMode::Alpha,
     .cull = CullMode::Off,
     .depthWrite = false,

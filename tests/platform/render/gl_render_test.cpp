@@ -9,6 +9,7 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/shader_library.hpp"
@@ -333,6 +334,32 @@ TEST_F(GlRenderTest, RegisteredShaderReadsMaterialAndSceneValuesByName) {
     RenderSettings::get().shaderValues["Glow"] = {0, 0, 0.5f, 0};
     img = frame();
     EXPECT_LT(ColorDistance(img.at(kW / 2, kH / 2), Color(0.8f, 0.4f, 0.5f)), 2.5f / 255);
+}
+
+// Across a level switch the two levels share the pixels between them: none left empty, none drawn twice.
+TEST_F(GlRenderTest, LevelSwitchDithersWithoutHolesOrOverlap) {
+    plainCamera(Color::black());
+    RenderSettings::get().ambientLight = Color::white();  // no sun: colours come out as they are
+    SceneObject* o = createObject("coral");
+    o->setLocalScale({6, 6, 0.2f});
+    MeshRenderer* r = reef::AddRenderer(o, reef::MakeBox(Color(1, 0, 0, 1)), std::make_shared<Material>("Lit"));
+    r->lods = {{reef::MakeBox(Color(0, 1, 0, 1)), 10.0f}};
+    for (float f : {0.25f, 0.5f, 0.75f}) {
+        SCOPED_TRACE(f);
+        o->setPosition({0, 0, 10.0f * (1 + MeshRenderer::kLodFade * f)});
+        Image img = frame();
+        EXPECT_GT(lastRenderStats().fadingInstances, 1);
+        int red = 0, green = 0, other = 0;
+        for (int y = kH / 2 - 40; y < kH / 2 + 40; ++y)
+            for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x) {
+                Color c = img.at(x, y);
+                if (ColorDistance(c, Color(1, 0, 0)) < 0.02f) ++red;
+                else if (ColorDistance(c, Color(0, 1, 0)) < 0.02f) ++green;
+                else ++other;
+            }
+        EXPECT_EQ(other, 0);
+        EXPECT_NEAR(static_cast<float>(green) / static_cast<float>(red + green), f, 0.07f);
+    }
 }
 
 }  // namespace

@@ -21,18 +21,20 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
         GTEST_SKIP() << "glslangValidator (Debian glslang-tools) is not installed";
     std::set<std::string> checked;
     for (const ShaderProgramDef& p : shaders::programs())
-        for (const char* source : {p.vertex, p.fragment}) {
-            if (!checked.insert(source).second) continue;
-            SCOPED_TRACE(std::string(p.name) + ": " + source);
-            std::string path = ::testing::TempDir() + "es300-" + source;  // the extension tells the stage
-            std::ofstream(path) << shaders::kEsPrelude << shaders::expand(source);
+        for (const char* source : {p.vertex, p.fragment})
+            for (const char* variant : {"", "#define LOD_DITHER\n"}) {
+            if (!checked.insert(std::string(variant) + source).second) continue;
+            SCOPED_TRACE(std::string(p.name) + ": " + variant + source);
+            // The extension tells the stage.
+            std::string path = ::testing::TempDir() + "es300-" + (*variant ? "dither-" : "") + source;
+            std::ofstream(path) << shaders::kEsPrelude << variant << shaders::expand(source);
             std::string log = path + ".log";
             int rc = std::system(("glslangValidator '" + path + "' >'" + log + "' 2>&1").c_str());
             std::ifstream in(log);
             std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             EXPECT_EQ(rc, 0) << out;
         }
-    EXPECT_GE(checked.size(), 2u);
+    EXPECT_GE(checked.size(), 4u);
 }
 
 // Pieces registered by this test alone, to show the include rules.
