@@ -70,15 +70,27 @@ void World::endBatch() {
 
 void World::flushCreated() {
     if (batch_ > 0) return;
-    // created() may add objects, which queue more; run until quiet, in order.
-    for (size_t i = 0; i < createdQueue_.size(); ++i) {
+    // created() may add objects, which queue more; run until quiet, in order. A flush from inside a created()
+    // (a child it adds, a template it clones) runs only what that call queued: the scene's later components wait
+    // for their turn, so each created() sees the earlier ones complete and never runs inside another's.
+    const size_t from = flushDepth_ > 0 ? createdFloor_ : 0;
+    struct Depth {
+        World& w;
+        size_t floor;
+        ~Depth() {
+            w.createdFloor_ = floor;
+            if (--w.flushDepth_ == 0) w.createdQueue_.clear();
+        }
+    } depth{*this, createdFloor_};
+    ++flushDepth_;
+    for (size_t i = from; i < createdQueue_.size(); ++i) {
         Component* c = createdQueue_[i].get();
         if (!c || c->created_ || c->destroyPending_) continue;
         if (!c->object_->activeInTree_) continue;  // waits for its object to become active
         c->created_ = true;
+        createdFloor_ = createdQueue_.size();
         c->created();
     }
-    createdQueue_.clear();
 }
 
 void World::keepAcrossScenes(SceneObject* obj) {

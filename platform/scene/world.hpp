@@ -113,6 +113,8 @@ private:
     bool ticksHaveHoles_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> createdQueue_;
+    size_t createdFloor_ = 0;  // where the created() now running had queued up to
+    int flushDepth_ = 0;
     int batch_ = 0;
     int inPass_ = 0;
     std::vector<Ref<SceneObject>> pendingObjects_;

@@ -8,6 +8,19 @@
 namespace dive::test {
 REEFDIVE_COMPONENT(Probe);
 
+// Builds a child with a probe on it while it is being created, as generated content does.
+class ChildBuilder : public Component {
+public:
+    void created() override {
+        Journal().push_back("builder.begin");
+        NextLabel() = "child";
+        createObject("Child", &object())->addComponent<Probe>();
+        NextLabel() = "p";
+        Journal().push_back("builder.end");
+    }
+};
+REEFDIVE_COMPONENT(ChildBuilder);
+
 namespace {
 
 class Lifecycle : public ::testing::Test {
@@ -34,6 +47,16 @@ TEST_F(Lifecycle, CreatedThenStartBeforeFirstUpdateThenAfterUpdate) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.start", "a.update", "a.after"}));
     Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.update", "a.after"}));
+}
+
+TEST_F(Lifecycle, ACreatedThatAddsComponentsNeverRunsTheSceneFilesLaterComponentsInsideIt) {
+    // The child is created at once, inside its builder; the scene's next component waits until the builder is
+    // done, so it finds the child complete (a seabed's collider, say, before the reef casts its rays at it).
+    SceneLoader::loadSceneFromText(R"({"objects": [
+        {"name": "Builder", "components": [{"type": "ChildBuilder"}]},
+        {"name": "Later", "components": [{"type": "Probe", "fields": {"label": "later"}}]}]})",
+                                   "order.json", "order");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"builder.begin", "child.created", "builder.end", "later.created"}));
 }
 
 TEST_F(Lifecycle, DisabledAndInactiveGetNothingUntilEnabled) {

@@ -1,0 +1,31 @@
+#pragma once
+// A coral of the reef: puts the species' shared mesh and material on its object when created, in a tint of the
+// species' palette, so that neighbours differ. Variant and tint come from a hash of the coral's number in the run,
+// not from the engine's random numbers, whose sequence belongs to the coral field's placement; a run with a fixed
+// seed grows the same reef in the same colours.
+//
+// Scene fields: "species" (a name of kCoralSpeciesNames), "variant" (0 .. kCoralVariants - 1, or -1 for one picked
+// by the hash like the tint).
+#include <cstdint>
+
+#include "content/corals/coral_species.hpp"
+#include "platform/scene/component.hpp"
+
+namespace dive {
+
+class MeshRenderer;
+
+class CoralModel : public Component {
+public:
+    CoralSpecies species = CoralSpecies::Staghorn;
+    int variant = -1;
+
+    void visit(Fields& f) override;
+    void created() override;
+
+    // The variant and tint of the coral with number `n` (variant as given when it is 0 or more).
+    static int variantOf(uint32_t n, int variant);
+    static Color tintOf(CoralSpecies species, uint32_t n);
+};
+
+}  // namespace dive

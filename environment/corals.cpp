@@ -1,0 +1,190 @@
+#include "environment/corals.hpp"
+
+#include <cmath>
+
+#include "diver/camera_manager.hpp"
+#include "platform/log/log.hpp"
+#include "platform/math/random.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/quality_settings.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/scene/world.hpp"
+
+namespace dive {
+
+REEFDIVE_COMPONENT(Corals);
+
+bool CoralCluster::intersectsWith(Vec3 bmin, Vec3 bmax, Vec3 center, float radius) {
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (center[i] < bmin[i]) d += (center[i] - bmin[i]) * (center[i] - bmin[i]);
+        else if (center[i] > bmax[i]) d += (center[i] - bmax[i]) * (center[i] - bmax[i]);
+    }
+    return d <= radius * radius;
+}
+
+void Corals::visit(Fields& f) {
+    f("avoid", avoid);
+    f("corals", corals);
+    f("bubbles", bubbles);
+    f("minScale", minScale);
+    f("maxScale", maxScale);
+    f("maxCount", maxCount);
+    f("minDist", minDist);
+    f("minDepth", minDepth);
+    f("normalFactor", normalFactor);
+    f("chest", chest);
+    f("boat", boat);
+}
+
+int Corals::Pos2Cluster(Vec3 pos) const {
+    const int column = static_cast<int>((pos.x - start.x) / size);
+    const int row = static_cast<int>((pos.z - start.z) / size);
+    return column + kGridCells * row;
+}
+
+void Corals::created() {
+    if (!boat) {
+        logWarning("Corals on '", object().path(), "' has no boat to centre the reef on; the field stays empty");
+        return;
+    }
+    const Vec3 centre = boat->position();
+    const Vec3 lo = centre - Vec3{kSampleRadius, kSampleRadius, kSampleRadius};
+    const Vec3 hi = centre + Vec3{kSampleRadius, 0.0f, kSampleRadius};
+    const Vec3 extent = hi - lo;
+    size = std::max(extent.x / kGridCells, extent.z / kGridCells);
+    height = extent.y;
+    start = lo;
+    clusters.clear();
+    if (corals.empty()) {
+        // A scene fault; planting would index an empty list.
+        logWarning("Corals on '", object().path(), "' has no coral templates; no coral is planted");
+    }
+
+    const std::vector<SeabedPoint> points = Sample(centre);
+    std::vector<Vec3> candidates;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if ((i + 1) % 10 == 0) {
+            if (points[i].normal.y > kChestMinNormalY && Vec3::distance(points[i].point, boat->position()) < kSampleRadius)
+                candidates.push_back(points[i].point);
+        } else if (!corals.empty()) {
+            Plant(points[i]);
+        }
+    }
+    PlaceChests(std::move(candidates));
+}
+
+std::vector<Corals::SeabedPoint> Corals::Sample(Vec3 centre) const {
+    std::vector<SeabedPoint> points;
+    const int wanted = std::max(maxCount, 0);
+    points.reserve(static_cast<size_t>(wanted));
+    for (int attempt = 0; attempt < 2 * wanted && static_cast<int>(points.size()) < wanted; ++attempt) {
+        const Vec3 p = centre + random::insideUnitSphere() * kSampleRadius;
+        const Vec3 origin{p.x, kRayHeight, p.z};
+        // Trigger volumes (the water) are not seabed, whatever their layer.
+        auto hit = Physics::raycast(origin, Vec3::down(), Physics::kInfinity, kSeabedMask, QueryTriggers::Ignore);
+        if (!hit || !(hit->point.y < -minDepth)) continue;
+        bool clear = true;
+        for (const Ref<SceneObject>& a : avoid) {
+            if (const SceneObject* o = a.get(); o && Vec3::distance(origin, o->position()) < kAvoidDistance) {
+                clear = false;
+                break;
+            }
+        }
+        if (clear) points.push_back({hit->point, hit->normal});
+    }
+    return points;
+}
+
+CoralCluster& Corals::ClusterFor(int id) {
+    for (CoralCluster& c : clusters)
+        if (c.id == id) return c;
+    CoralCluster& c = clusters.emplace_back();
+    c.id = id;
+    SceneObject* root = createObject("Cluster " + std::to_string(id));
+    SceneObject* high = createObject("High " + std::to_string(id), root);
+    c.obj.reset(root);
+    c.objlow.reset(high);
+    return c;
+}
+
+void Corals::Plant(const SeabedPoint& s) {
+    CoralCluster& cluster = ClusterFor(Pos2Cluster(s.point));
+    Coral coral;
+    coral.p = s.point;
+    const int count = static_cast<int>(corals.size());
+    coral.type = random::range(0, count);
+    const TemplateRef& t = corals[static_cast<size_t>(random::range(0, count))];
+    SceneObject* c = clone(t);
+    if (!c) return;
+    c->setPosition(coral.p);
+    const float scale = random::range(minScale, maxScale) * c->localScale().x;
+    c->setLocalScale({scale, scale, scale});
+    if (normalFactor != 0.0f) {
+        const Vec3 u = (Vec3::up() * (1.0f - normalFactor) + s.normal * normalFactor).normalized();
+        // Forward along u, then a quarter turn about x puts the local up axis there; the spin follows about it.
+        const float spin = static_cast<float>(random::range(0, 360));
+        c->setRotation(Quat::lookRotation(u, Vec3::up()) * Quat::euler(90.0f, 0.0f, 0.0f) * Quat::euler(0.0f, spin, 0.0f));
+    }
+    const bool even = cluster.corals.size() % 2 == 0;
+    c->setParent(even ? cluster.obj.get() : cluster.objlow.get(), true);
+    coral.coral.reset(c);
+    cluster.corals.push_back(std::move(coral));
+}
+
+void Corals::PlaceChests(std::vector<Vec3> candidates) {
+    while (candidates.size() > static_cast<size_t>(kMaxChests))
+        candidates.erase(candidates.begin() + random::range(0, static_cast<int>(candidates.size())));
+    if (!chest) {
+        if (!candidates.empty()) logWarning("Corals on '", object().path(), "' has no chest template; no chest is hidden");
+        return;
+    }
+    for (const Vec3& p : candidates) clone(chest, p, Quat::euler(0.0f, random::range(0.0f, 360.0f), 0.0f));
+}
+
+float Corals::VisibleRadius(int q) const { return (q >= 1 ? 30.0f : 20.0f) + size * 0.5f; }
+
+void Corals::UpdateVisibility(Vec3 c, int q) {
+    switches_ = 0;
+    const float r = VisibleRadius(q);
+    const bool sameQuality = q == prevQualitySetting;
+    for (CoralCluster& cluster : clusters) {
+        const int column = cluster.id % kGridCells, row = cluster.id / kGridCells;
+        // The mean of the cell's two corners, in x and z.
+        const float x0 = start.x + size * static_cast<float>(column), x1 = start.x + size * static_cast<float>(column + 1);
+        const float z0 = start.z + size * static_cast<float>(row), z1 = start.z + size * static_cast<float>(row + 1);
+        const float dx = c.x - (x0 + x1) * 0.5f, dz = c.z - (z0 + z1) * 0.5f;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        SceneObject* root = cluster.obj.get();
+        if (!root) continue;
+        if (d < r) {
+            if (cluster.visible && sameQuality) continue;
+            cluster.visible = true;
+            root->setActive(true);
+            if (SceneObject* high = cluster.objlow.get()) high->setActive(q != 0);
+            switches_ += 2;
+        } else {
+            if (!cluster.visible && sameQuality) continue;
+            cluster.visible = false;
+            root->setActive(false);
+            ++switches_;
+        }
+    }
+    prevQualitySetting = q;
+}
+
+void Corals::update() {
+    Camera* cam = nullptr;
+    if (CameraManager* m = CameraManager::instance.get()) cam = m->activeCamera.get();
+    if (!cam) cam = Camera::main();
+    if (!cam) {
+        if (!warnedNoCamera_) logWarning("Corals: no active camera; every cluster keeps its state");
+        warnedNoCamera_ = true;
+        return;
+    }
+    UpdateVisibility(cam->object().position(), QualitySettings::getQualityLevel());
+}
+
+}  // namespace dive

@@ -1,0 +1,90 @@
+#pragma once
+// The coral field: at creation it samples the seabed around the boat with rays straight down, plants a clone of a
+// random coral template at nine of every ten points, grouped into clusters on a 20 x 20 grid, and hides up to ten
+// treasure chests at flat points among them. Each frame it shows the clusters near the camera and hides the rest;
+// at the low quality level a near cluster shows every second coral only.
+//
+// Scene fields: "avoid", "corals", "bubbles", "minScale", "maxScale", "maxCount", "minDist", "minDepth",
+// "normalFactor", "chest", "boat" (the rest is worked out at creation).
+#include <string>
+#include <vector>
+
+#include "platform/math/vec.hpp"
+#include "platform/scene/component.hpp"
+
+namespace dive {
+
+// One planted coral.
+struct Coral {
+    Vec3 p;                  // the seabed point it stands on
+    Vec3 n;                  // stays zero; nothing reads it
+    int type = 0;            // a template index of its own draw; nothing reads it
+    Ref<SceneObject> coral;  // the clone
+};
+
+// One occupied grid cell.
+struct CoralCluster {
+    Ref<SceneObject> obj;     // "Cluster <id>", at the world origin; holds the 1st, 3rd, 5th... coral
+    Ref<SceneObject> objlow;  // "High <id>", a child of obj; holds the 2nd, 4th... coral (shown at high quality)
+    int id = 0;               // column + 20 x row
+    std::vector<Coral> corals;
+    bool visible = false;     // whether the cluster was last switched on
+
+    // Whether the sphere touches the box [bmin, bmax] (touching counts).
+    static bool intersectsWith(Vec3 bmin, Vec3 bmax, Vec3 center, float radius);
+};
+
+class Corals : public Component {
+public:
+    static constexpr int kGridCells = 20;          // cells along each side of the grid
+    static constexpr float kSampleRadius = 200.0f;  // around the boat
+    static constexpr float kRayHeight = -5.0f;      // where the sampling rays start
+    static constexpr float kAvoidDistance = 3.0f;
+    static constexpr int kMaxChests = 10;
+    static constexpr float kChestMinNormalY = 0.9f;
+    // Every layer but 1 and 3.
+    static constexpr int kSeabedMask = -11;
+
+    std::vector<Ref<SceneObject>> avoid;
+    std::vector<TemplateRef> corals;
+    TemplateRef bubbles;       // declared setting; nothing reads it
+    float minScale = 1.0f;
+    float maxScale = 1.0f;
+    int maxCount = 10000;
+    float minDist = 0.5f;      // declared setting; nothing reads it
+    float minDepth = 30.0f;
+    float normalFactor = 1.0f;
+    float size = 0.0f;         // grid cell edge, worked out at creation (20)
+    float height = 0.0f;       // height of the sampled box (200); nothing reads it
+    Vec3 start;                // the grid's corner with the smallest x, y and z
+    int prevQualitySetting = -1;
+    TemplateRef chest;
+    Ref<SceneObject> boat;
+    std::vector<CoralCluster> clusters;
+
+    void visit(Fields& f) override;
+    void created() override;
+    void update() override;
+
+    // The grid cell holding pos: column + 20 x row, by truncation toward zero (y plays no part).
+    int Pos2Cluster(Vec3 pos) const;
+    // The visibility pass of one frame for camera position c and quality level q.
+    void UpdateVisibility(Vec3 c, int q);
+    // The radius within which clusters show, for a quality level.
+    float VisibleRadius(int q) const;
+    // How many scene objects the last visibility pass switched on or off.
+    int lastSwitches() const { return switches_; }
+
+private:
+    struct SeabedPoint {
+        Vec3 point, normal;
+    };
+    std::vector<SeabedPoint> Sample(Vec3 centre) const;
+    void Plant(const SeabedPoint& s);
+    CoralCluster& ClusterFor(int id);
+    void PlaceChests(std::vector<Vec3> candidates);
+    int switches_ = 0;
+    bool warnedNoCamera_ = false;
+};
+
+}  // namespace dive
