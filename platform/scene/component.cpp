@@ -13,6 +13,12 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (on && !started_ && object_ && object_->activeInTree()) World::get().queueStart(this);
+    if (created_ && !destroyPending_ && object_ && object_->activeInTree()) {
+        if (on)
+            becameEnabled();
+        else
+            becameDisabled();
+    }
 }
 
 bool Component::enabledAndActive() const { return enabled_ && object_ && object_->activeInTree(); }

@@ -38,6 +38,11 @@ public:
     virtual void created() {}
     // Once, before the first update of the first frame in which the component is enabled and active.
     virtual void start() {}
+    // When the component becomes enabled on an active object: right after created() if it is enabled then, and at
+    // every later switch-on of the component or of its object's tree. Not called at destruction.
+    virtual void becameEnabled() {}
+    // When an enabled component on an active object is switched off, or its object leaves the active tree.
+    virtual void becameDisabled() {}
     // Every frame while enabled and active.
     virtual void update() {}
     // Every frame after all updates.

@@ -21,6 +21,8 @@ void SceneObject::setActive(bool on) {
     if (activeFlag_ == on) return;
     activeFlag_ = on;
     if (inWorld_) {
+        // Removals asked for by the enable hooks wait until the whole tree is settled.
+        World::PassScope pass;
         refreshActive(parent_ ? parent_->activeInTree_ : true);
         World::get().flushCreated();
     }
@@ -37,7 +39,21 @@ void SceneObject::refreshActive(bool parentActive) {
             if (!c->started_ && c->enabled_) w.queueStart(c.get());
         }
     }
-    for (auto* ch : children_) ch->refreshActive(now);
+    if (now != was) {
+        // By index: a hook may add components. Components not yet created hear of it after created().
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (!c->created_ || !c->enabled_ || c->destroyPending_) continue;
+            if (now)
+                c->becameEnabled();
+            else
+                c->becameDisabled();
+        }
+    }
+    // A copy: the hooks above may reparent or add children.
+    const std::vector<SceneObject*> kids = children_;
+    for (auto* ch : kids)
+        if (ch->parent_ == this) ch->refreshActive(now);
 }
 
 SceneObject* SceneObject::child(int i) const {
@@ -132,6 +148,7 @@ void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     }
     markDirty();
     if (inWorld_) {
+        World::PassScope pass;
         refreshActive(p ? p->activeInTree_ : true);
         World::get().flushCreated();
     }

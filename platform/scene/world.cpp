@@ -90,6 +90,7 @@ void World::flushCreated() {
         c->created_ = true;
         createdFloor_ = createdQueue_.size();
         c->created();
+        if (c->enabled_ && !c->destroyPending_ && c->object_->activeInTree_) c->becameEnabled();
     }
 }
 

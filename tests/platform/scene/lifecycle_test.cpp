@@ -234,6 +234,65 @@ TEST_F(Lifecycle, RemovalsAskedForBySystemsWaitForTheEndOfTheirMoment) {
     EXPECT_NE(std::find(j.begin(), j.end(), "v.destroyed"), j.end());
 }
 
+// Writes down only the enable hooks, after created() so the order shows.
+class EnableProbe : public Component {
+public:
+    std::string label = NextLabel();
+    void created() override { Journal().push_back(label + ".created"); }
+    void becameEnabled() override { Journal().push_back(label + ".enabled"); }
+    void becameDisabled() override { Journal().push_back(label + ".disabled"); }
+};
+
+TEST_F(Lifecycle, EnableHooksFollowTheComponentAndItsTree) {
+    SceneObject* holder = createObject("holder");
+    NextLabel() = "e";
+    auto* e = createObject("e", holder)->addComponent<EnableProbe>();
+    NextLabel() = "off";
+    auto* off = createObject("off", holder)->addComponent<EnableProbe>();
+    NextLabel() = "p";
+    off->setEnabled(false);
+    // Added to an active object: created and enabled at once.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"e.created", "e.enabled", "off.created", "off.enabled", "off.disabled"}));
+    e->setEnabled(false);
+    e->setEnabled(false);  // no change, no call
+    e->setEnabled(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"e.disabled", "e.enabled"}));
+    holder->setActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"e.disabled"}));
+    e->setEnabled(false);  // on an inactive tree: nothing now, and nothing when the tree comes back
+    holder->setActive(true);
+    off->setEnabled(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"off.enabled"}));
+
+    // Inactive from the start: created, then enabled, when the tree first comes alive.
+    SceneObject* later = createObject("later");
+    later->setActive(false);
+    NextLabel() = "l";
+    later->addComponent<EnableProbe>();
+    NextLabel() = "p";
+    EXPECT_TRUE(Take().empty());
+    later->setActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"l.created", "l.enabled"}));
+}
+
+// A disable hook that removes a sibling object while the tree is being walked.
+class SiblingRemover : public Component {
+public:
+    Ref<SceneObject> victim;
+    void becameDisabled() override { destroy(victim.get()); }
+};
+
+TEST_F(Lifecycle, RemovalsFromEnableHooksWaitUntilTheTreeIsSettled) {
+    SceneObject* holder = createObject("holder");
+    auto* r = createObject("remover", holder)->addComponent<SiblingRemover>();
+    Probe* victim = Make("victim", holder);
+    r->victim = &victim->object();
+    Ref<Probe> h(victim);
+    holder->setActive(false);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(holder->childCount(), 1);
+}
+
 TEST_F(Lifecycle, OnlyOverriddenHooksLandOnTickLists) {
     EXPECT_EQ(hookMaskOf<Spawner>(), static_cast<uint32_t>(kHookUpdate));
     EXPECT_EQ(hookMaskOf<Probe>(), static_cast<uint32_t>(kHookUpdate | kHookAfterUpdate));
