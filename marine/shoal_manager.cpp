@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "marine/seabed_height.hpp"
 #include "marine/shoal.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
@@ -53,10 +54,18 @@ void ShoalManager::start() {
 
 void ShoalManager::NewGoal() {
     const Vec3 home = object().position();
+    const float top = static_cast<float>(waterLevel);
     auto draw = [&] {
         const float x = random::range(-swimLimits.x, swimLimits.x);
-        const float y = random::range(terrainOffset, static_cast<float>(waterLevel));
+        float y = random::range(terrainOffset, top);
         const float z = random::range(-swimLimits.z, swimLimits.z);
+        // A hundred units down is under the sand at any reef: goals keep a unit above the seabed, the drawn
+        // height squeezed into what is left of the range (the same draws, so runs stay repeatable).
+        if (const auto ground = seabedHeightAt(home.x + x, home.z + z)) {
+            const float floor = *ground + 1.0f - home.y;
+            if (floor > terrainOffset && top > terrainOffset)
+                y = floor >= top ? top : floor + (y - terrainOffset) / (top - terrainOffset) * (top - floor);
+        }
         return home + Vec3{x, y, z};
     };
     goal1 = draw();

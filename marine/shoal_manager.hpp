@@ -2,7 +2,8 @@
 // A simple shoal, all on the main thread: the manager clones its fish template `numFish` times in a box around
 // itself and gives every clone a Shoal. Every 4 to 6 seconds it picks one goal for the whole shoal (the first after
 // 5 s; until then the fish head for goalActual's starting value). Each fish swims forward, turns toward the goal,
-// is pushed away from fish closer than one unit and dives away from the water level.
+// is pushed away from fish closer than one unit and dives away from the water level. Goals lie from terrainOffset
+// below the manager up to waterLevel above it, but never under the seabed (they keep a unit above it).
 //
 // Scene fields: "terrain", "fish" (the template; it must not carry a Shoal itself), "goalActual", "waterLevel",
 // "swimLimits", "timer", "numFish", "minSpeed", "maxSpeed".

@@ -8,6 +8,7 @@
 #include "marine/shoal.hpp"
 #include "marine/shoal_manager.hpp"
 #include "platform/math/random.hpp"
+#include "platform/physics/box_collider.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
 #include "support/vec_near.hpp"
@@ -164,6 +165,19 @@ TEST_F(Shoals, GoalsLieInTheBoxFromAHundredBelowToTheWaterLevel) {
     EXPECT_LE(hi, -5.0f);
     EXPECT_LT(lo, -125.0f);
     EXPECT_GT(hi, -10.0f);
+    // Over a seabed the goals keep a unit above it: the same draws squeezed into what is left above the sand.
+    SceneObject* floor = createObject("Floor");
+    floor->setPosition({10, -60, 5});
+    floor->addComponent<BoxCollider>()->setSize({40, 2, 40});
+    float low = 1e9f;
+    for (int i = 0; i < 500; ++i) {
+        m->NewGoal();
+        low = std::min({low, m->goal1.y, m->goal2.y});
+        EXPECT_LE(m->goal1.y, -5.0f);
+    }
+    EXPECT_GE(low, -58.0f);
+    EXPECT_LT(low, -56.0f);
+    destroy(floor);
     // goal2 wins about two times out of three.
     int second = 0, choices = 0;
     while (choices < 300) {
