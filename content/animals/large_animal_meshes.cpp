@@ -87,9 +87,9 @@ void hammerhead(AnimalBuilder& b, const Detail& d) {
     };
     b.body(body, d.sides, {0, 0, 0.44f}, {0, 0.01f, -0.5f});
     // The hammer: a wide, flat head with the eyes at its ends.
-    b.ellipsoid({0, 0.002f, 0.455f}, {0.2f, 0.022f, 0.05f}, grey, white, d.headRings, d.headSegments);
+    b.ellipsoid({0, 0.004f, 0.45f}, {0.27f, 0.026f, 0.065f}, grey, white, d.headRings, d.headSegments);
     if (d.small) {
-        fin(b, {{0.201f, 0.012f, 0.46f}, {0.201f, 0.0f, 0.475f}, {0.201f, -0.01f, 0.46f}, {0.201f, 0.0f, 0.445f}},
+        fin(b, {{0.271f, 0.014f, 0.45f}, {0.271f, 0.002f, 0.465f}, {0.271f, -0.01f, 0.45f}, {0.271f, 0.002f, 0.435f}},
             rgb(0.03f, 0.03f, 0.04f), true);
     }
     // The tall, swept first dorsal, and a small second one.
@@ -104,12 +104,13 @@ void hammerhead(AnimalBuilder& b, const Detail& d) {
 
 void humpbackWhale(AnimalBuilder& b, const Detail& d) {
     const Color dark = rgb(0.14f, 0.15f, 0.17f), pale = rgb(0.78f, 0.8f, 0.8f);
+    // A big, flat-topped head, a deep chest, and a tall tail stock narrowing sideways to the flukes.
     const BodySection body[] = {
-        {0.46f, 0.05f, 0.035f, 0.035f, -0.012f, dark, pale},  {0.38f, 0.09f, 0.07f, 0.075f, -0.012f, dark, pale},
-        {0.26f, 0.12f, 0.1f, 0.11f, -0.015f, dark, pale},     {0.12f, 0.126f, 0.11f, 0.115f, -0.01f, dark, pale},
-        {-0.02f, 0.112f, 0.1f, 0.1f, 0.0f, dark, pale},       {-0.18f, 0.082f, 0.078f, 0.072f, 0.006f, dark, dark},
-        {-0.34f, 0.05f, 0.052f, 0.046f, 0.01f, dark, dark},   {-0.47f, 0.026f, 0.036f, 0.03f, 0.01f, dark, dark},
-        {-0.55f, 0.014f, 0.026f, 0.02f, 0.01f, dark, dark},
+        {0.46f, 0.055f, 0.03f, 0.04f, -0.012f, dark, pale},   {0.38f, 0.095f, 0.065f, 0.08f, -0.012f, dark, pale},
+        {0.26f, 0.125f, 0.095f, 0.115f, -0.015f, dark, pale}, {0.12f, 0.13f, 0.11f, 0.12f, -0.01f, dark, pale},
+        {-0.02f, 0.115f, 0.105f, 0.105f, 0.0f, dark, pale},   {-0.18f, 0.085f, 0.088f, 0.08f, 0.006f, dark, dark},
+        {-0.34f, 0.05f, 0.066f, 0.056f, 0.01f, dark, dark},   {-0.47f, 0.024f, 0.048f, 0.04f, 0.01f, dark, dark},
+        {-0.55f, 0.013f, 0.032f, 0.026f, 0.01f, dark, dark},
     };
     b.body(body, d.sides, {0, -0.01f, 0.5f}, {0, 0.01f, -0.585f});
     // Wide flukes, level, with a notch in the middle of the trailing edge.
@@ -122,7 +123,7 @@ void humpbackWhale(AnimalBuilder& b, const Detail& d) {
                             {0.1f, -0.065f, 0.18f}};
     const Color flipperColors[] = {dark, pale, pale, pale, dark};
     b.sheetPair(flipper, flipperColors);
-    fin(b, {{0, 0.09f, -0.17f}, {0, 0.13f, -0.24f}, {0, 0.065f, -0.29f}}, dark);  // the small hump
+    fin(b, {{0, 0.085f, -0.2f}, {0, 0.112f, -0.26f}, {0, 0.07f, -0.29f}}, dark);  // the small hump of a dorsal
     if (d.small) eyes(b, 0.104f, -0.02f, 0.33f, 0.01f);
 }
 

@@ -1,13 +1,9 @@
 #include "content/animals/large_animal_model.hpp"
 
-#include <cmath>
-#include <limits>
-
 #include "content/fish/fish_swim.hpp"
 #include "platform/animation/clip_player.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
@@ -82,13 +78,11 @@ void LargeAnimalModel::created() {
     }
     SceneObject* body = part(self, "Body", {}, largeAnimalBodyRoll(kind));
     auto* r = body->addComponent<MeshRenderer>();
-    near_ = largeAnimalMesh(kind, AnimalDetail::Near);
-    farMesh_ = largeAnimalMesh(kind, AnimalDetail::Far);
-    r->mesh = near_;
+    r->mesh = largeAnimalMesh(kind, AnimalDetail::Near);
+    r->lods = {{largeAnimalMesh(kind, AnimalDetail::Far), FarDistance()}};
     r->material = largeAnimalMaterial(kind);
     // A whale far off in the blue casts nothing anyone sees.
     r->castShadows = kind != LargeAnimalKind::HumpbackWhale;
-    body_ = r;
     if (kind == LargeAnimalKind::Loggerhead) {
         for (auto [name, side] : {std::pair{"FlipperRight", 1.0f}, std::pair{"FlipperLeft", -1.0f}}) {
             SceneObject* flipper = part(self, name, {0.24f * side, 0.0f, 0.22f}, Quat::identity(), {side, 1, 1});
@@ -102,20 +96,6 @@ void LargeAnimalModel::created() {
         if (player->clip.empty()) player->clip = "paddle";
     }
     if (swimsWithBodyWave(kind)) setSwimRate(self, swimSpeed);
-}
-
-void LargeAnimalModel::update() {
-    MeshRenderer* r = body_.get();
-    if (!r) return;
-    const Vec3 p = object().position();
-    float nearest = std::numeric_limits<float>::infinity();
-    for (const Camera* c : Camera::allCameras()) nearest = std::fmin(nearest, Vec3::distance(c->object().position(), p));
-    // A little hysteresis, so an animal right at the switch does not flicker between the two.
-    const float at = FarDistance();
-    const bool far = far_ ? nearest > at * 0.9f : nearest > at;
-    if (far == far_) return;
-    far_ = far;
-    r->mesh = far ? farMesh_ : near_;
 }
 
 }  // namespace dive

@@ -1,7 +1,7 @@
 #pragma once
 // Gives its object one of the large animals: the body (and for the turtle its front flippers, paddled by a clip),
-// a trigger collider on the object itself so that a tap's ray finds the animal by its object's name, and a near
-// and a far level of detail switched by the distance to the nearest camera. The template's scale sets the size.
+// a trigger collider on the object itself so that a tap's ray finds the animal by its object's name, and a far
+// level of detail the renderer cross-fades to beyond FarDistance(). The template's scale sets the size.
 //
 // Scene fields: "kind" (sailfish, loggerhead, hammerhead, humpbackWhale), "farDistance" (metres to the far
 // level; 0 = the kind's own), "swimSpeed" (units per second the tail beats for, until something moving the
@@ -11,8 +11,6 @@
 
 namespace dive {
 
-class MeshRenderer;
-
 class LargeAnimalModel : public Component {
 public:
     LargeAnimalKind kind = LargeAnimalKind::Sailfish;
@@ -21,16 +19,9 @@ public:
 
     void visit(Fields& f) override;
     void created() override;
-    void update() override;
 
     // The distance the far level starts at, in metres.
     float FarDistance() const;
-    bool showingFar() const { return far_; }
-
-private:
-    Ref<MeshRenderer> body_;
-    MeshPtr near_, farMesh_;  // held here, so switching back and forth never rebuilds them
-    bool far_ = false;
 };
 
 }  // namespace dive

@@ -1,13 +1,12 @@
 // The generated large animals: drawable meshes within their triangle budgets, each kind with the proportions it
 // is known by, the far level cheaper than the near one; and the templates as the game clones them: named for the
-// text table, a trigger the tap's ray sees, the far level when the camera is far.
+// text table, a trigger the tap's ray sees, a cheaper level far off.
 #include <gtest/gtest.h>
 
 #include "content/animals/large_animal_meshes.hpp"
 #include "content/animals/large_animal_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/layers.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
@@ -74,9 +73,7 @@ protected:
     void TearDown() override { Engine::get().reset(); }
 };
 
-TEST_F(Templates, ClonesAreNamedForTheTextTableCarryARayTriggerAndGoFarWhenFar) {
-    SceneObject* cam = createObject("Cam");
-    cam->addComponent<Camera>();
+TEST_F(Templates, ClonesAreNamedForTheTextTableCarryARayTriggerAndACheaperFarLevel) {
     for (const char* name : {"sailfish", "loggerhead", "hammerhead", "whale"}) {
         SCOPED_TRACE(name);
         SceneObject* a = clone(*SceneLoader::loadTemplate(name), {0, 0, 10}, Quat::identity());
@@ -90,21 +87,13 @@ TEST_F(Templates, ClonesAreNamedForTheTextTableCarryARayTriggerAndGoFarWhenFar) 
         // Real sizes, from a one-unit mesh: metres long.
         EXPECT_GT(a->worldScale().z, 0.9f);
         EXPECT_LT(a->worldScale().z, 13.0f);
+        // Near, the full mesh; past the animal's far distance the renderer draws the cheaper one.
         auto* body = a->find("Body")->getComponent<MeshRenderer>();
-        Engine::get().runFrame(0.02f);
-        EXPECT_FALSE(model->showingFar());
-        const MeshPtr nearMesh = body->mesh;
-        a->setPosition({0, 0, model->FarDistance() + 1.0f});
-        Engine::get().runFrame(0.02f);
-        EXPECT_TRUE(model->showingFar());
-        EXPECT_LT(body->mesh->triangleCount(), nearMesh->triangleCount());
-        // Back a little inside the switch: still far (no flicker at the line), then near again.
-        a->setPosition({0, 0, model->FarDistance() * 0.95f});
-        Engine::get().runFrame(0.02f);
-        EXPECT_TRUE(model->showingFar());
-        a->setPosition({0, 0, 10});
-        Engine::get().runFrame(0.02f);
-        EXPECT_EQ(body->mesh, nearMesh);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->meshAt(5.0f), body->mesh.get());
+        const Mesh* far = body->meshAt(model->FarDistance() * 1.5f);
+        ASSERT_NE(far, nullptr);
+        EXPECT_LT(far->triangleCount(), body->mesh->triangleCount());
     }
 }
 
