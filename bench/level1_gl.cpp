@@ -124,9 +124,11 @@ void BM_Level1UnderWater(benchmark::State& state) {
         state.counters[std::string(names[k]) + "_ms"] = med;
         state.counters[std::string(names[k]) + "_triangles"] = s.triangles;
         state.counters[std::string(names[k]) + "_draws"] = s.drawCalls;
+        state.counters[std::string(names[k]) + "_pixels"] = static_cast<double>(s.pixels);
         std::printf("level1 under water at %dx%d, %s: median %.2f ms/frame (%.1f fps) over %zu frames, %d draw "
-                    "calls, %d triangles, %d shadow casters\n",
-                    kW, kH, names[k], med, 1000.0 / med, ms[k].size(), s.drawCalls, s.triangles, s.shadowCasters);
+                    "calls, %d triangles, %.2f M pixels, %d shadow casters\n",
+                    kW, kH, names[k], med, 1000.0 / med, ms[k].size(), s.drawCalls, s.triangles,
+                    static_cast<double>(s.pixels) / 1e6, s.shadowCasters);
     }
 }
 BENCHMARK(BM_Level1UnderWater)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,9 +1,12 @@
 #include "content/seabed/seabed_terrain.hpp"
 
+#include <string>
+
 #include "content/seabed/seabed_mesh.hpp"
 #include "platform/physics/sphere_collider.hpp"
 #include "platform/physics/terrain_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/mesh_tiles.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
 
@@ -11,6 +14,8 @@ namespace dive {
 REEFDIVE_COMPONENT(SeabedTerrain);
 
 namespace {
+constexpr float kTileSize = 25.0f;  // metres; the apron's coarser tiles are four times as wide
+
 Ref<SeabedTerrain>& activeTerrain() {
     static Ref<SeabedTerrain> a;
     return a;
@@ -56,10 +61,21 @@ void SeabedTerrain::created() {
     SceneObject* terrain = createObject("Terrain", &object());
     terrain->setLayer(object().layer());
     terrain->setPosition({0, 0, 0});
-    auto* r = terrain->addComponent<MeshRenderer>();
-    r->mesh = buildSeabedMesh(field_, colors);
-    r->material = std::make_shared<Material>("Lit");
-    r->material->name = "seabed";
+    auto groundMat = std::make_shared<Material>("Lit");
+    groundMat->name = "seabed";
+    // The ground in tiles, so the view and the fog leave out what cannot be seen; it takes shadows, it does not
+    // cast them (the hills are too gentle to shade each other under a high sun).
+    auto addTiles = [&](SceneObject* parent, const MeshPtr& whole, float tileSize) {
+        for (MeshTile& t : splitIntoTiles(*whole, tileSize)) {
+            SceneObject* tile = createObject("Tile " + std::to_string(t.column) + "," + std::to_string(t.row), parent);
+            tile->setLayer(object().layer());
+            auto* tr = tile->addComponent<MeshRenderer>();
+            tr->mesh = std::move(t.mesh);
+            tr->material = groundMat;
+            tr->castShadows = false;
+        }
+    };
+    addTiles(terrain, buildSeabedMesh(field_, colors), kTileSize);
     // The collider's grid has its corner at the origin; the terrain object sits at the world origin.
     auto* col = terrain->addComponent<TerrainCollider>();
     col->setSize(field_.size, field_.size);
@@ -70,9 +86,7 @@ void SeabedTerrain::created() {
         SceneObject* far = createObject("Apron", &object());
         far->setLayer(object().layer());
         far->setPosition({0, 0, 0});
-        auto* fr = far->addComponent<MeshRenderer>();
-        fr->mesh = buildSeabedApron(field_, p, std::min(apron, 1000.0f), colors);
-        fr->material = r->material;
+        addTiles(far, buildSeabedApron(field_, p, std::min(apron, 1000.0f), colors), 4.0f * kTileSize);
     }
 
     // Rocks: a few shared shapes, many placements, so they draw instanced.

@@ -162,6 +162,8 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     // Count from the plan itself, exactly as the GL backend will issue it.
     RenderStats& s = plan.stats;
     s.cameras = static_cast<int>(plan.cameras.size());
+    s.pixels = int64_t{plan.width} * plan.height * std::max(plan.msaaSamples, 1) +
+               (plan.shadow.active ? int64_t{plan.shadow.size} * plan.shadow.size : 0);
     auto countBatch = [&s](const MeshBatch& b) {
         ++s.drawCalls;
         if (b.instanceCount > 1) ++s.instancedDraws;

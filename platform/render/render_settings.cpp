@@ -44,17 +44,22 @@ float RenderSettings::fogVisibility(float distance) const {
 }
 
 float RenderSettings::fogReach() const {
+    return fogDistanceFor(1.0f / 512.0f);  // under half a step of an 8-bit channel
+}
+
+float RenderSettings::fogDistanceFor(float visibility) const {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    if (!fog) return kInf;
-    // exp(-x) or exp(-x^2) at 1/512: x = ln 512.
-    constexpr float kLn512 = 6.238325f;
+    if (!fog || visibility >= 1.0f) return fog ? 0.0f : kInf;
+    // exp(-x) or exp(-x^2) at v: x = -ln v.
+    const float x = -std::log(std::max(visibility, 1e-9f));
     switch (fogMode) {
         case FogMode::Linear:
-            return fogEnd > fogStart ? fogEnd : std::max(fogStart, 0.0f);
+            if (fogEnd <= fogStart) return std::max(fogStart, 0.0f);
+            return fogEnd - visibility * (fogEnd - fogStart);
         case FogMode::Exponential:
-            return fogDensity > 0.0f ? kLn512 / fogDensity : kInf;
+            return fogDensity > 0.0f ? x / fogDensity : kInf;
         case FogMode::ExponentialSquared:
-            return fogDensity > 0.0f ? std::sqrt(kLn512) / fogDensity : kInf;
+            return fogDensity > 0.0f ? std::sqrt(x) / fogDensity : kInf;
     }
     return kInf;
 }

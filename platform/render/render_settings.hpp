@@ -42,6 +42,8 @@ struct RenderSettings {
     // From how far the fog leaves nothing of an object's own colour (under half a step of an 8-bit channel);
     // infinite without fog.
     float fogReach() const;
+    // The distance at which the fog leaves `visibility` (0..1) of an object's own colour; infinite without fog.
+    float fogDistanceFor(float visibility) const;
 };
 
 }  // namespace dive

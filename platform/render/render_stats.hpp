@@ -20,6 +20,9 @@ struct RenderStats {
     int projectorReceivers = 0;
     int shadowCasters = 0;
     int uiQuads = 0;
+    // What the frame fills, whatever is drawn into it: the colour buffer's samples (pixels times
+    // multisampling) plus the shadow map's texels.
+    int64_t pixels = 0;
 };
 
 // The figures of the last frame that was rendered.

@@ -1,5 +1,5 @@
-// The sun's shadow map: an orthographic view along the sun over the region round the main camera, and the
-// opaque renderers inside it that cast.
+// The sun's shadow map: an orthographic view along the sun over the region round the main camera where shadows
+// can be seen, at a resolution that fits it, and the opaque renderers inside it that are big enough to cast.
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +11,10 @@
 
 namespace dive::collectors {
 
+namespace {
+constexpr float kShadowTexel = 0.06f;  // metres: a shadow edge as sharp as the 2048 map over 60 m once was
+}  // namespace
+
 void shadowCasters(FramePlan& plan, DrawLists& lists) {
     // Shadows go where the player looks: round the main camera (or the first one drawn), a little ahead of it.
     Camera* cam = Camera::main();
@@ -21,7 +25,14 @@ void shadowCasters(FramePlan& plan, DrawLists& lists) {
             break;
         }
     if (!pass) pass = &plan.cameras.front();
-    const float radius = std::clamp(pass->farClip * 0.5f, 5.0f, 60.0f);
+    // The region covers what the shadows can be seen on: out to where the fog has taken three quarters of
+    // their contrast (under water), at most 30 m round. Whole metres, so the region (and its texels) change
+    // seldom as the fog does with depth.
+    const float seen = std::min(pass->farClip, plan.settings.fogDistanceFor(0.25f));
+    const float radius = std::round(std::clamp(seen * 0.55f, 6.0f, 30.0f));
+    // Texels of about kShadowTexel, in steps of 256, up to the quality level's largest map.
+    const int wanted = static_cast<int>(std::ceil(2.0f * radius / kShadowTexel / 256.0f)) * 256;
+    plan.shadow.size = std::clamp(wanted, 256, plan.shadow.size);
     Vec3 center = pass->position + pass->forward * (radius * 0.8f);
     const Vec3 dir = plan.sunDirection;
     const Quat lightRot = Quat::lookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
@@ -46,6 +57,8 @@ void shadowCasters(FramePlan& plan, DrawLists& lists) {
         if (r.material->isTransparent() || r.mesh->triangles().empty() || !r.mesh->drawable()) return;
         const Bounds b = r.worldBounds();
         if (test && !volume.intersects(b)) return;
+        // Too small to leave a mark of two texels: not worth a draw.
+        if (std::max({b.extents.x, b.extents.y, b.extents.z}) < texel) return;
         // The level the camera sees, whole: a shadow does not need the fade.
         const Mesh* mesh = r.meshAt((b.center - pass->position).length() * lodScale);
         if (!mesh || mesh->triangles().empty() || !mesh->drawable()) return;

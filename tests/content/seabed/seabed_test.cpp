@@ -54,7 +54,14 @@ TEST(Seabed, ComponentBuildsTerrainAndRocksAroundItsObject) {
     auto* s = o->addComponent<SeabedTerrain>();
     EXPECT_EQ(SeabedTerrain::active(), s);
     ASSERT_NE(o->find("Terrain"), nullptr);
-    EXPECT_NE(o->find("Terrain")->getComponent<MeshRenderer>(), nullptr);
+    // The ground comes in tiles that together hold the whole grid; it takes shadows without casting them.
+    int triangles = 0;
+    for (const MeshRenderer* tile : o->find("Terrain")->getComponentsInTree<MeshRenderer>(true)) {
+        triangles += tile->mesh->triangleCount();
+        EXPECT_FALSE(tile->castShadows);
+    }
+    EXPECT_EQ(triangles, 2 * (s->resolution - 1) * (s->resolution - 1));
+    EXPECT_GT(o->find("Terrain")->childCount(), 16);
     EXPECT_GT(o->find("Rocks")->childCount(), 30);
     for (auto* rock : o->find("Rocks")->children())
         EXPECT_GT(Vec2::distance(rock->position().xz(), {50, 50}), s->clearingRadius - 1e-3f);

@@ -2,6 +2,7 @@
 
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/render/mesh_tiles.hpp"
 #include "reef_scene.hpp"
 #include "render_fixture.hpp"
 
@@ -165,6 +166,25 @@ TEST_F(MaterialTest, OwnMaterialLeavesTheSharedOneAlone) {
     Material* own = ra->material.get();
     ra->ownMaterial().setFloat("_FogEnd", 60);
     EXPECT_EQ(ra->material.get(), own) << "copied once";
+}
+
+// A ground cut into tiles keeps every triangle exactly once, in the tile under its centre.
+TEST_F(MeshTest, SplitIntoTilesKeepsEveryTriangleOnce) {
+    MeshPtr ground = reef::MakeTerrainTile(-10, -10, 20, 8);  // 8 x 8 cells over 20 m
+    const std::vector<MeshTile> tiles = splitIntoTiles(*ground, 5.0f);
+    ASSERT_EQ(tiles.size(), 16u);
+    int triangles = 0;
+    for (const MeshTile& t : tiles) {
+        SCOPED_TRACE(t.mesh->name());
+        EXPECT_EQ(t.mesh->validate(), "");
+        EXPECT_EQ(t.mesh->normals().size(), t.mesh->positions().size());
+        triangles += t.mesh->triangleCount();
+        const Bounds b = t.mesh->bounds();
+        EXPECT_GE(b.min().x, -10.0f + 5.0f * static_cast<float>(t.column) - 1e-4f);
+        EXPECT_LE(b.max().x, -10.0f + 5.0f * static_cast<float>(t.column + 1) + 1e-4f);
+    }
+    EXPECT_EQ(triangles, ground->triangleCount());
+    EXPECT_TRUE(splitIntoTiles(Mesh("empty"), 5.0f).empty());
 }
 
 }  // namespace

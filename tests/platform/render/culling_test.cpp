@@ -1,7 +1,8 @@
-// Render groups culled as one, culling by the fog's reach, and levels of detail with their dithered switch,
-// all as the frame plan shows them.
+// Render groups culled as one, culling by the fog's reach, levels of detail with their dithered switch, and the
+// sun's shadows where they can be seen, all as the frame plan shows them.
 #include <gtest/gtest.h>
 
+#include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/render/render_system.hpp"
@@ -12,7 +13,7 @@
 namespace dive {
 namespace {
 
-class GroupsLodTest : public RenderFixture {
+class CullingTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
@@ -56,7 +57,7 @@ protected:
     MaterialPtr lit_;
 };
 
-TEST_F(GroupsLodTest, GroupOutsideTheViewCostsOneTest) {
+TEST_F(CullingTest, GroupOutsideTheViewCostsOneTest) {
     std::vector<MeshRenderer*> ahead, behind;
     RenderGroup* front = cluster({-3, 0, 20}, 5, &ahead);
     RenderGroup* back = cluster({-3, 0, -20}, 7, &behind);
@@ -83,7 +84,7 @@ TEST_F(GroupsLodTest, GroupOutsideTheViewCostsOneTest) {
     EXPECT_LT(lastRenderStats().visibleRenderers, 5);
 }
 
-TEST_F(GroupsLodTest, MembershipFollowsTheHierarchy) {
+TEST_F(CullingTest, MembershipFollowsTheHierarchy) {
     std::vector<MeshRenderer*> members;
     RenderGroup* g = cluster({0, 0, 20}, 3, &members);
     frame();
@@ -133,7 +134,7 @@ TEST_F(GroupsLodTest, MembershipFollowsTheHierarchy) {
     EXPECT_TRUE(members[0]->isVisible());
 }
 
-TEST_F(GroupsLodTest, NothingBeyondTheFogsReachUnderWater) {
+TEST_F(CullingTest, NothingBeyondTheFogsReachUnderWater) {
     underWater(0.05f);  // reach: sqrt(ln 512) / 0.05 = 50 m
     EXPECT_NEAR(RenderSettings::get().fogReach(), 49.95f, 0.05f);
     MeshRenderer* nearBox = reef::AddRenderer(createObject("near"), box_, lit_);
@@ -161,7 +162,7 @@ TEST_F(GroupsLodTest, NothingBeyondTheFogsReachUnderWater) {
     EXPECT_TRUE(farCluster->isVisible());
 }
 
-TEST_F(GroupsLodTest, LevelsSwitchByDistanceAndCrossFade) {
+TEST_F(CullingTest, LevelsSwitchByDistanceAndCrossFade) {
     MeshPtr mid = reef::MakeBox(Color(0, 1, 0, 1)), low = reef::MakeBox(Color(0, 0, 1, 1));
     MeshRenderer* r = reef::AddRenderer(createObject("coral"), box_, lit_);
     r->lods = {{mid, 10.0f}, {low, 20.0f}};
@@ -210,6 +211,39 @@ TEST_F(GroupsLodTest, LevelsSwitchByDistanceAndCrossFade) {
     const FramePlan& p = frame();
     ASSERT_EQ(p.cameras[0].opaque.size(), 1u);
     EXPECT_EQ(p.cameras[0].opaque[0].mesh, mid.get());
+}
+
+TEST_F(CullingTest, ShadowsCoverWhatCanBeSeenAtAFittingResolution) {
+    createObject("Sun")->addComponent<Light>()->object().setEulerAngles({70, 20, 0});
+    MeshRenderer* big = reef::AddRenderer(createObject("rock"), box_, lit_);
+    big->object().setPosition({0, 0, 8});
+    MeshRenderer* pebble = reef::AddRenderer(createObject("pebble"), box_, lit_);
+    pebble->object().setPosition({1, 0, 8});
+    pebble->object().setLocalScale({0.05f, 0.05f, 0.05f});
+    struct Case {
+        const char* what;
+        float fogDensity;  // 0: no fog
+        float radius;
+        int size;
+    };
+    const Case cases[] = {
+        {"above water: 30 m round, 6 cm texels", 0.0f, 30.0f, 1024},
+        {"clear water: shadows seen to 39 m", 0.03f, 22.0f, 768},
+        {"murky water", 0.08f, 8.0f, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderSettings::get().fog = c.fogDensity > 0.0f;
+        if (c.fogDensity > 0.0f) underWater(c.fogDensity);
+        const FramePlan& p = frame();
+        ASSERT_TRUE(p.shadow.active);
+        EXPECT_EQ(p.shadow.radius, c.radius);
+        EXPECT_EQ(p.shadow.size, c.size);
+        ASSERT_EQ(p.shadow.casters.size(), 1u) << "the pebble is too small to cast";
+        EXPECT_EQ(p.shadow.casters[0].instanceCount, 1u);
+    }
+    QualitySettings::setQualityLevel(0);
+    EXPECT_FALSE(frame().shadow.active) << "Low has no shadows";
 }
 
 }  // namespace
