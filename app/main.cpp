@@ -6,6 +6,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "diver/dive_autopilot.hpp"
+#include "exploration/chest_tally.hpp"
 #include "flow/third_person_swimmer_controller.hpp"
 #include "options.hpp"
 #include "platform/render/screenshot.hpp"
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     Engine& engine = Engine::get();
     const LoopOptions lo = engine.options();
 
+    if (opt.autopilot) DiveAutopilot::install();
     if (!engine.loadSceneNow(opt.scene)) return 2;  // the loader has said what was wrong
 
     double wallStart = wallNow();
@@ -109,6 +112,11 @@ int main(int argc, char** argv) {
     int extraShotFrames = 0;
     engine.run([&] {
         if (Device::quitRequested()) return true;
+        // Headless, the autopilot's dive is the run; in a window the game stays in the menu for the player.
+        if (opt.autopilot && opt.headless && DiveAutopilot::finished()) {
+            exitReason = "autopilot";
+            return true;
+        }
         if (!opt.screenshot.empty() && !shotRequested &&
             ((opt.frames && frames + 1 >= *opt.frames) ||
              (opt.seconds && time::gameSeconds() + lo.fixedFrameStep + 1e-6 >= *opt.seconds))) {
@@ -139,7 +147,9 @@ int main(int argc, char** argv) {
                               {"game_seconds", std::round(time::gameSeconds() * 1e4) / 1e4},
                               {"wall_seconds", wall},
                               {"objects", World::get().objectCount()},
-                              {"exit", exitReason}};
+                              {"exit", exitReason},
+                              {"chests_found", ChestTally::current().found},
+                              {"chests_total", ChestTally::current().total}};
     if (opt.stats) {
         const FrameFigures f = frameStats().run();
         auto hundredths = [](double v) { return std::round(v * 100.0) / 100.0; };

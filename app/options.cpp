@@ -54,6 +54,9 @@ An underwater exploration game: pick a dive site, jump off the boat, find the tr
       --offline-ads       the rewarded video is never ready, as when offline
       --mute              no sound output
       --input-script FILE scripted input for a headless run (JSON)
+      --autopilot         the game plays a whole dive by itself: the first site from the menu, every chest the
+                          pointer shows, then up and back to the menu; a headless run ends there, and its
+                          summary counts the chests of the last site dived ("chests_found", "chests_total")
       --stats             at exit print frame statistics as one JSON line (fps, frame time median and 99th
                           percentile in ms, draw calls and triangles per frame); with --headless they join
                           the summary line
@@ -85,7 +88,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
     std::map<std::string, bool*> flags = {{"--help", &o.help},         {"-h", &o.help},
                                           {"--version", &o.version},   {"--headless", &o.headless},
                                           {"--fullscreen", &o.fullscreen}, {"--offline-ads", &o.offlineAds},
-                                          {"--mute", &o.mute},         {"--stats", &o.stats}};
+                                          {"--mute", &o.mute},         {"--stats", &o.stats},
+                                          {"--autopilot", &o.autopilot}};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
         std::string value;

@@ -28,6 +28,7 @@ struct AppOptions {
     bool mute = false;
     std::string inputScript;
     bool stats = false;
+    bool autopilot = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and writes the reason to `error`.

@@ -85,7 +85,7 @@ std::vector<Corals::SeabedPoint> Corals::Sample(Vec3 centre) const {
         const Vec3 origin{p.x, kRayHeight, p.z};
         // Trigger volumes (the water) are not seabed, whatever their layer.
         auto hit = Physics::raycast(origin, Vec3::down(), Physics::kInfinity, kSeabedMask, QueryTriggers::Ignore);
-        if (!hit || !(hit->point.y < -minDepth)) continue;
+        if (!hit || !DeepEnough(hit->point.y)) continue;
         bool clear = true;
         for (const Ref<SceneObject>& a : avoid) {
             if (const SceneObject* o = a.get(); o && Vec3::distance(origin, o->position()) < kAvoidDistance) {

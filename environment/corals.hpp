@@ -70,6 +70,8 @@ public:
     int Pos2Cluster(Vec3 pos) const;
     // The visibility pass of one frame for camera position c and quality level q.
     void UpdateVisibility(Vec3 c, int q);
+    // Whether a ray's hit at height y counts as seabed: strictly below -minDepth.
+    bool DeepEnough(float y) const { return y < -minDepth; }
     // The radius within which clusters show, for a quality level.
     float VisibleRadius(int q) const;
     // How many scene objects the last visibility pass switched on or off.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "diver/dive_goal.hpp"
+#include "exploration/chest_tally.hpp"
 #include "platform/math/scalar.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -24,7 +26,12 @@ void LocationPointer::visit(Fields& f) {
     f("obj", obj);
 }
 
-void LocationPointer::created() { chests.clear(); }
+void LocationPointer::created() {
+    chests.clear();
+    ChestTally::enterScene(object().sceneId());
+    // The autopilot follows the pointer's own choice of chest.
+    DiveGoal::nearest() = &LocationPointer::NearestChest;
+}
 
 std::optional<Vec3> LocationPointer::NearestChest(Vec3 from) {
     float best = kNoChestFarther;

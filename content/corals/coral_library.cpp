@@ -175,7 +175,8 @@ const MaterialPtr& coralMaterial(CoralSpecies s) {
     MaterialPtr& m = cache[static_cast<size_t>(si)];
     if (m) return m;
     const auto species = static_cast<CoralSpecies>(si);
-    m = std::make_shared<Material>("Lit");
+    // Corals the water moves sway in their own shader; the rest stand still in the plain lit one.
+    m = std::make_shared<Material>(coralSways(species) ? "Coral" : "Lit");
     m->name = std::string("coral ") + kCoralSpeciesNames[si];
     if (coralSways(species)) {
         const CoralSway sway = coralSway(species);

@@ -55,7 +55,7 @@ float seabedHeight(const SeabedParams& p, float lx, float lz) {
     // A smooth sandy clearing under the boat, where the diver lands.
     float r = std::sqrt(lx * lx + lz * lz);
     float flat = scalar::smoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);
-    return y + (p.depth - y) * flat;
+    return y + (p.depth + p.clearingRise - y) * flat;
 }
 
 Heightfield generateSeabed(const SeabedParams& p, Vec3 centre) {

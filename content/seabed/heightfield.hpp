@@ -29,6 +29,7 @@ struct SeabedParams {
     float hills = 9.0f;         // height of the rolling dunes and ridges
     float roughness = 1.2f;     // small-scale bumps
     float clearingRadius = 18.0f;  // the flat sand patch under the boat
+    float clearingRise = 0.0f;     // how far that patch stands above the mean depth (a sand bank under the boat)
     float shelfRise = 10.0f;    // the bed rises toward one side, so sites have a shallow and a deep end
 };
 

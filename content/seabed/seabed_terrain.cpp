@@ -33,6 +33,7 @@ void SeabedTerrain::visit(Fields& f) {
     f("hills", hills);
     f("roughness", roughness);
     f("clearingRadius", clearingRadius);
+    f("clearingRise", clearingRise);
     f("shelfRise", shelfRise);
     f("rocks", rocks);
     f("rockMinSize", rockMinSize);
@@ -51,6 +52,7 @@ void SeabedTerrain::created() {
     p.hills = hills;
     p.roughness = roughness;
     p.clearingRadius = clearingRadius;
+    p.clearingRise = clearingRise;
     p.shelfRise = shelfRise;
     field_ = generateSeabed(p, object().position());
     field_.origin.y = 0.0f;

@@ -17,6 +17,7 @@ public:
     float hills = 9.0f;
     float roughness = 1.2f;
     float clearingRadius = 18.0f;
+    float clearingRise = 0.0f;
     float shelfRise = 10.0f;
     int rocks = 60;
     float rockMinSize = 0.8f;
