@@ -52,6 +52,7 @@ float seabedHeight(const SeabedParams& p, float lx, float lz) {
     float bumps = perlinNoise(ox + lx * 0.15f, oz - 30.0f + lz * 0.15f) - 0.5f;
     float y = p.depth + dunes * p.hills * 1.6f + (ridge - 0.6f) * p.hills * 0.6f + bumps * p.roughness;
     y += Vec2::dot({lx, lz}, shelfDir) / (p.size * 0.5f) * p.shelfRise * 0.5f;
+    y = shapeSeabed(p, lx, lz, y);
     // A smooth sandy clearing under the boat, where the diver lands.
     float r = std::sqrt(lx * lx + lz * lz);
     float flat = scalar::smoothStep(1.0f, 0.0f, (r - p.clearingRadius * 0.5f) / p.clearingRadius);

@@ -2,6 +2,7 @@
 // A square grid of seabed heights centred on a point; bilinear height and normal queries.
 #include <vector>
 
+#include "content/seabed/seabed_shapes.hpp"
 #include "platform/math/vec.hpp"
 
 namespace dive {
@@ -31,6 +32,16 @@ struct SeabedParams {
     float clearingRadius = 18.0f;  // the flat sand patch under the boat
     float clearingRise = 0.0f;     // how far that patch stands above the mean depth (a sand bank under the boat)
     float shelfRise = 10.0f;    // the bed rises toward one side, so sites have a shallow and a deep end
+    // The shape kind and its fields (see seabed_shapes.hpp); each field is read by its own kind only.
+    SeabedShape shape = SeabedShape::Dunes;
+    float shapeDirection = 0.0f;  // degrees about y from +z toward +x: where the lava flows, the drop-off faces
+    float basinRadius = 120.0f;
+    float basinRim = 30.0f;
+    float ridgeHeight = 8.0f;
+    float ridgeSpacing = 45.0f;
+    float dropDistance = 60.0f;
+    float dropDepth = 90.0f;
+    float flatRadius = 80.0f;
 };
 
 Heightfield generateSeabed(const SeabedParams& p, Vec3 centre);

@@ -15,6 +15,11 @@ Color groundColor(float x, float y, float z, Vec3 normal, float lo, float hi, co
     float depthT = hi > lo ? scalar::clamp01((y - lo) / (hi - lo)) : 0.5f;
     Color sand = Color::lerp(c.deepSand, c.sand, depthT);
     float steep = scalar::clamp01((0.93f - normal.y) * 6.0f);
+    if (c.bareRock > 0.0f) {
+        // Patches of bare rock on the level too (lava fields, scoured ground), their edges a little ragged.
+        const float patch = perlinNoise(x * 0.035f + 31.0f, z * 0.035f - 12.0f) + 0.08f * perlinNoise(x * 0.3f, z * 0.3f);
+        steep = std::max(steep, scalar::clamp01((patch - (0.9f - 0.75f * c.bareRock)) * 9.0f));
+    }
     Color base = Color::lerp(sand, c.rock, steep);
     float weed = scalar::clamp01((perlinNoise(x * 0.05f + 9.0f, z * 0.05f) - 0.62f) * 5.0f) * (1.0f - steep);
     base = Color::lerp(base, c.weed, weed * 0.7f);

@@ -11,6 +11,7 @@ struct SeabedColors {
     Color deepSand = Color::hex(0x8f8063);
     Color rock = Color::hex(0x6b6a62);
     Color weed = Color::hex(0x5d7045);
+    float bareRock = 0.0f;  // the share of level ground that shows bare rock in patches (0: only steep slopes)
 };
 
 // Vertex-coloured terrain: sand on the flats, darker in hollows, rock on steep slopes, patches of weed.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/seabed/seabed_mesh.hpp"
+#include "platform/math/scalar.hpp"
 #include "platform/physics/sphere_collider.hpp"
 #include "platform/physics/terrain_collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -40,6 +41,18 @@ void SeabedTerrain::visit(Fields& f) {
     f("rockMaxSize", rockMaxSize);
     f("sandColor", sandColor);
     f("rockColor", rockColor);
+    f.enumField("shape", shape, kSeabedShapeNames);
+    f("shapeDirection", shapeDirection);
+    f("basinRadius", basinRadius);
+    f("basinRim", basinRim);
+    f("ridgeHeight", ridgeHeight);
+    f("ridgeSpacing", ridgeSpacing);
+    f("dropDistance", dropDistance);
+    f("dropDepth", dropDepth);
+    f("flatRadius", flatRadius);
+    f("deepSandColor", deepSandColor);
+    f("weedColor", weedColor);
+    f("bareRock", bareRock);
 }
 
 void SeabedTerrain::created() {
@@ -54,12 +67,24 @@ void SeabedTerrain::created() {
     p.clearingRadius = clearingRadius;
     p.clearingRise = clearingRise;
     p.shelfRise = shelfRise;
+    p.shape = shape;
+    p.shapeDirection = shapeDirection;
+    p.basinRadius = basinRadius;
+    p.basinRim = basinRim;
+    p.ridgeHeight = ridgeHeight;
+    p.ridgeSpacing = ridgeSpacing;
+    p.dropDistance = dropDistance;
+    p.dropDepth = dropDepth;
+    p.flatRadius = flatRadius;
     field_ = generateSeabed(p, object().position());
     field_.origin.y = 0.0f;
 
     SeabedColors colors;
     colors.sand = sandColor;
     colors.rock = rockColor;
+    colors.deepSand = deepSandColor;
+    colors.weed = weedColor;
+    colors.bareRock = scalar::clamp01(bareRock);
     SceneObject* terrain = createObject("Terrain", &object());
     terrain->setLayer(object().layer());
     terrain->setPosition({0, 0, 0});

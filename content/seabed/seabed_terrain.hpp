@@ -24,6 +24,19 @@ public:
     float rockMaxSize = 4.5f;
     Color sandColor = Color::hex(0xc9b48a);
     Color rockColor = Color::hex(0x6b6a62);
+    // The shape kind and its fields (content/seabed/seabed_shapes.hpp); each kind reads its own fields only.
+    SeabedShape shape = SeabedShape::Dunes;
+    float shapeDirection = 0.0f;
+    float basinRadius = 120.0f;
+    float basinRim = 30.0f;
+    float ridgeHeight = 8.0f;
+    float ridgeSpacing = 45.0f;
+    float dropDistance = 60.0f;
+    float dropDepth = 90.0f;
+    float flatRadius = 80.0f;
+    Color deepSandColor = Color::hex(0x8f8063);
+    Color weedColor = Color::hex(0x5d7045);
+    float bareRock = 0.0f;
 
     void created() override;
     void destroyed() override;
