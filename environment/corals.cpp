@@ -1,5 +1,6 @@
 #include "environment/corals.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "diver/camera_manager.hpp"
@@ -35,6 +36,7 @@ void Corals::visit(Fields& f) {
     f("minDist", minDist);
     f("minDepth", minDepth);
     f("normalFactor", normalFactor);
+    f("avoidClearance", avoidClearance);
     f("chest", chest);
     f("boat", boat);
 }
@@ -86,7 +88,7 @@ std::vector<Corals::SeabedPoint> Corals::Sample(Vec3 centre) const {
         // Trigger volumes (the water) are not seabed, whatever their layer.
         auto hit = Physics::raycast(origin, Vec3::down(), Physics::kInfinity, kSeabedMask, QueryTriggers::Ignore);
         if (!hit || !DeepEnough(hit->point.y)) continue;
-        bool clear = true;
+        bool clear = !Avoided(*hit, origin);
         for (const Ref<SceneObject>& a : avoid) {
             if (const SceneObject* o = a.get(); o && Vec3::distance(origin, o->position()) < kAvoidDistance) {
                 clear = false;
@@ -96,6 +98,17 @@ std::vector<Corals::SeabedPoint> Corals::Sample(Vec3 centre) const {
         if (clear) points.push_back({hit->point, hit->normal});
     }
     return points;
+}
+
+bool Corals::Avoided(const RaycastHit& hit, Vec3 origin) const {
+    if (avoidClearance <= 0.0f || avoid.empty()) return false;
+    auto under = [&](const SceneObject* o) {
+        if (!o) return false;
+        return std::any_of(avoid.begin(), avoid.end(), [&](const Ref<SceneObject>& a) { return a.get() && o->isChildOf(a.get()); });
+    };
+    if (under(hit.object.get())) return true;
+    auto ball = Physics::sphereCast(origin, avoidClearance, Vec3::down(), Physics::kInfinity, kSeabedMask, QueryTriggers::Ignore);
+    return ball && under(ball->object.get());
 }
 
 CoralCluster& Corals::ClusterFor(int id) {

@@ -5,11 +5,12 @@
 // at the low quality level a near cluster shows every second coral only.
 //
 // Scene fields: "avoid", "corals", "bubbles", "minScale", "maxScale", "maxCount", "minDist", "minDepth",
-// "normalFactor", "chest", "boat" (the rest is worked out at creation).
+// "normalFactor", "chest", "boat", "avoidClearance" (the rest is worked out at creation).
 #include <string>
 #include <vector>
 
 #include "platform/math/vec.hpp"
+#include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/component.hpp"
 
 namespace dive {
@@ -54,6 +55,10 @@ public:
     float minDist = 0.5f;      // declared setting; nothing reads it
     float minDepth = 30.0f;
     float normalFactor = 1.0f;
+    // Metres that corals and chests keep from the colliders of the `avoid` objects and of everything under them
+    // (a wreck, a sunken town): a point is spent when its ray lands on one of them, or when a ball of this
+    // radius let down along the ray touches one before the seabed. 0 keeps only the distance test of `avoid`.
+    float avoidClearance = 0.0f;
     float size = 0.0f;         // grid cell edge, worked out at creation (20)
     float height = 0.0f;       // height of the sampled box (200); nothing reads it
     Vec3 start;                // the grid's corner with the smallest x, y and z
@@ -82,6 +87,7 @@ private:
         Vec3 point, normal;
     };
     std::vector<SeabedPoint> Sample(Vec3 centre) const;
+    bool Avoided(const RaycastHit& hit, Vec3 origin) const;
     void Plant(const SeabedPoint& s);
     CoralCluster& ClusterFor(int id);
     void PlaceChests(std::vector<Vec3> candidates);

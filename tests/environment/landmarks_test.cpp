@@ -10,14 +10,17 @@
 #include "content/landmarks/town_meshes.hpp"
 #include "content/landmarks/wreck_meshes.hpp"
 #include "content/seabed/seabed_terrain.hpp"
+#include "environment/corals.hpp"
 #include "environment/sunken_town.hpp"
 #include "environment/wreck.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_group.hpp"
+#include "platform/scene/scene_loader.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/time/loop.hpp"
+#include "support/game_harness.hpp"
 
 namespace dive {
 namespace {
@@ -171,6 +174,42 @@ TEST_F(Landmarks, TheSameSeedBuildsTheSameTownAndAnotherSeedAnother) {
     ASSERT_EQ(a.positions.size(), again.positions.size());
     for (size_t i = 0; i < a.positions.size(); ++i) EXPECT_EQ(a.positions[i], again.positions[i]);
     EXPECT_NE(a.positions, other.positions);
+}
+
+// The coral field round a wreck: with a clearance, nothing grows on the hull or in its holds and no chest lies
+// there; without one, the seabed rays land on the deck and plant corals on it.
+int OnTheWreck(bool clearance) {
+    test::GameHarness game;
+    const std::string scene = std::string(R"({ "objects": [
+      { "name": "Boat" },
+      { "name": "Seabed", "components": [{ "type": "SeabedTerrain", "fields": { "size": 240, "resolution": 61,
+        "depth": -42, "hills": 0, "roughness": 0, "shelfRise": 0, "rocks": 0, "apron": 0 } }] },
+      { "name": "Wreck", "position": [0, -42, 30], "components": [{ "type": "Wreck" }] },
+      { "name": "Reef", "components": [{ "type": "Corals", "fields": { "boat": "Boat", "corals": ["starfish"],
+        "chest": "chest", "avoid": ["Wreck"], "maxCount": 3000, "avoidClearance": )") +
+                              (clearance ? "1.5" : "0") + R"( } }] } ] })";
+    SceneLoader::loadSceneFromText(scene, "wreck_reef.json", "wreck_reef");
+    const Corals* field = findObject("Reef")->getComponent<Corals>();
+    const SceneObject* wreck = findObject("Wreck");
+    int on = 0, planted = 0;
+    auto onWreck = [&](Vec3 p) {
+        auto hit = Physics::raycast({p.x, -5.0f, p.z}, Vec3::down(), 100.0f, kDefaultRaycastLayers, QueryTriggers::Ignore);
+        return hit && hit->object.get() && hit->object->isChildOf(wreck);
+    };
+    for (const CoralCluster& c : field->clusters)
+        for (const Coral& k : c.corals) {
+            ++planted;
+            on += onWreck(k.p);
+        }
+    for (const auto& o : World::get().objects())
+        if (!o->destroyPending() && o->name() == "Chest(Clone)") on += onWreck(o->position());
+    EXPECT_GT(planted, 2000);
+    return on;
+}
+
+TEST(LandmarkClearance, CoralsAndChestsKeepOffTheWreck) {
+    EXPECT_GT(OnTheWreck(false), 5) << "the fixture shows the fault";
+    EXPECT_EQ(OnTheWreck(true), 0);
 }
 
 }  // namespace
