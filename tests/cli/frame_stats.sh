@@ -9,17 +9,22 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A sanitizer runtime has to come first in the preload list.
+# What the test runner preloads is for the game, not for this script's own tools; a sanitizer runtime has to come
+# first in the list.
+inherited="${LD_PRELOAD:-}"
+unset LD_PRELOAD
 preload="$shim"
 runtime="$(ldd "$exe" 2>/dev/null | awk '/lib(a|t)san\.so/ {print $3; exit}')"
 [ -n "$runtime" ] && preload="$runtime:$preload"
-[ -n "${LD_PRELOAD:-}" ] && preload="$LD_PRELOAD:$preload"
+[ -n "$inherited" ] && preload="$inherited:$preload"
 
 LD_PRELOAD="$preload" REEFDIVE_SWAP_LOG="$work/swaps" "$exe" --scene menu --seconds 3 --stats --mute \
-    --width 640 --height 360 --config-dir "$work" >"$work/out" 2>"$work/err" || {
+    --width 640 --height 360 --config-dir "$work" >"$work/out" 2>"$work/err"
+rc=$?
+if [ "$rc" -ne 0 ]; then
     cat "$work/err"
-    fail "windowed run exited $?"
-}
+    fail "windowed run exited $rc"
+fi
 line="$(tail -n 1 "$work/out")"
 [ -s "$work/swaps" ] || fail "the preloaded swap counter saw no swap (is the game linked to SDL dynamically?)"
 
@@ -46,6 +51,6 @@ if not (stats["draw_calls"] > 0 and stats["triangles"] > 0): sys.exit("FAIL: the
 PY
 
 # Headless, the same figures join the summary line.
-"$exe" --headless --scene sandbox --frames 30 --stats --config-dir "$work" 2>/dev/null | tail -n 1 |
+LD_PRELOAD="$inherited" "$exe" --headless --scene sandbox --frames 30 --stats --config-dir "$work" 2>/dev/null | tail -n 1 |
     grep -q '"frame_ms_p99":' || fail "--stats with --headless adds the figures to the summary"
 echo "1 passed, 0 failed"
