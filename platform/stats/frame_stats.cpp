@@ -103,7 +103,21 @@ FrameStats& frameStats() {
 namespace {
 bool g_overlayShown = false;
 FrameFigures g_readout;
+double g_presentTime = 0;
+bool g_presentNoted = false;
 }  // namespace
+
+void notePresentTime(double steadySeconds) {
+    g_presentTime = steadySeconds;
+    g_presentNoted = true;
+}
+
+bool takePresentTime(double& steadySeconds) {
+    if (!g_presentNoted) return false;
+    steadySeconds = g_presentTime;
+    g_presentNoted = false;
+    return true;
+}
 
 bool frameStatsOverlayShown() { return g_overlayShown; }
 void showFrameStatsOverlay(bool on) { g_overlayShown = on; }

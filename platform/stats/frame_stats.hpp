@@ -52,6 +52,11 @@ private:
 
 // The process-wide statistics the frame-stats system feeds.
 FrameStats& frameStats();
+// A window's surface says when its buffer swap returned (steady-clock seconds); the frame is then counted at that
+// moment rather than a little later in the frame, which on a busy machine can be a different moment.
+void notePresentTime(double steadySeconds);
+// The moment noted since the last call, if any, and forgets it.
+bool takePresentTime(double& steadySeconds);
 
 // The on-screen readout (F3): whether it is shown, and the figures it shows, refreshed twice a second so they
 // can be read.

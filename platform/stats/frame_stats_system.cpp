@@ -19,7 +19,9 @@ void FrameStatsSystem::beginFrame() {
 
 void FrameStatsSystem::render() {
     using namespace std::chrono;
-    const double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    double presented = 0;
+    if (takePresentTime(presented)) now = presented;
     const RenderStats& r = lastRenderStats();
     frameStats().framePresented(now, r.drawCalls, r.triangles);
     if (frameStatsOverlayShown() && now >= nextReadout_) {

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/log/log.hpp"
 #include "platform/render/gl_backend.hpp"
 #include "platform/render/null_backend.hpp"
 #include "platform/render/render_system.hpp"
+#include "platform/stats/frame_stats.hpp"
 #include "platform/time/loop.hpp"
 #include "platform/window/quit_signal.hpp"
 #include "platform/window/window_system.hpp"
@@ -85,7 +87,10 @@ bool openGameWindow(const WindowOptions& o) {
     auto system = std::make_shared<SdlWindowSystem>(window, ctx, alive);
     SdlWindowSystem* sys = system.get();
     GlSurface surface;
-    surface.swapBuffers = [window] { SDL_GL_SwapWindow(window); };
+    surface.swapBuffers = [window] {
+        SDL_GL_SwapWindow(window);
+        notePresentTime(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    };
     surface.drawableSize = [sys] {
         TargetSize t;
         sys->drawableSize(t.width, t.height);
