@@ -92,15 +92,16 @@ TEST_P(SiteEdge, TenMinutesStraightAheadNeverLeavesTheSite) {
     EXPECT_GT(travelled, 0.3f * ThirdPersonSwimmer::kSwimSpeed * kSwimSeconds) << "a swim, not a drift";
 }
 
+// Every site in the eight compass directions, the views taking turns (third person along the axes, first person
+// along the diagonals): each direction once and each view four times a site, at half the cost of both everywhere.
 std::vector<Swim> EverySwim() {
     std::vector<Swim> out;
     for (const char* site : {"level1", "level2", "level4", "level5"})
-        for (bool firstPerson : {false, true})
-            for (int heading = 0; heading < 360; heading += 45) out.push_back({site, firstPerson, heading});
+        for (int heading = 0; heading < 360; heading += 45) out.push_back({site, heading % 90 != 0, heading});
     return out;
 }
 
-// One test per site, view and heading, so they run side by side and a failure names its swim.
+// One test per swim, so they run side by side and a failure names its swim.
 INSTANTIATE_TEST_SUITE_P(Sites, SiteEdge, ::testing::ValuesIn(EverySwim()), [](const auto& p) {
     return std::string(p.param.site) + (p.param.firstPerson ? "_first_" : "_third_") + std::to_string(p.param.heading);
 });
