@@ -37,7 +37,9 @@ for key in ("frames", "fps", "frame_ms_median", "frame_ms_p99", "draw_calls", "t
         sys.exit(f"FAIL: the stats line lacks {key}: {sys.argv[1]}")
 outside_fps = (len(swaps) - 1) / (swaps[-1] - swaps[0])
 gaps = sorted(b - a for a, b in zip(swaps, swaps[1:]))
-outside_median = gaps[len(gaps) // 2] * 1000
+# The same median as the game's (the nearest rank, ceil(n / 2)): on a loaded machine with a few dozen frames two
+# neighbouring gaps can lie more than 5 % apart.
+outside_median = gaps[max(0, (len(gaps) + 1) // 2 - 1)] * 1000
 print(f"game: {stats['frames']} frames, {stats['fps']} fps, median {stats['frame_ms_median']} ms; "
       f"swaps: {len(swaps)}, {outside_fps:.2f} fps, median {outside_median:.2f} ms")
 def near(a, b): return abs(a - b) <= 0.05 * b
