@@ -74,9 +74,6 @@ void FishFlockController::visit(Fields& f) {
     f("distanceToAttack", distanceToAttack);
     f("secondsAttacking", secondsAttacking);
     f("keepAttacking", keepAttacking);
-    f.op("KillAll", [this] {
-        for (size_t i = 0; i < behaviours.size(); ++i) KillFish(static_cast<int>(i), behaviours[i].id);
-    });
 }
 
 void FishFlockController::start() {
