@@ -1,6 +1,7 @@
 #include "marine/fish_flock_controller.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "content/fish/fish_swim.hpp"
@@ -9,6 +10,7 @@
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/scene/world.hpp"
@@ -94,6 +96,8 @@ void FishFlockController::Init() {
     FlockMain::Start();
     SceneObject* parent = createObject("FlockingAgents");
     flockingParent = parent;
+    // The school is culled as one; its box comes from the pass, which visits every fish anyway.
+    renderGroup_ = parent->addComponent<RenderGroup>();
     if (swimOnLocalSpace) parent->setPosition(groupAnchor);
     if (!followTarget) GeneratePath();
     {
@@ -237,8 +241,17 @@ void FishFlockController::update() {
         plainParent_ = parent && !parent->parent() && parent->localRotation() == Quat::identity() &&
                        parent->localScale() == Vec3::one();
         parentOffset_ = plainParent_ ? parent->localPosition() : Vec3::zero();
-        auto lock = LockBehaviours();
-        for (int i = 0; i < lastAgentsAmount && i < static_cast<int>(behaviours.size()); ++i) StepFish(i, bounds);
+        boxLo_ = Vec3(INFINITY, INFINITY, INFINITY);
+        boxHi_ = -boxLo_;
+        {
+            auto lock = LockBehaviours();
+            for (int i = 0; i < lastAgentsAmount && i < static_cast<int>(behaviours.size()); ++i) StepFish(i, bounds);
+        }
+        if (RenderGroup* g = renderGroup_.get(); g && boxLo_.x <= boxHi_.x) {
+            // Room for the fish's own length and its swaying tail around their centres.
+            const float m = std::max(maxScale, minScale) * 0.8f + 0.2f;
+            g->setBounds(Bounds::fromMinMax(boxLo_ - Vec3(m, m, m), boxHi_ + Vec3(m, m, m)));
+        }
     }
     // 7-9: the live resize on four frames of five, the request chance on the fifth.
     refreshVariables = false;
@@ -293,6 +306,8 @@ void FishFlockController::StepFish(int i, const float bounds[6]) {
         setSwimRate(*o, r.acceleration);
     }
     const Vec3 placed{p2.x, std::min(p2.y, kNoHigherThan), p2.z};
+    boxLo_ = Vec3::min(boxLo_, placed);
+    boxHi_ = Vec3::max(boxHi_, placed);
     if (plain) {
         o->setLocalPosition(placed - parentOffset_);
         o->setLocalRotation(q2);

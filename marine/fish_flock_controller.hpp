@@ -21,6 +21,7 @@
 namespace dive {
 
 class Predator;
+class RenderGroup;
 
 class FishFlockController : public Component {
 public:
@@ -133,6 +134,8 @@ private:
     bool initialised_ = false;
     bool plainParent_ = false;
     Vec3 parentOffset_;
+    Ref<RenderGroup> renderGroup_;
+    Vec3 boxLo_, boxHi_;  // where this frame's fish were placed
     // For the benchmarks' staleness figure: results counted by the callback, noticed by the per-frame pass.
     std::atomic<int> results_{0};
     std::atomic<int> framesBetweenResults_{0};

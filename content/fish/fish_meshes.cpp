@@ -190,6 +190,53 @@ MeshPtr buildReefFishMesh(ReefFishKind kind) {
     return mesh;
 }
 
+MeshPtr buildReefFishFarMesh(ReefFishKind kind) {
+    const Outline o = outlineOf(kind);
+    Builder b;
+    // One ring at the widest station (the near mesh's second ring), the snout and the tail base.
+    const int r = 1;
+    const Vec3 c{0, o.centreY[r], kRingZ[r]};
+    uint32_t ring[4];
+    const Vec3 around[4] = {{o.halfWidth[r], 0, 0}, {0, o.halfHeight[r], 0}, {-o.halfWidth[r], 0, 0}, {0, -o.halfHeight[r], 0}};
+    for (int s = 0; s < 4; ++s) {
+        const Vec3 n = unit(Vec3(around[s].x / (o.halfWidth[r] * o.halfWidth[r]), around[s].y / (o.halfHeight[r] * o.halfHeight[r]), 0));
+        const float up = s == 1 ? 1.0f : (s == 3 ? -1.0f : 0.0f);
+        const Color col = up > 0 ? mix(o.ring[r], o.back, o.backShare) : (up < 0 ? mix(o.ring[r], o.belly, o.backShare) : o.ring[r]);
+        ring[s] = b.vertex(c + around[s], n, col);
+    }
+    const uint32_t snout = b.vertex({0, o.centreY[0] * 0.5f, kSnoutZ}, {0, 0, 1}, mix(o.ring[0], o.back, 0.3f));
+    const uint32_t tailBase = b.vertex({0, 0, kTailBaseZ}, {0, 0, -1}, mix(o.ring[kRings - 1], o.tail, 0.5f));
+    for (int s = 0; s < 4; ++s) {
+        const int t = (s + 1) % 4;
+        const Vec3 out = around[s] + around[t];
+        b.tri(snout, ring[s], ring[t], out + Vec3(0, 0, 0.3f));
+        b.tri(tailBase, ring[s], ring[t], out - Vec3(0, 0, 0.3f));
+    }
+    const Vec3 side{1, 0, 0};
+    const uint32_t root = b.vertex({0, 0, -0.42f}, side, o.tail);
+    const uint32_t upper = b.vertex({0, o.tailSpan, -0.7f}, side, o.tail);
+    const uint32_t lower = b.vertex({0, -o.tailSpan, -0.7f}, side, o.tail);
+    b.tri(root, upper, lower, side);
+    auto mesh = std::make_shared<Mesh>(std::string("reef fish far ") + kReefFishKindNames[static_cast<int>(kind)]);
+    mesh->setPositions(b.positions);
+    mesh->setNormals(b.normals);
+    mesh->setColors(b.colors);
+    mesh->setTriangles(std::span<const uint32_t>(b.tris));
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+MeshPtr reefFishFarMesh(ReefFishKind kind) {
+    static std::mutex lock;
+    static std::array<std::weak_ptr<Mesh>, 5> cache;
+    std::lock_guard guard(lock);
+    auto& slot = cache[static_cast<size_t>(kind)];
+    if (MeshPtr m = slot.lock()) return m;
+    MeshPtr m = buildReefFishFarMesh(kind);
+    slot = m;
+    return m;
+}
+
 MeshPtr reefFishMesh(ReefFishKind kind) {
     static std::mutex lock;
     static std::array<std::weak_ptr<Mesh>, 5> cache;

@@ -23,7 +23,11 @@ inline constexpr const char* kReefFishKindNames[] = {"striped", "silver", "yello
 MeshPtr reefFishMesh(ReefFishKind kind);
 // The one "Fish" material every reef fish shares.
 MaterialPtr reefFishMaterial();
+// The far level of detail: a four-sided body and a tail sheet in the kind's colours, 9 triangles, inside
+// the near mesh's bounds; shared like the near one.
+MeshPtr reefFishFarMesh(ReefFishKind kind);
 // Built afresh, for tests.
 MeshPtr buildReefFishMesh(ReefFishKind kind);
+MeshPtr buildReefFishFarMesh(ReefFishKind kind);
 
 }  // namespace dive

@@ -1,5 +1,7 @@
 #include "content/fish/reef_fish_model.hpp"
 
+#include <algorithm>
+
 #include "content/fish/fish_swim.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/registry.hpp"
@@ -13,6 +15,8 @@ void ReefFishModel::visit(Fields& f) {
     f.enumField("kind", kind, kReefFishKindNames);
     f("tint", tint);
     f("swimSpeed", swimSpeed);
+    f("farDistance", farDistance);
+    f("drawDistance", drawDistance);
 }
 
 void ReefFishModel::created() {
@@ -21,6 +25,10 @@ void ReefFishModel::created() {
     r->mesh = reefFishMesh(kind);
     r->material = reefFishMaterial();
     r->castShadows = false;
+    // A big fish keeps its detail farther out than a small one.
+    const float size = object().worldScale().z;
+    r->lods = {{reefFishFarMesh(kind), farDistance * std::max(size, 0.3f)}};
+    r->drawDistance = drawDistance > 0 ? std::max(drawDistance, farDistance * size * 1.5f) : 0.0f;
     r->color = Color{tint.r, tint.g, tint.b, r->color.a};
     setSwimRate(object(), swimSpeed);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/fish/blood_cloud.hpp"
+#include "platform/render/render_group.hpp"
 #include "tests/marine/flock_fixtures.hpp"
 #include "tests/marine/schools_fixture.hpp"
 
@@ -73,7 +74,10 @@ TEST_F(FlockController, FishNeverRiseAboveMinusFiveWhateverTheAnchor) {
         Step();
         for (auto* s : {f, h}) {
             auto lock = s->LockBehaviours();
+            // The school's render group covers every fish, so culling it as one hides none that is in view.
+            const Bounds box = s->flockingParent->getComponent<RenderGroup>()->worldBounds();
             for (size_t i = 0; i < s->behaviours.size(); ++i) {
+                ASSERT_TRUE(box.contains(s->agentsTransforms[i]->position())) << "frame " << frame;
                 ASSERT_LE(s->agentsTransforms[i]->position().y, -5.0f) << "frame " << frame;
                 recordAbove = recordAbove || s->behaviours[i].currentPos.y > -5.0f;
             }

@@ -39,6 +39,21 @@ TEST(ReefFishMeshes, EveryKindIsSmallValidAndFacesOutward) {
     }
 }
 
+TEST(ReefFishMeshes, TheFarLevelIsCheapAndFitsInsideTheNearOne) {
+    for (ReefFishKind kind : kKinds) {
+        SCOPED_TRACE(kReefFishKindNames[static_cast<int>(kind)]);
+        MeshPtr near = buildReefFishMesh(kind), far = buildReefFishFarMesh(kind);
+        EXPECT_EQ(far->validate(), "");
+        EXPECT_LE(far->triangleCount(), 10);
+        for (Vec3 p : far->positions()) {
+            EXPECT_LE(p.x, near->bounds().max().x + 1e-5f);
+            EXPECT_GE(p.y, near->bounds().min().y - 1e-5f);
+            EXPECT_LE(p.y, near->bounds().max().y + 1e-5f);
+            EXPECT_GE(p.z, near->bounds().min().z - 1e-5f);
+        }
+    }
+}
+
 TEST(ReefFishMeshes, KindsHaveTheirOwnShapesAndShareOneMeshEach) {
     auto height = [](ReefFishKind k) { return buildReefFishMesh(k)->bounds().extents.y; };
     EXPECT_GT(height(ReefFishKind::YellowDisc), 2.5f * height(ReefFishKind::Silver));
