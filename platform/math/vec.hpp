@@ -82,8 +82,12 @@ struct Vec3 {
     static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
     static Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * scalar::clamp01(t); }
     static constexpr Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-    static Vec3 min(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
-    static Vec3 max(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
+    // As fmin / fmax (a NaN on one side gives the other side), written out so that they stay inline: the library
+    // calls cost a call per component in loops over every vertex.
+    static constexpr float minOf(float a, float b) { return (a < b || b != b) ? a : b; }
+    static constexpr float maxOf(float a, float b) { return (a > b || b != b) ? a : b; }
+    static Vec3 min(Vec3 a, Vec3 b) { return {minOf(a.x, b.x), minOf(a.y, b.y), minOf(a.z, b.z)}; }
+    static Vec3 max(Vec3 a, Vec3 b) { return {maxOf(a.x, b.x), maxOf(a.y, b.y), maxOf(a.z, b.z)}; }
     static Vec3 clampMagnitude(Vec3 v, float maxLength) {
         float l2 = v.sqrLength();
         if (l2 > maxLength * maxLength) return v * (maxLength / std::sqrt(l2));

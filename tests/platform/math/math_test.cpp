@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/math/math.hpp"
 
 namespace dive {
@@ -109,6 +111,16 @@ TEST(RandomNumbers, RangesAndRepeatability) {
     EXPECT_EQ(a.range(5, 5), 5);
     EXPECT_EQ(a.range(5, 2), 5);
     EXPECT_EQ(a.range(2.0f, 2.0f), 2.0f);
+}
+
+TEST(Vec3Test, MinAndMaxPerComponentWithANaNSideGivingTheOther) {
+    const float nan = std::nanf("");
+    const Vec3 a{1, -2, nan}, b{0.5f, 3, 4};
+    EXPECT_EQ(Vec3::min(a, b), Vec3(0.5f, -2, 4));
+    EXPECT_EQ(Vec3::max(a, b), Vec3(1, 3, 4));
+    EXPECT_EQ(Vec3::min(b, a), Vec3(0.5f, -2, 4));
+    EXPECT_EQ(Vec3::max(b, a), Vec3(1, 3, 4));
+    EXPECT_TRUE(std::isnan(Vec3::min(Vec3(nan, 0, 0), Vec3(nan, 0, 0)).x));
 }
 
 }  // namespace
