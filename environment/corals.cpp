@@ -35,6 +35,7 @@ void Corals::visit(Fields& f) {
     f("maxCount", maxCount);
     f("minDist", minDist);
     f("minDepth", minDepth);
+    f("maxDepth", maxDepth);
     f("normalFactor", normalFactor);
     f("avoidClearance", avoidClearance);
     f("chest", chest);

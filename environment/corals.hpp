@@ -5,7 +5,8 @@
 // at the low quality level a near cluster shows every second coral only.
 //
 // Scene fields: "avoid", "corals", "bubbles", "minScale", "maxScale", "maxCount", "minDist", "minDepth",
-// "normalFactor", "chest", "boat", "avoidClearance" (the rest is worked out at creation).
+// "normalFactor", "chest", "boat", "avoidClearance", "maxDepth" (points deeper than it do not count either; 0: no
+// limit) (the rest is worked out at creation).
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
     int maxCount = 10000;
     float minDist = 0.5f;      // declared setting; nothing reads it
     float minDepth = 30.0f;
+    float maxDepth = 0.0f;     // 0: no limit (the deep floor beyond a drop-off stays bare with a limit)
     float normalFactor = 1.0f;
     // Metres that corals and chests keep from the colliders of the `avoid` objects and of everything under them
     // (a wreck, a sunken town): a point is spent when its ray lands on one of them, or when a ball of this
@@ -75,8 +77,9 @@ public:
     int Pos2Cluster(Vec3 pos) const;
     // The visibility pass of one frame for camera position c and quality level q.
     void UpdateVisibility(Vec3 c, int q);
-    // Whether a ray's hit at height y counts as seabed: strictly below -minDepth.
-    bool DeepEnough(float y) const { return y < -minDepth; }
+    // Whether a ray's hit at height y counts as seabed: strictly below -minDepth (and not below -maxDepth when
+    // that is set).
+    bool DeepEnough(float y) const { return y < -minDepth && (maxDepth <= 0.0f || y >= -maxDepth); }
     // The radius within which clusters show, for a quality level.
     float VisibleRadius(int q) const;
     // How many scene objects the last visibility pass switched on or off.

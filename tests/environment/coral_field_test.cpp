@@ -28,6 +28,7 @@ struct FieldSetup {
     Ground ground;
     int maxCount = 400;
     float minDepth = 30.0f;
+    float maxDepth = 0.0f;
     float normalFactor = 1.0f;
     json avoid = json::array();  // objects: {"name", "position"}
     bool camera = false;
@@ -57,7 +58,7 @@ protected:
                             {{{"type", "Corals"},
                               {"fields",
                                {{"boat", "Boat"}, {"corals", {"starfish"}}, {"chest", "chest"}, {"avoid", avoidRefs},
-                                {"maxCount", s.maxCount}, {"minDepth", s.minDepth}, {"normalFactor", s.normalFactor}}}}}}});
+                                {"maxCount", s.maxCount}, {"minDepth", s.minDepth}, {"maxDepth", s.maxDepth}, {"normalFactor", s.normalFactor}}}}}}});
         SceneLoader::loadSceneFromText(json{{"objects", objects}}.dump(), "reef.json", "reef");
         field = findObject("Reef")->getComponent<Corals>();
         ASSERT_NE(field, nullptr);
@@ -111,6 +112,7 @@ struct DepthCase {
     const char* name;
     float top, minDepth;
     bool planted;
+    float maxDepth = 0.0f;
 };
 class SeabedDepth : public CoralField, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -118,6 +120,7 @@ TEST_P(SeabedDepth, OnlyPointsStrictlyBelowTheMinimumDepthCount) {
     FieldSetup s;
     s.ground.top = GetParam().top;
     s.minDepth = GetParam().minDepth;
+    s.maxDepth = GetParam().maxDepth;
     Load(s);
     EXPECT_EQ(!Planted().empty(), GetParam().planted);
     EXPECT_EQ(Chests() > 0, GetParam().planted);
@@ -129,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeabedDepth,
                          ::testing::Values(DepthCase{"a_hair_above_the_depth", -29.99f, 30.0f, false},
                                            DepthCase{"just_below", -30.01f, 30.0f, true},
                                            DepthCase{"shallower", -25.0f, 30.0f, false},
-                                           DepthCase{"shallow_site", -20.0f, 15.0f, true}),
+                                           DepthCase{"shallow_site", -20.0f, 15.0f, true},
+                                           DepthCase{"within_the_max_depth", -40.0f, 30.0f, true, 45.0f},
+                                           DepthCase{"beyond_the_max_depth", -40.0f, 30.0f, false, 35.0f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct AvoidCase {
