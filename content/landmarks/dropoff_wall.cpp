@@ -77,7 +77,7 @@ MeshPtr buildReefButtress(int seed, float depth, float radius, LandmarkDetail de
     }
     LowPolyBuilder b;
     addRockTube(b, path, radii, near ? 12 : 6, near ? std::max(1.4f, depth / 28.0f) : depth / 6.0f,
-                near ? 0.3f : 0.12f, s, reefRock(0.55f));
+                near ? 0.3f : 0.12f, s, reefRock(0.4f));
     return b.build(near ? "reef buttress" : "reef buttress far");
 }
 
@@ -98,7 +98,7 @@ MeshPtr buildReefPinnacle(int seed, float height, float radius, LandmarkDetail d
     }
     LowPolyBuilder b;
     addRockTube(b, path, radii, near ? 14 : 7, near ? std::max(1.5f, height / 45.0f) : height / 12.0f,
-                near ? 0.3f : 0.12f, s, reefRock(0.7f));
+                near ? 0.3f : 0.12f, s, reefRock(0.5f));
     return b.build(near ? "reef pinnacle" : "reef pinnacle far");
 }
 
