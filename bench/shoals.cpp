@@ -51,12 +51,19 @@ std::vector<uint32_t> Snapshot(const ShoalManager* m) {
     return out;
 }
 
+// The timed frames, in a function of their own so that an instruction count can be taken of them alone, free of
+// the machine's load: valgrind --tool=callgrind --toggle-collect='*TimedFrames*' bench_shoals.
+[[gnu::noinline]] void TimedFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Engine::get().runFrame(kStep);
+}
+
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void Shoals(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool pairwise = state.range(1) != 0;
-    const int frames = n > 1000 ? (pairwise ? 3 : 30) : 60;
+    // Small shoals get many frames: one frame of 100 fish is shorter than a scheduler slice on a busy machine.
+    const int frames = n > 1000 ? (pairwise ? 3 : 30) : 600;
     double frameSeconds = 0, pushSeconds = 0, neighbours = 0;
     int timedFrames = 0, pushRounds = 0;
     bool equal = true;
@@ -76,7 +83,7 @@ void Shoals(benchmark::State& state) {
         m->pairwisePush = pairwise;
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) Engine::get().runFrame(kStep);
+        TimedFrames(frames);
         frameSeconds += Seconds(std::chrono::steady_clock::now() - t0);
         timedFrames += frames;
         state.PauseTiming();
