@@ -9,6 +9,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/quality_settings.hpp"
+#include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/scene/world.hpp"
@@ -119,6 +120,8 @@ CoralCluster& Corals::ClusterFor(int id) {
     c.id = id;
     SceneObject* root = createObject("Cluster " + std::to_string(id));
     SceneObject* high = createObject("High " + std::to_string(id), root);
+    // The renderer culls a cluster as one; the margin leaves room for tips that sway out of the measured box.
+    root->addComponent<RenderGroup>()->margin = kSwayMargin;
     c.obj.reset(root);
     c.objlow.reset(high);
     return c;

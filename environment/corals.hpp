@@ -46,6 +46,7 @@ public:
     static constexpr float kChestMinNormalY = 0.9f;
     // Every layer but 1 and 3.
     static constexpr int kSeabedMask = -11;
+    static constexpr float kSwayMargin = 0.3f;
 
     std::vector<Ref<SceneObject>> avoid;
     std::vector<TemplateRef> corals;

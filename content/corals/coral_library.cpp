@@ -164,6 +164,10 @@ const CoralMeshSet& coralMeshes(CoralSpecies s, int variant) {
     if (!set.full) {
         set.full = buildCoralMesh(static_cast<CoralSpecies>(si), variant, CoralDetail::Full);
         set.low = buildCoralMesh(static_cast<CoralSpecies>(si), variant, CoralDetail::Low);
+        // The renderer culls every level by the full mesh's box; coarser rings and branches may reach past it.
+        Bounds b = set.full->bounds();
+        b.encapsulate(set.low->bounds());
+        set.full->setBounds(b);
     }
     return set;
 }

@@ -48,7 +48,10 @@ Color CoralModel::tintOf(CoralSpecies s, uint32_t n) {
 void CoralModel::created() {
     const uint32_t n = nextCoral++;
     auto* r = object().addComponent<MeshRenderer>();
-    r->mesh = coralMeshes(species, variantOf(n, variant)).full;
+    const CoralMeshSet& meshes = coralMeshes(species, variantOf(n, variant));
+    r->mesh = meshes.full;
+    r->lods = {{meshes.low, kLowDetailFrom}};
+    r->drawDistance = kDrawDistance;
     r->material = coralMaterial(species);
     r->color = tintOf(species, n);
     // Small things on the sand cast no shadow worth its pass.

@@ -20,6 +20,10 @@ public:
     CoralSpecies species = CoralSpecies::Staghorn;
     int variant = -1;
 
+    // Metres from the camera where a coral turns to its low mesh, and beyond which the fog has it all.
+    static constexpr float kLowDetailFrom = 16.0f;
+    static constexpr float kDrawDistance = 70.0f;
+
     void visit(Fields& f) override;
     void created() override;
 

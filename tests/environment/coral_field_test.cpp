@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/render/quality_settings.hpp"
+#include "platform/render/render_group.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/scene/world.hpp"
 #include "support/game_harness.hpp"
@@ -274,6 +275,18 @@ TEST_F(Visibility, LowQualityHidesHighNextFrameAndShrinksTheRadiusFromFortyToThi
     QualitySettings::setQualityLevel(1);
     game->frames(1);
     EXPECT_TRUE(cluster->objlow->activeFlag());
+}
+
+TEST_F(Visibility, EachClusterIsCulledAsOneGroupOfBothItsHalves) {
+    const RenderGroup* group = cluster->obj->getComponent<RenderGroup>();
+    ASSERT_NE(group, nullptr);
+    cam->setRotation(Quat::euler(0, -90.0f, 0));  // looking back toward the cell's centre
+    CameraAt({15.0f, 0, 0});
+    EXPECT_EQ(group->members().size(), cluster->corals.size());
+    EXPECT_TRUE(group->isVisible());
+    cam->setRotation(Quat::euler(0, 90.0f, 0));  // and away from it
+    game->frames(1);
+    EXPECT_FALSE(group->isVisible());
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ TEST(CoralMeshes, EveryVariantIsSoundLowPolyAndHalvedAtLowDetail) {
         }
         EXPECT_LE(b.full->triangleCount(), kCoralFullTriangleLimit);
         EXPECT_LE(b.low->triangleCount() * 2, b.full->triangleCount() + 2);
+        // The renderer culls both levels by the full mesh's box: a low mesh sticking out would vanish too soon.
+        const CoralMeshSet& cached = coralMeshes(b.species, b.variant);
+        Bounds outer = cached.full->bounds();
+        outer.expand(1e-4f);  // the box is kept as centre and extents, which round
+        EXPECT_TRUE(outer.contains(cached.low->bounds().min()) && outer.contains(cached.low->bounds().max()));
     }
 }
 
