@@ -102,7 +102,12 @@ int main(int argc, char** argv) {
     Engine& engine = Engine::get();
     const LoopOptions lo = engine.options();
 
-    if (opt.autopilot) DiveAutopilot::install();
+    if (opt.autopilot) {
+        // In the window it is a demo: it stays a moment by each chest it opens, for the treasure.
+        DiveAutopilot::Options ao;
+        if (!opt.headless) ao.linger = 3.0f;
+        DiveAutopilot::install(ao);
+    }
     if (!engine.loadSceneNow(opt.scene)) return 2;  // the loader has said what was wrong
 
     double wallStart = wallNow();

@@ -29,6 +29,9 @@ constexpr float kApproach = 10.0f;      // horizontal distance from which the di
 constexpr float kShallowest = -10.0f;   // keeps clear of the surface while hunting
 constexpr float kStuckCheck = 3.0f;     // seconds between progress checks
 constexpr float kStuckClimb = 2.0f;     // seconds of climbing over whatever held the diver back
+constexpr float kStopShort = 1.8f;      // horizontal metres from a chest where a lingering demo stops
+constexpr float kTurnAside = 1.0f;      // seconds a lingering demo turns aside after opening a chest
+constexpr float kOpenedWithin = 4.0f;   // a chest opens at 3 m; its goal vanishing from nearer means it was opened
 
 bool finishedFlag = false;
 
@@ -149,19 +152,35 @@ private:
         DiveGoal::Finder finder = DiveGoal::nearest();
         const std::optional<Vec3> goal = finder ? finder(at) : std::nullopt;
         if (!goal) {
+            if (lastGoal_ && lastGoalDistance_ < kOpenedWithin) lingerUntil_ = now + opts_.linger;
+            lastGoal_.reset();
+            lastGoalDistance_ = 1e9f;
             // Nothing left to find: up until the controller asks whether to end the dive.
-            Sticks(in, {}, 1.0f);
+            Sticks(in, {}, now < lingerUntil_ ? 0.0f : 1.0f);
             return;
         }
+        // A goal that gave way to another while the diver was at it: that chest has just been opened.
+        if (lastGoal_ && Vec3::distance(*lastGoal_, *goal) > 0.01f && lastGoalDistance_ < kOpenedWithin)
+            lingerUntil_ = now + opts_.linger;
+        lastGoal_ = goal;
         Vec3 to = *goal - at;
         to.y = 0.0f;
         const float distance = to.length();
+        lastGoalDistance_ = Vec3::distance(*goal, at);
+        if (now < lingerUntil_) {
+            // A slow turn aside first, so that the camera behind sees past the diver to the chest.
+            Sticks(in, {now < lingerUntil_ - opts_.linger + kTurnAside ? 0.5f : 0.0f, 0.0f}, 0.0f);
+            checkedAt_ = now;  // standing still by choice is no sign of being stuck
+            lastDistance_ = distance;
+            return;
+        }
         const Vec3 dir = to.normalized();
 
+        const float stopAt = opts_.linger > 0.0f ? kStopShort : 0.0f;
         // Progress: a diver held back by a rock climbs over it.
         if (now - checkedAt_ > kStuckCheck) {
             const float gained = lastDistance_ - distance;
-            if (checkedAt_ > 0.0f && gained < 1.0f && distance > 2.0f) climbUntil_ = now + kStuckClimb;
+            if (checkedAt_ > 0.0f && gained < 1.0f && distance > stopAt + 2.0f) climbUntil_ = now + kStuckClimb;
             checkedAt_ = now;
             lastDistance_ = distance;
         }
@@ -193,6 +212,9 @@ private:
                 stick = Vec2{Vec3::dot(dir, r.normalized()), Vec3::dot(dir, f.normalized())}.normalized();
             }
         }
+        // A demo that stays by its chests also comes up to them slowly and stops short of them (a chest opens
+        // within 3 m), so that the camera behind sees the chest open rather than the diver's back above it.
+        if (stopAt > 0.0f) stick = stick * (distance > stopAt ? std::clamp((distance - stopAt) / 4.0f, 0.3f, 1.0f) : 0.0f);
         Sticks(in, stick, up);
     }
 
@@ -205,6 +227,9 @@ private:
     float checkedAt_ = 0.0f;
     float lastDistance_ = 0.0f;
     float climbUntil_ = 0.0f;
+    std::optional<Vec3> lastGoal_;
+    float lastGoalDistance_ = 1e9f;
+    float lingerUntil_ = 0.0f;
 };
 }  // namespace
 

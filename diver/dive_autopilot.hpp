@@ -13,6 +13,8 @@ class DiveAutopilot {
 public:
     struct Options {
         std::string site = "Level_1";  // the menu operation of the site button to tap
+        // Seconds it stays by a chest it has just opened, so that a watcher sees the treasure come out.
+        float linger = 0.0f;
     };
     // Adds the autopilot to the engine's systems.
     static void install(const Options& options);
