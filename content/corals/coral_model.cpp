@@ -28,6 +28,7 @@ uint32_t nextCoral = 0;
 void CoralModel::visit(Fields& f) {
     f.enumField("species", species, kCoralSpeciesNames);
     f("variant", variant);
+    f("palette", palette);
 }
 
 int CoralModel::variantOf(uint32_t n, int v) {
@@ -35,8 +36,9 @@ int CoralModel::variantOf(uint32_t n, int v) {
     return static_cast<int>(mix(n, 1) % kCoralVariants);
 }
 
-Color CoralModel::tintOf(CoralSpecies s, uint32_t n) {
-    const std::span<const Color> palette = coralPalette(s);
+Color CoralModel::tintOf(CoralSpecies s, uint32_t n) { return tintOf(coralPalette(s), n); }
+
+Color CoralModel::tintOf(std::span<const Color> palette, uint32_t n) {
     const uint32_t h = mix(n, 2);
     const Color a = palette[h % palette.size()], b = palette[(h >> 8) % palette.size()];
     // Mostly one palette colour, sometimes halfway to another, and a little lighter or darker.
@@ -53,7 +55,7 @@ void CoralModel::created() {
     r->lods = {{meshes.low, kLowDetailFrom}};
     r->drawDistance = kDrawDistance;
     r->material = coralMaterial(species);
-    r->color = tintOf(species, n);
+    r->color = palette.empty() ? tintOf(species, n) : tintOf(palette, n);
     // Small things on the sand cast no shadow worth its pass.
     r->castShadows = species != CoralSpecies::Starfish && species != CoralSpecies::Urchin &&
                      species != CoralSpecies::SeaGrass && species != CoralSpecies::Anemone;

@@ -5,8 +5,11 @@
 // seed grows the same reef in the same colours.
 //
 // Scene fields: "species" (a name of kCoralSpeciesNames), "variant" (0 .. kCoralVariants - 1, or -1 for one picked
-// by the hash like the tint).
+// by the hash like the tint), "palette" (a site's own colours for the species, picked from as the species' own
+// are; empty: the species' palette).
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "content/corals/coral_species.hpp"
 #include "platform/scene/component.hpp"
@@ -19,6 +22,7 @@ class CoralModel : public Component {
 public:
     CoralSpecies species = CoralSpecies::Staghorn;
     int variant = -1;
+    std::vector<Color> palette;
 
     // Metres from the camera where a coral turns to its low mesh, and beyond which the fog has it all.
     static constexpr float kLowDetailFrom = 16.0f;
@@ -30,6 +34,7 @@ public:
     // The variant and tint of the coral with number `n` (variant as given when it is 0 or more).
     static int variantOf(uint32_t n, int variant);
     static Color tintOf(CoralSpecies species, uint32_t n);
+    static Color tintOf(std::span<const Color> palette, uint32_t n);
 };
 
 }  // namespace dive

@@ -6,6 +6,9 @@
 
 #include "content/corals/coral_library.hpp"
 #include "content/corals/coral_model.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/scene/world.hpp"
+#include "platform/time/loop.hpp"
 
 namespace dive {
 namespace {
@@ -132,6 +135,32 @@ TEST(CoralModelTint, NeighboursDifferButOneNumberAlwaysGivesTheSameCoral) {
     EXPECT_GT(distinct, 40);
     for (int v : variants) EXPECT_GT(v, 5);
     EXPECT_EQ(CoralModel::variantOf(5, 1), 1);
+}
+
+TEST(CoralModelTint, ASitesPaletteTakesThePlaceOfTheSpeciesOwn) {
+    // Pure red and pure blue: every tint is one of them, or halfway, a little lighter or darker; never green.
+    const std::vector<Color> palette = {Color::hex(0xff0000), Color::hex(0x0000ff)};
+    bool red = false, blue = false;
+    for (uint32_t i = 0; i < 60; ++i) {
+        const Color c = CoralModel::tintOf(palette, i);
+        EXPECT_EQ(c.g, 0.0f);
+        red |= c.b == 0.0f;
+        blue |= c.r == 0.0f;
+    }
+    EXPECT_TRUE(red && blue);
+    // Through a scene object: the field reaches the renderer's tint.
+    Engine::get().reset();
+    SceneObject* o = createObject("Coral");
+    o->setActive(false);
+    auto* m = o->addComponent<CoralModel>();
+    m->species = CoralSpecies::SeaFan;
+    m->palette = {Color::hex(0x00ff00)};
+    o->setActive(true);
+    const MeshRenderer* r = o->getComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->color.r, 0.0f);
+    EXPECT_GT(r->color.g, 0.8f);
+    Engine::get().reset();
 }
 
 }  // namespace
