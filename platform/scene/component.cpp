@@ -37,12 +37,23 @@ Routine atEnd(std::function<void()> fn) {
     co_await EndOfFrame{};
     if (fn) fn();
 }
+// Calls come at first, first + period, first + 2 period ... from the start, whatever the frame length: a frame
+// that spans several due times makes them all (up to a few; after a long stall the schedule starts afresh).
 Routine repeatEvery(std::function<void()> fn, float first, float period) {
-    co_await WaitSeconds{first};
+    double due = routineClockNow() + first;
+    co_await WaitUntil{due};
+    constexpr int kMostPerFrame = 8;
     for (;;) {
         if (fn) fn();
         if (period <= 0.0f) co_return;
-        co_await WaitSeconds{period};
+        due += period;
+        const double now = routineClockNow();
+        for (int n = 1; due <= now + 1e-9 && n < kMostPerFrame; ++n) {
+            if (fn) fn();
+            due += period;
+        }
+        if (due <= now + 1e-9) due = now + period;
+        co_await WaitUntil{due};
     }
 }
 }  // namespace

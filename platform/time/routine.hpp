@@ -55,6 +55,17 @@ struct WaitSeconds {
     }
     void await_resume() const noexcept {}
 };
+// Waits until the routine clock reaches `at` (seconds of game time); steady schedules count from their own
+// due times so they do not drift by the part of a frame that each wait overshoots.
+struct WaitUntil {
+    double at;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = WaitKind::Seconds;
+        h.promise().wakeAt = at;
+    }
+    void await_resume() const noexcept {}
+};
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::NextFrame; }

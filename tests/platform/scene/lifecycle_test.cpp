@@ -175,6 +175,20 @@ TEST_F(Lifecycle, RoutinesWaitGameTimeAndEndWithTheirComponent) {
     EXPECT_GE(repeats, 2);
 }
 
+// A repeating timer keeps its own schedule: a period that is not a whole number of frames does not stretch to
+// the next whole frame each time, and a frame longer than the period makes up the calls it spans.
+TEST_F(Lifecycle, RepeatingTimersKeepASteadyRate) {
+    Probe* p = Make("p");
+    int calls = 0;
+    p->invokeRepeating([&] { ++calls; }, 0.05f, 0.05f);
+    for (int i = 0; i < 50; ++i) Frame();  // 1 s in steps of 0.02 s
+    const int first = calls;
+    for (int i = 0; i < 50; ++i) Frame();
+    EXPECT_EQ(calls - first, 20) << "a steady 20 a second, not one every third frame";
+    Engine::get().runFrame(0.1f);
+    EXPECT_EQ(calls - first, 22) << "two due times in one long frame";
+}
+
 TEST_F(Lifecycle, EndOfFrameTaskRunsAfterAfterUpdate) {
     Probe* p = Make("p");
     Frame();
