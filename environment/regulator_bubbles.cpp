@@ -20,6 +20,14 @@ namespace {
 // Under the surface by more than a bubble's size: at the surface the air goes straight out.
 constexpr float kSubmerged = 0.3f;
 
+SceneObject* findBelow(SceneObject& root, const std::string& name) {
+    for (SceneObject* c : root.children()) {
+        if (c->name() == name) return c;
+        if (SceneObject* found = findBelow(*c, name)) return found;
+    }
+    return nullptr;
+}
+
 bool trackPlaying(const std::string& name) {
     MusicManager* m = MusicManager::manager.get();
     if (!m) return false;
@@ -36,10 +44,19 @@ void RegulatorBubbles::visit(Fields& f) {
     f("exhaleEnd", exhaleEnd);
     f("track", track);
     f("breath", breath);
+    f("mouth", mouth);
+    f("mouthOffset", mouthOffset);
 }
 
 void RegulatorBubbles::start() {
     if (!generator) generator = object().getComponent<BubbleGenerator>();
+    if (!mouth.empty()) {
+        SceneObject* diver = object().parent() ? object().parent() : &object();
+        mouth_ = findBelow(*diver, mouth);
+        if (!mouth_)
+            logWarning("RegulatorBubbles on '", object().path(), "': no part named '", mouth, "' under '", diver->path(),
+                       "'; the bubbles leave from where the object stands");
+    }
     if (!(breathSeconds > 0.0f)) {
         logWarning("RegulatorBubbles on '", object().path(), "': breathSeconds ", breathSeconds,
                    " is not above 0; using 4.6");
@@ -54,6 +71,7 @@ void RegulatorBubbles::update() {
         warned_ = true;
         return;
     }
+    if (const SceneObject* m = mouth_.get()) object().setPosition(m->localToWorldPoint(mouthOffset));
     breath = std::fmod(breath + time::frameSeconds(), breathSeconds);
     const bool playing = trackPlaying(track);
     if (playing && !trackWasPlaying_) breath = 0.0f;

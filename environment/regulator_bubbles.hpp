@@ -17,6 +17,11 @@ public:
     float exhaleEnd = 3.55f;
     std::string track = "breath";    // the music track that sounds the breathing
     float breath = 0.0f;             // position in the current breath, seconds
+    // Where the air leaves: this offset in the frame of the part of the diver named `mouth` (searched for among
+    // the parent's descendants at start). The object follows that point every frame rather than hanging under the
+    // model, which first person hides. Empty: the object stays where the scene put it.
+    std::string mouth = "Head";
+    Vec3 mouthOffset{0.0f, 0.045f, 0.17f};
 
     void start() override;
     void update() override;
@@ -25,6 +30,7 @@ public:
     bool Exhaling() const { return breath >= exhaleStart && breath < exhaleEnd; }
 
 private:
+    Ref<SceneObject> mouth_;
     bool trackWasPlaying_ = false;
     bool warned_ = false;
 };

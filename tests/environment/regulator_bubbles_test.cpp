@@ -4,6 +4,7 @@
 #include "core/music_manager.hpp"
 #include "content/seabed/seabed_terrain.hpp"
 #include "light_scene.hpp"
+#include "support/vec_near.hpp"
 
 namespace dive::test {
 namespace {
@@ -17,10 +18,13 @@ protected:
         Load({SoundServices(), ViewRig({0, -5, -10}, {0, 0, 0}, 70, {90, 0, 0}),
               json{{"name", "Diver"},
                    {"position", {0, -10, 0}},
-                   {"components", {{{"type", "BubbleGenerator"}, {"fields", gen}}, {{"type", "RegulatorBubbles"}}}}}});
+                   {"children",
+                    {{{"name", "Model"}, {"children", {{{"name", "Head"}, {"position", {0, 1.5, 0.2}}}}}},
+                     {{"name", "Regulator"},
+                      {"components", {{{"type", "BubbleGenerator"}, {"fields", gen}}, {{"type", "RegulatorBubbles"}}}}}}}}});
         Modes()->underwater = true;
         game->frames(1);
-        reg = Find<RegulatorBubbles>("Diver");
+        reg = Find<RegulatorBubbles>("Diver/Regulator");
     }
     static size_t Count() { return Named("RegulatorBubble(Clone)").size(); }
     // How many bubbles come out over `n` frames.
@@ -52,6 +56,8 @@ TEST_F(RegulatorTest, BubblesComeWithTheExhaleOfTheBreathingTrack) {
         seen = Count();
     }
     ASSERT_GT(releases.size(), 20u);
+    EXPECT_TRUE(Near(findObject("Diver/Regulator")->position(), findObject("Diver/Model/Head")->localToWorldPoint(reg->mouthOffset), 1e-5f))
+        << "the air leaves at the mouth";
     for (float t : releases) {
         const float inBreath = std::fmod(t, 4.6f);
         EXPECT_GE(inBreath, 1.9f - 1e-3f) << t;
