@@ -1,5 +1,6 @@
 // "Lit": the sun with its shadows, ambient light and fog over _MainTex x _Color x vertex colour x tint;
-// _FogStart and _FogEnd (both set) add a linear fog of the material's own on top of the scene's.
+// _FogStart and _FogEnd (both set) add a linear fog of the material's own on top of the scene's; under water the
+// sea takes colour away with depth and distance first (sea_water.glsl).
 #include "platform/render/shader_library.hpp"
 
 namespace dive {
@@ -8,6 +9,7 @@ namespace {
 const shaders::RegisterSource kLitFrag("lit.frag", R"glsl(
 #include "fog.glsl"
 #include "lod_fragment.glsl"
+#include "sea_water.glsl"
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -45,7 +47,7 @@ void main() {
   // A little wrap keeps the sides of corals from going flat black under a high sun.
   float ndl = clamp((dot(n, -u_SunDir) + 0.2) / 1.2, 0.0, 1.0);
   if (ndl > 0.0) ndl *= sunShadow(n);
-  vec3 lit = albedo.rgb * (u_Ambient + u_SunColor * ndl);
+  vec3 lit = seaWater(albedo.rgb * (u_Ambient + u_SunColor * ndl), v_WorldPos, u_CameraPos, u_FogColor.rgb);
   o_Color = vec4(mix(u_FogColor.rgb, lit, fogVisibility(v_WorldPos)), albedo.a);
 }
 )glsl");

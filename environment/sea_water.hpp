@@ -1,0 +1,23 @@
+#pragma once
+// The colour of sea water: while the diver is under water, light fades by colour with depth and distance (red
+// first, then green; blue carries furthest), on top of the fog. At the lowest quality level the plain fog does
+// it alone; above water the look is left as it is. One per dive scene.
+#include "platform/math/color.hpp"
+#include "platform/scene/component.hpp"
+
+namespace dive {
+
+class SeaWater : public Component {
+public:
+    // Loss per world unit for red, green and blue (light keeps e^(-loss x path) of itself).
+    Vec3 absorption{0.13f, 0.04f, 0.015f};
+
+    void update() override;
+    void destroyed() override;
+    void visit(Fields& f) override;
+
+    // Whether the colour loss is on for a mode and quality level.
+    static bool Active(bool underwater, int quality) { return underwater && quality >= 1; }
+};
+
+}  // namespace dive
