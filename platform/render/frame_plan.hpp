@@ -110,6 +110,7 @@ struct FramePlan {
     float time = 0;
     bool instancing = true;
     int msaaSamples = 0;
+    bool edgeFilter = false;  // the picture's edges smoothed after drawing, before the UI
     RenderSettings settings;
     bool hasSun = false;
     Vec3 sunDirection{0, -1, 0};

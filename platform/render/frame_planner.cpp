@@ -135,6 +135,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     plan.instancing = RenderOptions::get().instancing;
     const QualitySettings::LevelParams q = QualitySettings::currentParams();
     plan.msaaSamples = q.msaaSamples;
+    plan.edgeFilter = q.edgeFilter && q.msaaSamples == 0;
     plan.settings = RenderSettings::get();
     plan.ui = ui;
     plan.stats.frame = frame;
@@ -162,7 +163,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     // Count from the plan itself, exactly as the GL backend will issue it.
     RenderStats& s = plan.stats;
     s.cameras = static_cast<int>(plan.cameras.size());
-    s.pixels = int64_t{plan.width} * plan.height * std::max(plan.msaaSamples, 1) +
+    s.pixels = int64_t{plan.width} * plan.height * (std::max(plan.msaaSamples, 1) + (plan.edgeFilter ? 1 : 0)) +
                (plan.shadow.active ? int64_t{plan.shadow.size} * plan.shadow.size : 0);
     auto countBatch = [&s](const MeshBatch& b) {
         ++s.drawCalls;

@@ -10,17 +10,25 @@ namespace {
 struct QualityState {
     std::vector<std::string> names{"Low", "High"};
     int current = 1;
-    int appliedMsaa = 4;
+    int appliedMsaa = 0;
+    QualitySettings::EdgeSmoothing edges = QualitySettings::EdgeSmoothing::ByLevel;
 };
 QualityState& state() {
     static QualityState s;
     return s;
 }
-// Level 0 is the phone-class look; every level above it gets the full treatment, the top one multisampled.
-QualitySettings::LevelParams paramsFor(int level, int count) {
+// Level 0 is the phone-class look; every level above it gets the full treatment, the top one smooth edges (the
+// filter looks as good as 4x multisampling did at a fraction of its cost).
+QualitySettings::LevelParams paramsFor(int level, int count, QualitySettings::EdgeSmoothing edges) {
+    using QualitySettings::EdgeSmoothing;
     QualitySettings::LevelParams p;
     bool top = level == count - 1 && level > 0;
-    p.msaaSamples = top ? 4 : 0;
+    if (edges == EdgeSmoothing::ByLevel || level == 0) {
+        p.edgeFilter = top;
+    } else {
+        p.edgeFilter = edges == EdgeSmoothing::Filter;
+        p.msaaSamples = edges == EdgeSmoothing::Multisample2 ? 2 : edges == EdgeSmoothing::Multisample4 ? 4 : 0;
+    }
     p.shadowMapSize = level == 0 ? 0 : (top ? 2048 : 1024);
     p.flareGhosts = level > 0;
     p.lodDistanceScale = level == 0 ? 1.35f : 1.0f;
@@ -38,7 +46,7 @@ void configure(std::vector<std::string> names, int current) {
         s.names = std::move(names);
     }
     s.current = std::clamp(current, 0, count() - 1);
-    s.appliedMsaa = paramsFor(s.current, count()).msaaSamples;
+    s.appliedMsaa = paramsFor(s.current, count(), s.edges).msaaSamples;
 }
 
 const std::vector<std::string>& names() {
@@ -58,13 +66,35 @@ void setQualityLevel(int level, bool applyExpensiveChanges) {
         level = std::clamp(level, 0, count() - 1);
     }
     s.current = level;
-    if (applyExpensiveChanges) s.appliedMsaa = paramsFor(level, count()).msaaSamples;
+    if (applyExpensiveChanges) s.appliedMsaa = paramsFor(level, count(), s.edges).msaaSamples;
 }
 
 LevelParams currentParams() {
-    LevelParams p = paramsFor(state().current, count());
+    LevelParams p = paramsFor(state().current, count(), state().edges);
     p.msaaSamples = state().appliedMsaa;
+    if (p.msaaSamples > 0) p.edgeFilter = false;  // one or the other
     return p;
+}
+
+void setEdgeSmoothing(EdgeSmoothing e) {
+    QualityState& s = state();
+    s.edges = e;
+    s.appliedMsaa = paramsFor(s.current, count(), e).msaaSamples;
+}
+
+EdgeSmoothing edgeSmoothing() {
+    return state().edges;
+}
+
+const char* edgeSmoothingName(EdgeSmoothing e) {
+    switch (e) {
+        case EdgeSmoothing::ByLevel: return "by level";
+        case EdgeSmoothing::Off: return "off";
+        case EdgeSmoothing::Filter: return "filter";
+        case EdgeSmoothing::Multisample2: return "msaa2";
+        case EdgeSmoothing::Multisample4: return "msaa4";
+    }
+    return "?";
 }
 
 void reset() {

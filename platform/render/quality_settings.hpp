@@ -1,6 +1,6 @@
 #pragma once
 // Graphics quality levels, named by the build settings; 0 is low and the last is high. The renderer reads the
-// level's multisampling, lens flare ghosts and shadow map size; game code reads the index.
+// level's edge smoothing, lens flare ghosts and shadow map size; game code reads the index.
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@ void setQualityLevel(int level, bool applyExpensiveChanges = true);
 // What the renderer makes of a level.
 struct LevelParams {
     int msaaSamples = 0;
+    bool edgeFilter = false;  // smooth edges after drawing instead (not together with multisampling)
     int shadowMapSize = 0;  // 0 = no sun shadows
     bool flareGhosts = false;
     // Distances to the camera count this much more when levels of detail are picked: above 1, cheaper levels
@@ -27,6 +28,14 @@ struct LevelParams {
 };
 // For the current level; the expensive part as last applied.
 LevelParams currentParams();
+
+// How edges are smoothed: as the level has it, or as chosen here over every level but the lowest (an options
+// screen, a side-by-side comparison). Applies from the next frame.
+enum class EdgeSmoothing { ByLevel, Off, Filter, Multisample2, Multisample4 };
+void setEdgeSmoothing(EdgeSmoothing e);
+EdgeSmoothing edgeSmoothing();
+// "filter", "msaa2" ...: for logs and benchmark output.
+const char* edgeSmoothingName(EdgeSmoothing e);
 void reset();
 }  // namespace QualitySettings
 

@@ -21,7 +21,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int uiQuads = 0;
     // What the frame fills, whatever is drawn into it: the colour buffer's samples (pixels times
-    // multisampling) plus the shadow map's texels.
+    // multisampling), the edge filter's pass over the screen and the shadow map's texels.
     int64_t pixels = 0;
 };
 

@@ -76,7 +76,7 @@ bool GlBackend::init(std::string* error) {
     };
     const Own own[] = {{&litProg_, "Lit"},  {&projectorProg_, "ProjectorReceiver"}, {&spriteProg_, "SpriteQuads"},
                        {&skyProg_, "Sky"},  {&flareProg_, "Flare"},                 {&uiProg_, "UI"},
-                       {&depthProg_, "ShadowCaster"}};
+                       {&depthProg_, "ShadowCaster"}, {&edgeProg_, "EdgeFilter"}};
     for (const Own& o : own) {
         *o.index = programIndex(o.name);
         if (*o.index < 0) {
@@ -188,7 +188,7 @@ void GlBackend::execute(const FramePlan& plan) {
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    ensureTargets(plan.width, plan.height, plan.msaaSamples);
+    ensureTargets(plan.width, plan.height, plan.msaaSamples, plan.edgeFilter);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, plan.width, plan.height);
     setDepthWrite(true);
@@ -200,11 +200,16 @@ void GlBackend::execute(const FramePlan& plan) {
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, plan.width, plan.height);
+    // The filter reads the scene and writes the resolve target; the UI goes over its result, sharp.
+    if (fbFilter_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        drawEdgeFilter();
+    }
     drawUi();
 
     glBindVertexArray(0);
     vao_ = 0;
-    if (resolveFbo_) {
+    if (resolveFbo_ && !fbFilter_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -50,7 +50,7 @@ public:
     void shutdown() override;
 
 private:
-    void ensureTargets(int w, int h, int samples);
+    void ensureTargets(int w, int h, int samples, bool filter);
     void destroyTargets();
     void resetState();
     void setBlend(BlendMode b);
@@ -72,6 +72,7 @@ private:
     void drawProjectors(const CameraPass& cam);
     void drawSprites(const SpriteBatch& b);
     void drawFlare(const CameraPass& cam);
+    void drawEdgeFilter();
     void drawUi();
 
     GlSurface surface_;
@@ -81,7 +82,7 @@ private:
     size_t plainCount_ = 0;
     // The backend's own passes.
     int litProg_ = 0, projectorProg_ = 0, spriteProg_ = 0, skyProg_ = 0, flareProg_ = 0, uiProg_ = 0,
-        depthProg_ = 0;
+        depthProg_ = 0, edgeProg_ = 0;
     MeshCache meshes_;
     TextureCache textures_;
     unsigned instanceVbo_ = 0, spriteVbo_ = 0, quadVbo_ = 0, spriteVao_ = 0, flareVao_ = 0, flareVbo_ = 0;
@@ -89,8 +90,11 @@ private:
     size_t instanceCap_ = 0, spriteCap_ = 0, uiCap_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    // The scene's colour is a renderbuffer, or a texture when the edge filter reads it; the resolve target takes
+    // the multisampled or filtered picture (and the UI over it) when there is one.
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fbW_ = 0, fbH_ = 0, fbSamples_ = -1, maxSamples_ = 0;
+    bool fbFilter_ = false;
     struct FlareState {
         unsigned query = 0;
         bool pending = false;

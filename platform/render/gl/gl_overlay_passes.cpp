@@ -1,4 +1,5 @@
-// What goes over the 3D picture: the sun glare of a camera and, after all cameras, the UI quads.
+// What goes over the 3D picture: the sun glare of a camera and, after all cameras, the edge filter and the UI
+// quads.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -90,6 +91,23 @@ void GlBackend::drawFlare(const CameraPass& cam) {
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, fs, at0(offsetof(FlareInstance, ring)));
         glEnable(GL_DEPTH_TEST);
     }
+}
+
+void GlBackend::drawEdgeFilter() {
+    useProgram(edgeProg_);
+    const Program& p = programs_[static_cast<size_t>(edgeProg_)];
+    glUniform2f(p.loc[kScreen], static_cast<float>(fbW_), static_cast<float>(fbH_));
+    glDisable(GL_DEPTH_TEST);
+    setBlend(BlendMode::Opaque);
+    setCull(false);
+    glActiveTexture(GL_TEXTURE0);  // the program's only sampler
+    glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
+    glBindVertexArray(emptyVao_);
+    vao_ = emptyVao_;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+    material_ = nullptr;
 }
 
 void GlBackend::drawUi() {

@@ -1,4 +1,5 @@
-// The frame buffers we draw into: the scene (multisampled or not), its resolve target, the sun's shadow map.
+// The frame buffers we draw into: the scene (multisampled, or read by the edge filter, or plain), its resolve
+// target, the sun's shadow map.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -15,16 +16,19 @@ void GlBackend::destroyTargets() {
     GLuint rbs[] = {sceneColor_, sceneDepth_, resolveColor_};
     for (GLuint rb : rbs)
         if (rb) glDeleteRenderbuffers(1, &rb);
-    sceneFbo_ = resolveFbo_ = sceneColor_ = sceneDepth_ = resolveColor_ = 0;
+    if (sceneColorTex_) glDeleteTextures(1, &sceneColorTex_);
+    sceneFbo_ = resolveFbo_ = sceneColor_ = sceneColorTex_ = sceneDepth_ = resolveColor_ = 0;
     fbW_ = fbH_ = 0;
     fbSamples_ = -1;
+    fbFilter_ = false;
 }
 
 // The scene draws into our own frame buffer: multisampling can change with the quality level without a new
 // window, and screenshots read pixels we own even from a hidden window.
-void GlBackend::ensureTargets(int w, int h, int samples) {
+void GlBackend::ensureTargets(int w, int h, int samples, bool filter) {
     samples = std::clamp(samples, 0, maxSamples_);
-    if (w == fbW_ && h == fbH_ && samples == fbSamples_) return;
+    filter = filter && samples == 0;
+    if (w == fbW_ && h == fbH_ && samples == fbSamples_ && filter == fbFilter_) return;
     destroyTargets();
     auto makeColor = [&](GLuint& rb, int s) {
         glGenRenderbuffers(1, &rb);
@@ -33,8 +37,21 @@ void GlBackend::ensureTargets(int w, int h, int samples) {
     };
     glGenFramebuffers(1, &sceneFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    makeColor(sceneColor_, samples);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    if (filter) {
+        glGenTextures(1, &sceneColorTex_);
+        glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Linear: the filter's taps between pixels read their mean.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTex_, 0);
+    } else {
+        makeColor(sceneColor_, samples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    }
     glGenRenderbuffers(1, &sceneDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
@@ -43,11 +60,12 @@ void GlBackend::ensureTargets(int w, int h, int samples) {
     if (!ok && samples > 0) {
         logWarning("render: a ", samples, "x multisampled frame buffer is not available; drawing without");
         destroyTargets();
-        ensureTargets(w, h, 0);
         maxSamples_ = 0;
+        ensureTargets(w, h, 0, false);
         return;
     }
-    if (samples > 0) {
+    if (!ok) logWarning("render: the scene's frame buffer is incomplete at ", w, "x", h);
+    if (samples > 0 || filter) {
         glGenFramebuffers(1, &resolveFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         makeColor(resolveColor_, 0);
@@ -56,6 +74,7 @@ void GlBackend::ensureTargets(int w, int h, int samples) {
     fbW_ = w;
     fbH_ = h;
     fbSamples_ = samples;
+    fbFilter_ = filter;
 }
 
 void GlBackend::ensureShadowMap(int size) {

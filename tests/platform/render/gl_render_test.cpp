@@ -344,6 +344,8 @@ TEST_F(GlRenderTest, LevelSwitchDithersWithoutHolesOrOverlap) {
     o->setLocalScale({6, 6, 0.2f});
     MeshRenderer* r = reef::AddRenderer(o, reef::MakeBox(Color(1, 0, 0, 1)), std::make_shared<Material>("Lit"));
     r->lods = {{reef::MakeBox(Color(0, 1, 0, 1)), 10.0f}};
+    // The exact pattern: the edge filter would (rightly) soften it.
+    QualitySettings::setEdgeSmoothing(QualitySettings::EdgeSmoothing::Off);
     for (float f : {0.25f, 0.5f, 0.75f}) {
         SCOPED_TRACE(f);
         o->setPosition({0, 0, 10.0f * (1 + MeshRenderer::kLodFade * f)});
@@ -359,6 +361,46 @@ TEST_F(GlRenderTest, LevelSwitchDithersWithoutHolesOrOverlap) {
             }
         EXPECT_EQ(other, 0);
         EXPECT_NEAR(static_cast<float>(green) / static_cast<float>(red + green), f, 0.07f);
+    }
+}
+
+// Edges smoothed by the filter or by multisampling show shades between the box and the background along the
+// silhouette; without smoothing there are next to none. The UI drawn after the filter stays sharp.
+TEST_F(GlRenderTest, EdgeSmoothingShadesTheSilhouette) {
+    plainCamera(Color::black());
+    RenderSettings::get().ambientLight = Color::white();  // no sun: the box is plain white
+    SceneObject* o = createObject("box");
+    o->setPosition({0, 0, 10});
+    o->setLocalScale({4, 4, 4});
+    o->setEulerAngles({0, 0, 17});  // slanted edges: steps without smoothing
+    reef::AddRenderer(o, reef::MakeBox(), std::make_shared<Material>("Lit"));
+    using QualitySettings::EdgeSmoothing;
+    struct Case {
+        EdgeSmoothing edges;
+        bool smooth;
+    };
+    const Case cases[] = {{EdgeSmoothing::Off, false}, {EdgeSmoothing::Filter, true}, {EdgeSmoothing::Multisample4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QualitySettings::edgeSmoothingName(c.edges));
+        QualitySettings::setEdgeSmoothing(c.edges);
+        frameUiDrawList().quads.push_back({{20, 20}, {60, 60}, {0, 0}, {1, 1}, Color(1, 1, 1, 1)});
+        Image img = frame();
+        int white = 0, between = 0;
+        for (int y = 70; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float v = img.at(x, y).g;
+                if (v > 0.95f) ++white;
+                else if (v > 0.1f) ++between;
+            }
+        ASSERT_GT(white, 2000) << "the box is in view";
+        if (c.smooth)
+            EXPECT_GT(between, 150) << "shades along the edges";
+        else
+            EXPECT_LT(between, 30) << "hard steps";
+        // The UI square keeps its hard edge: no shade just outside it.
+        EXPECT_GT(img.at(40, 40).g, 0.99f);
+        EXPECT_LT(img.at(61, 40).g, 0.01f);
+        EXPECT_LT(img.at(40, 61).g, 0.01f);
     }
 }
 

@@ -46,16 +46,32 @@ TEST_F(SettingsTest, QualityLevelsFromTheBuildSettings) {
     EXPECT_EQ(QualitySettings::getQualityLevel(), 1);
     EXPECT_EQ(QualitySettings::names()[2], "High");
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 0);
+    EXPECT_FALSE(QualitySettings::currentParams().edgeFilter);
 
     QualitySettings::setQualityLevel(2);
-    EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 4) << "the top level is multisampled";
+    EXPECT_TRUE(QualitySettings::currentParams().edgeFilter) << "the top level smooths its edges";
+    EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 0);
+
+    // Edge smoothing chosen over the level's; multisampling is the expensive part of a level change.
+    using QualitySettings::EdgeSmoothing;
+    QualitySettings::setEdgeSmoothing(EdgeSmoothing::Multisample4);
+    EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 4);
+    EXPECT_FALSE(QualitySettings::currentParams().edgeFilter);
     // Without the expensive changes the level switches but the frame buffer keeps its multisampling.
     QualitySettings::setQualityLevel(0, false);
     EXPECT_EQ(QualitySettings::getQualityLevel(), 0);
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 4);
     EXPECT_FALSE(QualitySettings::currentParams().flareGhosts);
     QualitySettings::setQualityLevel(0, true);
+    EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 0) << "the lowest level never smooths";
+    QualitySettings::setQualityLevel(1);
+    EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 4);
+    QualitySettings::setEdgeSmoothing(EdgeSmoothing::Off);
     EXPECT_EQ(QualitySettings::currentParams().msaaSamples, 0);
+    EXPECT_FALSE(QualitySettings::currentParams().edgeFilter);
+    QualitySettings::setEdgeSmoothing(EdgeSmoothing::ByLevel);
+    QualitySettings::setQualityLevel(2);
+    EXPECT_TRUE(QualitySettings::currentParams().edgeFilter);
 
     QualitySettings::setQualityLevel(7);
     EXPECT_EQ(QualitySettings::getQualityLevel(), 2);

@@ -1,0 +1,136 @@
+#pragma once
+// The game in its OpenGL window at 1280x720, for the GL benchmarks: the one runtime assembly with a fixed 1/60 s
+// step and seed 1, and frames timed from the start of the engine frame until the GPU has finished it (the swap
+// included). Configurations (quality level, edge smoothing) are timed in alternating blocks, so drift in the
+// machine's speed hits them all alike. Needs a display; without one the benchmarks are skipped.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.hpp"
+#include "platform/log/log.hpp"
+#include "platform/math/random.hpp"
+#include "platform/render/quality_settings.hpp"
+#include "platform/render/render_stats.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/screenshot.hpp"
+#include "platform/runtime/runtime.hpp"
+#include "platform/scene/scene_loader.hpp"
+#include "platform/storage/settings_store.hpp"
+#include "platform/time/loop.hpp"
+
+namespace dive::bench {
+
+constexpr float kGlStep = 1.0f / 60.0f;
+constexpr int kGlWidth = 1280, kGlHeight = 720;
+
+class GlDiveRuntime {
+public:
+    GlDiveRuntime()
+        : dir_(std::filesystem::temp_directory_path() / ("reefdive-glbench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
+        setLogQuiet(true);
+        random::initState(1);
+        RuntimeOptions ro;
+        ro.video = RuntimeOptions::Video::Window;
+        ro.width = kGlWidth;
+        ro.height = kGlHeight;
+        ro.settingsDir = dir_.string();
+        ro.fixedFrameStep = kGlStep;
+        try {
+            assembleRuntime(ro);
+            ok_ = true;
+        } catch (const RuntimeError&) {
+            return;
+        }
+        SettingsStore::instance().set("disabletutorial", 1);  // no message box over the view
+    }
+    ~GlDiveRuntime() {
+        Engine::get().reset();
+        InputState::get().reset();
+        QualitySettings::reset();
+        setLogQuiet(false);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::filesystem::path dir_;
+    bool ok_ = false;
+};
+
+inline double GlFrameMs() {
+    const auto t0 = std::chrono::steady_clock::now();
+    Engine::get().runFrame(kGlStep);
+    Engine::get().system<RenderSystem>()->backend().waitIdle();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// One configuration to time: a name for the output and what sets it up.
+struct GlConfig {
+    std::string name;
+    int quality = 0;
+    QualitySettings::EdgeSmoothing edges = QualitySettings::EdgeSmoothing::ByLevel;
+};
+
+struct GlResult {
+    std::vector<double> ms;
+    RenderStats stats;
+};
+
+// Times each configuration in `rounds` alternating blocks of `frames` frames (after a few warm-up frames for new
+// targets), prints one line each and sets the benchmark's counters. REEFDIVE_BENCH_SHOTS=DIR saves the first
+// timed frame of each configuration as DIR/<prefix>_<name>.png (spaces as _).
+inline void TimeConfigs(benchmark::State& state, const std::string& prefix, const std::vector<GlConfig>& configs,
+                        int rounds = 6, int frames = 20) {
+    constexpr int kWarmFrames = 3;
+    const char* shots = std::getenv("REEFDIVE_BENCH_SHOTS");
+    std::vector<GlResult> results(configs.size());
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round)
+            for (size_t k = 0; k < configs.size(); ++k) {
+                QualitySettings::setQualityLevel(configs[k].quality);
+                QualitySettings::setEdgeSmoothing(configs[k].edges);
+                for (int i = 0; i < kWarmFrames; ++i) GlFrameMs();
+                if (round == 0 && shots) {
+                    std::string file = prefix + "_" + configs[k].name + ".png";
+                    std::replace(file.begin(), file.end(), ' ', '_');
+                    requestScreenshot(std::string(shots) + "/" + file);
+                }
+                for (int i = 0; i < frames; ++i) results[k].ms.push_back(GlFrameMs());
+                results[k].stats = lastRenderStats();
+            }
+    }
+    QualitySettings::setEdgeSmoothing(QualitySettings::EdgeSmoothing::ByLevel);
+    for (size_t k = 0; k < configs.size(); ++k) {
+        const double med = Median(results[k].ms);
+        const RenderStats& s = results[k].stats;
+        const std::string& n = configs[k].name;
+        state.counters[n + "_ms"] = med;
+        state.counters[n + "_triangles"] = s.triangles;
+        state.counters[n + "_draws"] = s.drawCalls;
+        state.counters[n + "_Mpixels"] = static_cast<double>(s.pixels) / 1e6;
+        std::printf("%s at %dx%d, %s: median %.2f ms/frame (%.1f fps) over %zu frames, %d draw calls, %d triangles, "
+                    "%.2f M pixels, %d shadow casters, %d renderers visible, %d groups culled\n",
+                    prefix.c_str(), kGlWidth, kGlHeight, n.c_str(), med, 1000.0 / med, results[k].ms.size(),
+                    s.drawCalls, s.triangles, static_cast<double>(s.pixels) / 1e6, s.shadowCasters,
+                    s.visibleRenderers, s.culledGroups);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace dive::bench
