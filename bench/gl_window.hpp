@@ -85,6 +85,7 @@ struct GlConfig {
     std::string name;
     int quality = 0;
     QualitySettings::EdgeSmoothing edges = QualitySettings::EdgeSmoothing::ByLevel;
+    std::function<void()> apply;  // anything else to set before its block (may be empty)
 };
 
 struct GlResult {
@@ -105,6 +106,7 @@ inline void TimeConfigs(benchmark::State& state, const std::string& prefix, cons
             for (size_t k = 0; k < configs.size(); ++k) {
                 QualitySettings::setQualityLevel(configs[k].quality);
                 QualitySettings::setEdgeSmoothing(configs[k].edges);
+                if (configs[k].apply) configs[k].apply();
                 for (int i = 0; i < kWarmFrames; ++i) GlFrameMs();
                 if (round == 0 && shots) {
                     std::string file = prefix + "_" + configs[k].name + ".png";
