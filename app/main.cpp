@@ -15,6 +15,7 @@
 #include "platform/device/device.hpp"
 #include "platform/input/scripted_input.hpp"
 #include "platform/log/log.hpp"
+#include "platform/log/printable.hpp"
 #include "platform/math/random.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/runtime/runtime.hpp"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto parsed = parseOptions(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "reefdive: %s\nTry 'reefdive --help' for more information.\n", error.c_str());
+        std::fprintf(stderr, "reefdive: %s\nTry 'reefdive --help' for more information.\n", printable(error).c_str());
         return 2;
     }
     AppOptions opt = *parsed;
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         try {
             ro.inputScript = std::make_shared<ScriptedInput>(ScriptedInput::fromFile(opt.inputScript));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "reefdive: %s\n", e.what());
+            std::fprintf(stderr, "reefdive: %s\n", printable(e.what()).c_str());
             return 2;
         }
     }
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         assembleRuntime(ro);
     } catch (const RuntimeError& e) {
         if (e.kind == RuntimeError::Kind::BadData) {
-            std::fprintf(stderr, "reefdive: %s\n", e.what());
+            std::fprintf(stderr, "reefdive: %s\n", printable(e.what()).c_str());
             return 2;
         }
         if (ro.video == RuntimeOptions::Video::HiddenWindow)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
+#include <type_traits>
 
 namespace dive {
 
@@ -28,6 +30,13 @@ bool parseNumber(const std::string& s, T& out) {
     }
 }
 
+// 0.0001, not 1.000000e-04.
+std::string shown(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -40,7 +49,7 @@ An underwater exploration game: pick a dive site, jump off the boat, find the tr
       --scene NAME        first scene to load (default: menu)
       --frames N          stop after N frames
       --seconds S         stop after S seconds of game time
-      --step S            frame step of a headless run in seconds (default: 1/60)
+      --step S            frame step of a headless run in seconds, 0.0001..0.1 (default: 1/60)
       --seed N            seed of the engine random generator (default: from the clock)
       --config-dir DIR    where the settings file lives (default: $XDG_CONFIG_HOME/reefdive)
       --lang en|ru        language of the texts (default: the system language)
@@ -68,22 +77,68 @@ Escape opens the in-dive menu, F3 frame statistics, F11 fullscreen, F12 screensh
 
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions o;
-    using Setter = std::function<bool(const std::string&)>;
+    // Each option reads its value, or says what it expected.
+    using Setter = std::function<std::string(const std::string&)>;
+    auto name = [](std::string& into, const char* what) {
+        return [&into, what](const std::string& v) -> std::string {
+            if (v.empty()) return std::string("expected ") + what;
+            into = v;
+            return "";
+        };
+    };
+    auto seconds = [](std::optional<double>& into, double lo, double hi) {
+        return [&into, lo, hi](const std::string& v) -> std::string {
+            double s;
+            if (!parseNumber(v, s) || !(s >= lo && s <= hi)) return "expected seconds in " + shown(lo) + ".." + shown(hi);
+            into = s;
+            return "";
+        };
+    };
+    auto integer = [](auto& into, long long lo, long long hi, const char* what) {
+        return [&into, lo, hi, what](const std::string& v) -> std::string {
+            long long n;
+            if (!parseNumber(v, n) || n < lo || n > hi)
+                return std::string("expected ") + what + " in " + std::to_string(lo) + ".." + std::to_string(hi);
+            into = static_cast<std::remove_reference_t<decltype(into)>>(n);
+            return "";
+        };
+    };
+    std::optional<double> step;
     std::map<std::string, Setter> withValue = {
-        {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
-        {"--frames", [&](const std::string& v) { long n; return parseNumber(v, n) && n > 0 && (o.frames = n, true); }},
-        {"--seconds", [&](const std::string& v) { double s; return parseNumber(v, s) && s > 0 && (o.seconds = s, true); }},
-        {"--step", [&](const std::string& v) { float s; return parseNumber(v, s) && s > 0 && s <= 0.1f && (o.frameStep = s, true); }},
-        {"--seed", [&](const std::string& v) { unsigned long long s; return parseNumber(v, s) && (o.seed = s, true); }},
-        {"--config-dir", [&](const std::string& v) { o.configDir = v; return !v.empty(); }},
-        {"--lang", [&](const std::string& v) { o.lang = v; return v == "en" || v == "ru"; }},
-        {"--assets", [&](const std::string& v) { o.assets = v; return !v.empty(); }},
-        {"--width", [&](const std::string& v) { return parseNumber(v, o.width) && o.width >= 160 && o.width <= 16384; }},
-        {"--height", [&](const std::string& v) { return parseNumber(v, o.height) && o.height >= 120 && o.height <= 16384; }},
-        {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
-        {"--quality", [&](const std::string& v) { int q; return parseNumber(v, q) && q >= 0 && (o.quality = q, true); }},
-        {"--dive-time", [&](const std::string& v) { double s; return parseNumber(v, s) && s > 0 && (o.diveTime = s, true); }},
-        {"--input-script", [&](const std::string& v) { o.inputScript = v; return !v.empty(); }},
+        {"--scene", name(o.scene, "a scene name")},
+        {"--frames", [&](const std::string& v) -> std::string {
+             long long n;
+             if (!parseNumber(v, n) || n < 1 || n > kMaxFrames)
+                 return "expected a number of frames in 1.." + std::to_string(kMaxFrames);
+             o.frames = static_cast<long>(n);
+             return "";
+         }},
+        {"--seconds", seconds(o.seconds, kMinRunSeconds, kMaxRunSeconds)},
+        {"--step", seconds(step, kMinFrameStep, kMaxFrameStep)},
+        {"--seed", [&](const std::string& v) -> std::string {
+             unsigned long long s;
+             if (!parseNumber(v, s)) return "expected a whole number in 0.." + std::to_string(~0ull);
+             o.seed = s;
+             return "";
+         }},
+        {"--config-dir", name(o.configDir, "a directory")},
+        {"--lang", [&](const std::string& v) -> std::string {
+             if (v != "en" && v != "ru") return "expected en or ru";
+             o.lang = v;
+             return "";
+         }},
+        {"--assets", name(o.assets, "a directory")},
+        {"--width", integer(o.width, 160, 16384, "pixels")},
+        {"--height", integer(o.height, 120, 16384, "pixels")},
+        {"--screenshot", name(o.screenshot, "a file path")},
+        {"--quality", [&](const std::string& v) -> std::string {
+             int q;
+             if (!parseNumber(v, q) || q < 0 || q > kMaxQuality) return "expected a quality level in 0.." + std::to_string(kMaxQuality);
+             o.quality = q;
+             return "";
+         }},
+        {"--dive-time", seconds(o.diveTime, kMinRunSeconds, kMaxRunSeconds)},
+        {"--input-script", name(o.inputScript, "a file path")},
     };
     std::map<std::string, bool*> flags = {{"--help", &o.help},         {"-h", &o.help},
                                           {"--version", &o.version},   {"--headless", &o.headless},
@@ -121,10 +176,17 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             }
             value = args[++i];
         }
-        if (!s->second(value)) {
-            error = "bad value '" + value + "' for " + a;
+        if (std::string expected = s->second(value); !expected.empty()) {
+            error = "bad value '" + value + "' for " + a + ": " + expected;
             return std::nullopt;
         }
+    }
+    if (step) o.frameStep = static_cast<float>(*step);
+    // A headless run steps game time by the frame step: a long run at a tiny step would not end in a lifetime.
+    if (o.headless && o.seconds && *o.seconds / o.frameStep > static_cast<double>(kMaxFrames)) {
+        error = "--seconds " + shown(*o.seconds) + " at a step of " + shown(o.frameStep) + " s is more than " +
+                std::to_string(kMaxFrames) + " frames; take a larger --step or fewer seconds";
+        return std::nullopt;
     }
     if (!o.screenshot.empty() && !o.frames && !o.seconds) o.frames = 3;
     return o;

@@ -6,6 +6,15 @@
 
 namespace dive {
 
+// Bounds of the values options take. The frame step is what game time advances by each headless frame: below
+// 0.1 ms a run of any length takes more frames than it is worth.
+inline constexpr double kMinFrameStep = 1e-4;
+inline constexpr double kMaxFrameStep = 0.1;
+inline constexpr long long kMaxFrames = 100'000'000;
+inline constexpr double kMinRunSeconds = 1e-3;
+inline constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;  // a week of game time
+inline constexpr int kMaxQuality = 64;
+
 struct AppOptions {
     bool help = false;
     bool version = false;

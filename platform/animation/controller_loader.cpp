@@ -10,6 +10,14 @@ namespace {
 
 using anim_json::Node;
 
+// Far above what a character needs (the diver has 4 states, 7 parameters, 13 joints and 32 poses). Every pose holds
+// every joint, so poses times joints is the memory a file could ask for.
+constexpr size_t kMaxStates = 256;
+constexpr size_t kMaxParameters = 256;
+constexpr size_t kMaxJoints = 128;
+constexpr size_t kMaxPoses = 4096;
+constexpr int kMaxBlendDepth = 16;
+
 const char* kindName(ParameterKind k) {
     switch (k) {
         case ParameterKind::Float: return "Float";
@@ -25,10 +33,13 @@ public:
 
     void read(const Node& root) {
         root.object({"parameters", "defaultState", "states", "anyState"});
-        if (auto ps = root.find("parameters"))
+        if (auto ps = root.find("parameters")) {
+            if (ps->size() > kMaxParameters) ps->fail("more than " + std::to_string(kMaxParameters) + " parameters");
             for (size_t i = 0; i < ps->size(); ++i) readParameter(ps->element(i));
+        }
         Node states = root.at("states");
         if (states.size() == 0) states.fail("needs at least one state");
+        if (states.size() > kMaxStates) states.fail("more than " + std::to_string(kMaxStates) + " states");
         // Names first, so transitions may point at states further down the file.
         for (size_t i = 0; i < states.size(); ++i) {
             Node s = states.element(i);
@@ -97,7 +108,7 @@ private:
         st.length = s.has("length") ? s.at("length").positive() : 1.0f;
         st.loop = s.boolean("loop", false);
         st.speed = s.numberAtLeast("speed", 0.0f, 1.0f);
-        if (auto m = s.find("motion")) st.motion = readMotion(*m);
+        if (auto m = s.find("motion")) st.motion = readMotion(*m, 1);
         if (auto r = s.find("rootMotion")) {
             r->object({"velocity", "turnRate"});
             if (auto v = r->find("velocity")) st.rootMotion.velocity = readCurve<Vec3>(*v);
@@ -163,8 +174,9 @@ private:
         return d;
     }
 
-    Motion readMotion(const Node& m) {
+    Motion readMotion(const Node& m, int depth) {
         m.object({"pose", "keys", "blend", "children"});
+        if (depth > kMaxBlendDepth) m.fail("blends nest deeper than " + std::to_string(kMaxBlendDepth) + " levels");
         int forms = int(m.has("pose")) + int(m.has("keys")) + int(m.has("blend"));
         if (forms != 1) m.fail("a motion is exactly one of { \"pose\" }, { \"keys\" } or { \"blend\", \"children\" }");
         Motion out;
@@ -192,7 +204,7 @@ private:
                 float x = at.number();
                 if (!out.childAt.empty() && x <= out.childAt.back()) at.fail("children must be in increasing order of 'at'");
                 out.childAt.push_back(x);
-                out.children.push_back(readMotion(c.at("motion")));
+                out.children.push_back(readMotion(c.at("motion"), depth + 1));
             }
         }
         if (m.has("children") && !m.has("blend")) m.at("children").fail("'children' needs a 'blend' parameter");
@@ -203,6 +215,7 @@ private:
     // also move it from its rest position.
     Pose readPose(const Node& p) {
         if (!p.raw().is_object()) p.fail("must be an object of joint rotations, got " + anim_json::describe(p.raw()));
+        if (++poses_ > kMaxPoses) p.fail("more than " + std::to_string(kMaxPoses) + " poses in the file");
         Pose pose(a_.joints.size());
         for (auto& [k, v] : p.raw().items()) {
             (void)v;
@@ -210,7 +223,10 @@ private:
             if (k.empty()) e.fail("a joint name must not be empty");
             size_t j = 0;
             while (j < a_.joints.size() && a_.joints[j] != k) ++j;
-            if (j == a_.joints.size()) a_.joints.push_back(k);
+            if (j == a_.joints.size()) {
+                if (a_.joints.size() >= kMaxJoints) e.fail("more than " + std::to_string(kMaxJoints) + " joints in the file");
+                a_.joints.push_back(k);
+            }
             if (pose.size() <= j) pose.resize(j + 1);
             if (e.raw().is_object()) {
                 e.object({"rotation", "offset"});
@@ -263,6 +279,7 @@ private:
     }
 
     ControllerAsset& a_;
+    size_t poses_ = 0;
 };
 
 std::map<std::string, ControllerPtr>& controllerCache() {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/log/printable.hpp"
+
 namespace dive {
 namespace {
 std::mutex g_mutex;
@@ -21,7 +23,9 @@ void setLogQuiet(bool quiet) {
     g_quiet = quiet;
 }
 
-void logLine(LogLevel level, std::string_view text) {
+void logLine(LogLevel level, std::string_view raw) {
+    // Lines quote names and values from files and the command line: whatever they hold stays readable text.
+    const std::string text = printable(raw);
     std::lock_guard lock(g_mutex);
     if (!g_quiet) {
         const char* prefix = level == LogLevel::Warning ? "warning: " : (level == LogLevel::Error ? "error: " : "");

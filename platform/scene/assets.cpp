@@ -1,11 +1,8 @@
 #include "platform/scene/assets.hpp"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/io/bounded_file.hpp"
 
 namespace dive {
 namespace {
@@ -30,20 +27,14 @@ void setAssetRoot(std::string path) {
 const std::string& assetRoot() { return root(); }
 std::string assetPath(const std::string& relative) { return root() + "/" + relative; }
 
-bool readTextFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open (" + std::strerror(errno) + ")";
+bool readTextFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes, bool* missing) {
+    BoundedRead r = readBoundedFile(path, maxBytes);
+    if (missing) *missing = r.status == BoundedRead::Status::Missing;
+    if (!r.ok()) {
+        if (error) *error = path + ": " + r.problem;
         return false;
     }
-    std::error_code ec;
-    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > maxBytes) {
-        if (error) *error = path + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " it may hold";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
+    out = std::move(r.text);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Where data files live: scenes, object templates, controllers, build settings.
+#include <cstddef>
 #include <string>
 
 namespace dive {
@@ -7,7 +8,8 @@ namespace dive {
 void setAssetRoot(std::string path);
 const std::string& assetRoot();
 std::string assetPath(const std::string& relative);
-// Reads a whole file; false (and an error text) when it cannot, or when it is larger than maxBytes.
-bool readTextFile(const std::string& path, std::string& out, std::string* error = nullptr,
-                  size_t maxBytes = static_cast<size_t>(-1));
+// Reads a whole regular file without blocking; false (and an error text naming the path) when it cannot, when it is
+// not a regular file, or when it holds more than maxBytes. `missing` tells a file that is not there from the rest.
+bool readTextFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes,
+                  bool* missing = nullptr);
 }  // namespace dive

@@ -2,6 +2,7 @@
 // object of the file exists.
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "platform/scene/scene_desc.hpp"
@@ -22,15 +23,19 @@ public:
 
     void field(const char* name, int& v) override {
         if (auto* j = take(name); j && pass_ == ReadPass::Plain) {
-            if (!j->is_number_integer() || j->get<int64_t>() < INT32_MIN || j->get<int64_t>() > INT32_MAX)
-                bad(name, "a 32-bit integer", *j);
-            v = j->get<int>();
+            int64_t x = 0;
+            if (std::string got = readInteger(*j, INT_MIN, INT_MAX, x); !got.empty())
+                bad(name, "an integer in " + std::to_string(INT_MIN) + ".." + std::to_string(INT_MAX), got);
+            v = static_cast<int>(x);
         }
     }
     void field(const char* name, float& v) override {
         if (auto* j = take(name); j && pass_ == ReadPass::Plain) {
-            if (!j->is_number() || !std::isfinite(j->get<float>())) bad(name, "a finite number", *j);
-            v = j->get<float>();
+            if (!j->is_number()) bad(name, "a finite number", *j);
+            const double d = j->get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+                bad(name, "a finite number", j->dump() + ", too large for a float");
+            v = static_cast<float>(d);
         }
     }
     void field(const char* name, bool& v) override {
@@ -49,7 +54,7 @@ public:
         if (auto* j = take(name); j && pass_ == ReadPass::Plain) {
             float f[2];
             size_t n;
-            if (!readFloats(*j, f, 2, 2, n)) bad(name, "[x, y]", *j);
+            if (std::string got = readFloats(*j, f, 2, 2, n); !got.empty()) bad(name, "[x, y]", got);
             v = {f[0], f[1]};
         }
     }
@@ -57,7 +62,7 @@ public:
         if (auto* j = take(name); j && pass_ == ReadPass::Plain) {
             float f[3];
             size_t n;
-            if (!readFloats(*j, f, 3, 3, n)) bad(name, "[x, y, z]", *j);
+            if (std::string got = readFloats(*j, f, 3, 3, n); !got.empty()) bad(name, "[x, y, z]", got);
             v = {f[0], f[1], f[2]};
         }
     }
@@ -65,8 +70,8 @@ public:
         if (auto* j = take(name); j && pass_ == ReadPass::Plain) {
             float f[4];
             size_t n;
-            if (!readFloats(*j, f, 3, 4, n)) bad(name, "Euler angles [x, y, z]", *j);
-            v = n == 3 ? Quat::euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
+            if (std::string got = readFloats(*j, f, 3, 4, n); !got.empty()) bad(name, "Euler angles [x, y, z]", got);
+            v = n == 3 ? Quat::euler(f[0], f[1], f[2]) : unitQuat(f);
         }
     }
     void field(const char* name, Color& v) override {
@@ -84,7 +89,7 @@ public:
                      (x & 255) / 255.0f};
                 return;
             }
-            if (!readFloats(*j, f, 3, 4, n)) bad(name, "a colour [r, g, b, a]", *j);
+            if (std::string got = readFloats(*j, f, 3, 4, n); !got.empty()) bad(name, "a colour [r, g, b, a]", got);
             v = {f[0], f[1], f[2], f[3]};
         }
     }
@@ -194,14 +199,17 @@ public:
                 }
             fail(here(name) + ": '" + j->get<std::string>() + "' is not one of " + list);
         }
-        if (!j->is_number_integer() || j->get<int64_t>() < 0 || j->get<size_t>() >= names.size())
-            bad(name, "one of " + list, *j);
-        v = j->get<int>();
+        int64_t i = 0;
+        if (std::string got = readInteger(*j, 0, static_cast<int64_t>(names.size()) - 1, i); !got.empty())
+            bad(name, "one of " + list + " (or its index)", got);
+        v = static_cast<int>(i);
     }
     void list(const char* name, ListAccess& access) override {
         const json* j = take(name);
         if (!j) return;
         if (!j->is_array()) bad(name, "a list", *j);
+        if (j->size() > kMaxListItems)
+            bad(name, "a list of at most " + std::to_string(kMaxListItems) + " items", describeFound(*j));
         if (pass_ == ReadPass::Plain) access.resize(j->size());
         for (size_t i = 0; i < j->size() && i < access.size(); ++i) {
             JsonReader r = element(*this, &(*j)[i], joined(name) + "[" + std::to_string(i) + "]");
@@ -246,10 +254,19 @@ private:
     std::string here(const char* name) const { return "component '" + comp_ + "': field '" + joined(name) + "'"; }
     [[noreturn]] void fail(const std::string& what) const {
         const std::string origin = describeOrigin(ctx_.layer, ctx_.file);
-        failAt(ctx_.file, ctx_.objPath, origin.empty() ? what : origin + ": " + what);
+        failAt(ctx_.file, ctx_.objPath(), origin.empty() ? what : origin + ": " + what);
     }
     [[noreturn]] void bad(const char* name, const std::string& want, const json& got) const {
-        fail(here(name) + " must be " + want + ", got " + jsonTypeName(got));
+        bad(name, want, describeFound(got));
+    }
+    [[noreturn]] void bad(const char* name, const std::string& want, const std::string& got) const {
+        fail(here(name) + " must be " + want + ", got " + got);
+    }
+    // Four numbers as a rotation: scaled in double, so that [1e38, 1e38, 0, 0] is a rotation, not zeros.
+    static Quat unitQuat(const float* f) {
+        const double l = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+        if (l < 1e-12) return Quat::identity();
+        return {float(f[0] / l), float(f[1] / l), float(f[2] / l), float(f[3] / l)};
     }
     static bool isExternal(const json& j, const char* key) {
         return j.is_object() && j.size() == 1 && j.contains(key) && j[key].is_number_unsigned();

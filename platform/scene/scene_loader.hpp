@@ -39,6 +39,10 @@
 //
 // A bad file is rejected whole: nothing of it is built, the current scene stays, and the message names the file,
 // the object path and the field, and for what came from a template, the template and the override path.
+//
+// Files are read only when they are regular files (a named pipe in their place is an error, not a wait), and the
+// loader bounds what a file may ask of it once its templates are placed: size, nesting, objects, components,
+// field values, name lengths (scene_desc.hpp names each bound).
 #include <memory>
 #include <optional>
 #include <stdexcept>

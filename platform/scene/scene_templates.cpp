@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_desc.hpp"
@@ -41,19 +43,13 @@ public:
 };
 
 bool plainAssetName(const std::string& name) {
-    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return !name.empty() && name.size() <= kMaxNameBytes && name.front() != '/' &&
+           name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 int nextPlacementId() {
     static int next = 0;
     return ++next;
-}
-
-size_t countObjects(const std::vector<ObjectDesc>& list) {
-    size_t n = list.size();
-    for (auto& d : list) n += countObjects(d.children);
-    return n;
 }
 
 // A fresh copy of a template's roots gets its own placement ids, and the layers written in the template file say so.
@@ -71,53 +67,99 @@ void adoptCopy(std::vector<ObjectDesc>& list, std::map<int, int>& ids, const std
     }
 }
 
+// "a, b, c" for messages; a list of thousands is cut short.
 std::string namesOf(const std::vector<ObjectDesc>& list) {
+    constexpr size_t kShown = 20;
     std::string s;
-    for (auto& d : list) s += (s.empty() ? "" : ", ") + d.name;
+    for (size_t i = 0; i < list.size() && i < kShown; ++i) s += (s.empty() ? "" : ", ") + list[i].name;
+    if (list.size() > kShown) s += " and " + std::to_string(list.size() - kShown) + " more";
     return s.empty() ? "none" : s;
 }
 
-// The object an override path names, as the template's own file writes the path, and how many placed-template
-// boundaries lie between it and the file the override is written in. Null with `why` set when it names nothing.
-ObjectDesc* locate(std::vector<ObjectDesc>& roots, const std::string& path, int& boundaries, std::string& why) {
-    boundaries = 0;
-    std::vector<ObjectDesc>* list = &roots;
-    ObjectDesc* cur = nullptr;
-    size_t start = 0;
-    bool atRoot = true;
-    while (true) {
-        size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        ObjectDesc* next = nullptr;
-        for (auto& d : *list) {
-            const std::string& n = atRoot ? d.placements.back().nameInTemplate : d.name;
-            if (n == part) next = &d;
+// Finds the objects that override paths name in a placed copy, as the template's own file writes the paths. Lists
+// of a few are scanned; a longer one gets an index of its names the first time a path passes through it, so that a
+// template of thousands of children with as many overrides stays quick. The copy must not change while a finder
+// is in use: targets are found first, as positions, and changed after.
+class OverrideFinder {
+public:
+    explicit OverrideFinder(std::vector<ObjectDesc>& roots) : roots_(roots) {}
+
+    struct Target {
+        std::vector<size_t> at;  // position in each list from the roots down
+        int boundaries = 0;      // placed-template boundaries between it and the file the override is written in
+    };
+
+    // False with `why` set when the path names nothing.
+    bool locate(const std::string& path, Target& t, std::string& why) {
+        t = {};
+        const std::vector<ObjectDesc>* list = &roots_;
+        size_t start = 0;
+        bool atRoot = true;
+        while (true) {
+            const size_t slash = path.find('/', start);
+            const std::string_view part =
+                std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            const size_t i = position(*list, part, atRoot);
+            if (i == kNone) {
+                why = atRoot ? "the template has no object '" + std::string(part) + "' (its roots: " + namesOf(*list) + ")"
+                             : "no object '" + std::string(part) + "' in '" + path.substr(0, start - 1) +
+                                   "' (its children: " + namesOf(*list) + ")";
+                return false;
+            }
+            const ObjectDesc& cur = (*list)[i];
+            t.at.push_back(i);
+            t.boundaries += static_cast<int>(cur.placements.size());
+            atRoot = false;
+            if (slash == std::string::npos) return true;
+            list = &cur.children;
+            start = slash + 1;
         }
-        if (!next) {
-            why = atRoot ? "the template has no object '" + part + "' (its roots: " + namesOf(*list) + ")"
-                         : "no object '" + part + "' in '" + path.substr(0, start - 1) + "' (its children: " +
-                               namesOf(*list) + ")";
-            return nullptr;
-        }
-        cur = next;
-        boundaries += static_cast<int>(cur->placements.size());
-        atRoot = false;
-        if (slash == std::string::npos) return cur;
-        list = &cur->children;
-        start = slash + 1;
     }
-}
+
+    static ObjectDesc& object(std::vector<ObjectDesc>& roots, const Target& t) {
+        std::vector<ObjectDesc>* list = &roots;
+        ObjectDesc* cur = nullptr;
+        for (size_t i : t.at) {
+            cur = &(*list)[i];
+            list = &cur->children;
+        }
+        return *cur;
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr size_t kScanBelow = 16;
+
+    size_t position(const std::vector<ObjectDesc>& list, std::string_view part, bool atRoot) {
+        auto nameOf = [atRoot](const ObjectDesc& d) -> const std::string& {
+            return atRoot ? d.placements.back().nameInTemplate : d.name;
+        };
+        if (list.size() < kScanBelow) {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (nameOf(list[i]) == part) return i;
+            return kNone;
+        }
+        auto [it, fresh] = index_.try_emplace(&list);
+        if (fresh)
+            for (size_t i = 0; i < list.size(); ++i) it->second.try_emplace(nameOf(list[i]), i);
+        auto found = it->second.find(part);
+        return found == it->second.end() ? kNone : found->second;
+    }
+
+    std::vector<ObjectDesc>& roots_;
+    std::unordered_map<const std::vector<ObjectDesc>*, std::unordered_map<std::string_view, size_t>> index_;
+};
 
 ObjectDesc::Comp* componentByKey(ObjectDesc& d, const std::string& key, std::string& why) {
     std::string type = key;
     int nth = 1;
     if (size_t hash = key.find('#'); hash != std::string::npos) {
         type = key.substr(0, hash);
-        try {
-            nth = std::stoi(key.substr(hash + 1));
-        } catch (const std::exception&) {
-            nth = 0;
-        }
+        // Digits only ("Probe#2x" is a typo, not the second probe); an object holds far fewer than a million.
+        const std::string digits = key.substr(hash + 1);
+        nth = 0;
+        if (!digits.empty() && digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos)
+            nth = std::stoi(digits);
         if (nth < 1) {
             why = "'" + key + "' must be a component type, or type#n for the n-th of that type";
             return nullptr;
@@ -156,6 +198,7 @@ void applyEdits(const json& ov, ObjectDesc& target, ParseState& st, const std::s
             if (!c) failAt(file, targetPath, where + ": 'fields': " + why);
             if (!val.is_object()) failAt(file, targetPath, where + ": 'fields': '" + key + "' must be an object of fields");
             c->layers.push_back({std::make_shared<const json>(val), scopeUp, origin});
+            addToTotal(st, fieldsSize(val), targetPath, where + ": 'fields': '" + key + "'");
         }
     }
     if (auto it = ov.find("enabled"); it != ov.end()) {
@@ -194,13 +237,16 @@ std::shared_ptr<const TemplateBody> readTemplateBody(const std::string& text, co
         if (k != "object" && k != "objects") throw SceneError(file + ": unknown key '" + k + "' (known: object, objects)");
     }
     auto body = std::make_shared<TemplateBody>();
+    ParseState st{file};
     if (j.contains("object")) {
-        body->roots = parseObjectList(json::array({j["object"]}), file);
+        body->roots = parseObjectList(json::array({j["object"]}), st);
     } else {
         if (!j["objects"].is_array() || j["objects"].empty())
             throw SceneError(file + ": \"objects\" must be a list of at least one object");
-        body->roots = parseObjectList(j["objects"], file);
+        body->roots = parseObjectList(j["objects"], st);
     }
+    body->size = st.total;
+    body->height = treeHeight(body->roots);
     return body;
 }
 
@@ -221,8 +267,9 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::loadTemplate(const std::strin
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (!plainAssetName(name)) throw SceneError("template name '" + name + "' is not a plain asset name");
     std::string text, err;
-    if (!readTextFile(assetPath("templates/" + name + ".json"), text, &err, kMaxFileBytes))
-        throw SceneError("no template '" + name + "': " + err);
+    bool missing = false;
+    if (!readTextFile(assetPath("templates/" + name + ".json"), text, &err, kMaxFileBytes, &missing))
+        throw SceneError((missing ? "no template '" : "template '") + name + (missing ? "': " : "' cannot be read: ") + err);
     auto t = templateFromText(text, name);
     cache[name] = t;
     return t;
@@ -235,7 +282,7 @@ void placeTemplate(const json& j, ParseState& st, const std::string& parentPath,
     const std::string& file = st.file;
     const json& tj = j["template"];
     if (!tj.is_string() || tj.get_ref<const std::string&>().empty())
-        failAt(file, parentPath, "'template' must be the name of a template in templates/, got " + jsonTypeName(tj));
+        failAt(file, parentPath, "'template' must be the name of a template in templates/, got " + describeFound(tj));
     const std::string name = tj.get<std::string>();
     static const std::set<std::string> kKeys = [] {
         std::set<std::string> k = overrideKeys();
@@ -262,9 +309,11 @@ void placeTemplate(const json& j, ParseState& st, const std::string& parentPath,
         group ? parentPath
               : joinPath(parentPath, j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
                                                                                  : copy[0].name);
-    st.objects += countObjects(copy);
-    if (st.objects > kMaxObjectsPerFile)
-        failAt(file, here, "more than " + std::to_string(kMaxObjectsPerFile) + " objects once templates are placed");
+    addToTotal(st, t->body().size, here, "template '" + name + "'");
+    if (depth + t->body().height > kMaxObjectDepth)
+        failAt(file, here,
+               "template '" + name + "' is " + std::to_string(t->body().height) + " levels of objects deep: placed here, " +
+                   "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     std::map<int, int> ids;
     adoptCopy(copy, ids, std::make_shared<const FieldOrigin>(FieldOrigin{t->file(), "", ""}));
     const int id = nextPlacementId();
@@ -299,12 +348,27 @@ void placeTemplate(const json& j, ParseState& st, const std::string& parentPath,
     if (auto it = j.find("overrides"); it != j.end()) {
         if (!it->is_object())
             failAt(file, here, "template '" + name + "': 'overrides' must map paths inside the template to changes");
+        struct Found {
+            const std::string* path;
+            const json* changes;
+            OverrideFinder::Target target;
+        };
+        std::vector<Found> found;
+        OverrideFinder finder(copy);
         for (auto& [path, ov] : it->items()) {
-            std::string where = "template '" + name + "': override '" + path + "'";
-            int boundaries = 0;
             std::string why;
-            ObjectDesc* target = path.empty() ? nullptr : locate(copy, path, boundaries, why);
-            if (!target) failAt(file, here, where + ": " + (path.empty() ? "an empty path names nothing" : why));
+            Found f{&path, &ov, {}};
+            if (path.empty() || !finder.locate(path, f.target, why))
+                failAt(file, here,
+                       "template '" + name + "': override '" + path + "': " +
+                           (path.empty() ? "an empty path names nothing" : why));
+            found.push_back(std::move(f));
+        }
+        for (const Found& f : found) {
+            const std::string& path = *f.path;
+            const json& ov = *f.changes;
+            std::string where = "template '" + name + "': override '" + path + "'";
+            ObjectDesc* target = &OverrideFinder::object(copy, f.target);
             std::string targetPath = trimSlash(builtPath(path));
             if (!ov.is_object()) failAt(file, targetPath, where + ": must be an object of changes");
             for (auto& [k, v] : ov.items()) {
@@ -319,7 +383,9 @@ void placeTemplate(const json& j, ParseState& st, const std::string& parentPath,
                                    "fields, enabled, components, children)");
             }
             auto origin = std::make_shared<const FieldOrigin>(FieldOrigin{file, name, path});
-            applyEdits(ov, *target, st, targetPath, boundaries + scopeUp, depth, origin, where);
+            // The target sits one level below the placed roots for each part of its path after the first.
+            const int below = static_cast<int>(f.target.at.size()) - 1;
+            applyEdits(ov, *target, st, targetPath, f.target.boundaries + scopeUp, depth + below, origin, where);
         }
     }
     if (!group && j.contains("name")) {
@@ -327,6 +393,7 @@ void placeTemplate(const json& j, ParseState& st, const std::string& parentPath,
         if (!n.is_string() || n.get_ref<const std::string&>().empty() ||
             n.get_ref<const std::string&>().find('/') != std::string::npos)
             failAt(file, parentPath, "template '" + name + "': 'name' must be a non-empty name without '/'");
+        checkName(n.get<std::string>(), file, parentPath, "template '" + name + "': 'name'");
         copy[0].name = n.get<std::string>();
     }
     for (auto& r : copy) out.push_back(std::move(r));

@@ -46,7 +46,10 @@ std::filesystem::path atomicTemporaryPath(const std::filesystem::path& path, lon
 
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
     const auto tmp = atomicTemporaryPath(path, static_cast<long>(::getpid()));
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Our own name, left over from a crash of a process with our pid, or planted: a fresh file either way, never
+    // through a link, and never a wait on a named pipe.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return failure("create", tmp, errno);
     // Raw descriptor writes: nothing sits in a user-space buffer, so fsync covers every byte.
     if (!writeAll(fd, contents) || fsync(fd) != 0) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/io/json_text.hpp"
 #include "platform/storage/settings_key.hpp"
 
 namespace dive {
@@ -10,14 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-// nlohmann prefixes its messages with "[json.exception.parse_error.101] "; players don't need that part.
-std::string withoutExceptionTag(const std::string& what) {
-    if (!what.empty() && what[0] == '[') {
-        const auto end = what.find("] ");
-        if (end != std::string::npos) return what.substr(end + 2);
-    }
-    return what;
-}
+// A settings file is one flat object; anything nested deeper is not one, and is not worth building as a tree.
+constexpr int kMaxJsonDepth = 8;
 
 std::string describe(const json& v) {
     switch (v.type()) {
@@ -56,9 +51,9 @@ ParsedSettings parseSettingsText(std::string_view text) {
     ParsedSettings result;
     json doc;
     try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        result.problem = "not valid JSON: " + withoutExceptionTag(e.what());
+        doc = parseJsonBounded(text, std::numeric_limits<size_t>::max(), kMaxJsonDepth);
+    } catch (const JsonTextError& e) {
+        result.problem = e.what();
         return result;
     }
     if (!doc.is_object()) {

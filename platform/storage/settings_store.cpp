@@ -1,12 +1,9 @@
 #include "platform/storage/settings_store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include "platform/io/bounded_file.hpp"
 #include "platform/storage/atomic_file.hpp"
 #include "platform/storage/config_dir.hpp"
 #include "platform/storage/settings_key.hpp"
@@ -19,35 +16,6 @@ constexpr const char* kFileName = "settings.json";
 constexpr const char* kMemoryOnly = "settings will only last until the game quits";
 // Ours are a few hundred bytes; anything near this is not a settings file.
 constexpr size_t kMaxFileSize = 1 << 20;
-
-enum class ReadStatus { Ok, Missing, TooLarge, Failed };
-
-ReadStatus readWholeFile(const std::filesystem::path& path, std::string& out, int& err) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    }
-    out.clear();
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            ::close(fd);
-            return ReadStatus::Failed;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > kMaxFileSize) {
-            ::close(fd);
-            return ReadStatus::TooLarge;
-        }
-    }
-    ::close(fd);
-    return ReadStatus::Ok;
-}
 
 std::string utcStamp() {
     const std::time_t now = std::time(nullptr);
@@ -100,20 +68,27 @@ bool SettingsStore::openDefault(const std::string& commandLineDir) {
 }
 
 void SettingsStore::load() {
-    std::string text;
-    int err = 0;
-    switch (readWholeFile(path_, text, err)) {
-        case ReadStatus::Missing: return;  // a fresh install
-        case ReadStatus::Failed:
+    BoundedRead read = readBoundedFile(path_, kMaxFileSize);
+    switch (read.status) {
+        case BoundedRead::Status::Missing: return;  // a fresh install
+        case BoundedRead::Status::Failed:
             mode_ = Mode::Held;
-            warnOnce("cannot read settings file " + path_.string() + ": " + std::strerror(err) +
+            warnOnce("cannot read settings file " + path_.string() + ": " + std::strerror(read.err) +
                      "; leaving it as it is, " + kMemoryOnly);
             return;
-        case ReadStatus::TooLarge:
+        case BoundedRead::Status::NotRegular:
+            // A named pipe or a device is nobody's damaged settings: not ours to move, and saving over it would
+            // replace what someone put there.
+            mode_ = Mode::Held;
+            warnOnce("cannot read settings file " + path_.string() + ": it " + read.problem + "; leaving it as it is, " +
+                     kMemoryOnly);
+            return;
+        case BoundedRead::Status::TooLarge:
             setAside("it is larger than " + std::to_string(kMaxFileSize) + " bytes");
             return;
-        case ReadStatus::Ok: break;
+        case BoundedRead::Status::Ok: break;
     }
+    const std::string& text = read.text;
     ParsedSettings parsed = parseSettingsText(text);
     if (!parsed.ok()) {
         setAside(parsed.problem);

@@ -1,7 +1,10 @@
 #include "platform/animation/internal/json_reader.hpp"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
+
+#include "platform/io/json_text.hpp"
 
 namespace dive::anim_json {
 namespace {
@@ -15,9 +18,9 @@ std::string num(float v) {
 
 json parse(const std::string& text, const std::string& file) {
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AnimationAssetError(file + ": not valid JSON: " + e.what());
+        return parseJsonBounded(text, kMaxFileBytes, kMaxJsonDepth);
+    } catch (const JsonTextError& e) {
+        throw AnimationAssetError(file + ": " + e.what());
     }
 }
 
@@ -85,7 +88,8 @@ std::string Node::nonEmptyString() const {
 float Node::number() const {
     if (!j_->is_number()) fail("must be a number, got " + describe(*j_));
     double d = j_->get<double>();
-    if (!std::isfinite(d)) fail("must be a finite number");
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        fail("must be a finite number, got " + j_->dump() + ", too large for a float");
     return static_cast<float>(d);
 }
 

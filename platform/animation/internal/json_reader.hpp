@@ -15,7 +15,11 @@ namespace dive::anim_json {
 
 using json = nlohmann::json;
 
-// Parses text; a syntax error names the file.
+// Ours are a few kilobytes, nested a dozen deep.
+inline constexpr size_t kMaxFileBytes = 1u << 20;
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses text; a syntax error, a file too large or nested too deep names the file.
 json parse(const std::string& text, const std::string& file);
 
 class Node {

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"LengthNotNumber", "/states/0/length", "long", false, "states[0].length: must be a number, got a string"},
         BadCase{"LengthZero", "/states/0/length", 0, false, "states[0].length: must be above 0, got 0"},
+        BadCase{"LengthBeyondFloat", "/states/0/length", 1e39, false,
+                "states[0].length: must be a finite number, got 1e+39, too large for a float"},
         BadCase{"KeyTypo", "/states/0/lenght", 1, false, "states[0]: unknown key 'lenght'"},
         BadCase{"UnknownTarget", "/states/0/transitions/0/to", "Jog", false,
                 "states[0].transitions[0].to: no state named 'Jog' (known: Idle, Run)"},
@@ -146,6 +148,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "states[1].transitions[0]: unknown key 'toSelf'"}),
     [](const auto& p) { return p.param.label; });
 
+// Generated files far beyond what a character needs: each is turned away with the bound it broke, before it can take
+// the stack or the memory.
+TEST(ControllerLoader, HostileFilesMeetNamedBounds) {
+    auto states = [](const std::string& motion) {
+        return R"({"parameters": [{"name": "S", "type": "Float"}], "states": [{"name": "A", "motion": )" + motion + "}]}";
+    };
+    std::string blends = R"({"pose": {}})";
+    for (int i = 0; i < 18; ++i) blends = R"({"blend": "S", "children": [{"at": 0, "motion": )" + blends + "}]}";
+    std::string joints;
+    for (int i = 0; i < 200; ++i) joints += std::string(i ? "," : "") + "\"J" + std::to_string(i) + "\": [0, 0, 0]";
+    std::string keys;
+    for (int i = 0; i < 4100; ++i)
+        keys += std::string(i ? "," : "") + R"({"time": )" + std::to_string(i / 4100.0) + R"(, "pose": {}})";
+    const std::pair<std::string, const char*> cases[] = {
+        {states(R"({"pose": {"Hips": )" + std::string(5000, '[') + std::string(5000, ']') + "}}"),
+         "controllers/hostile.json: lists and objects nest deeper than 64 levels"},
+        {states(blends), "blends nest deeper than 16 levels"},
+        {states(R"({"pose": {)" + joints + "}}"), "more than 128 joints in the file"},
+        {states(R"({"keys": [)" + keys + "]}"), "more than 4096 poses in the file"},
+    };
+    for (auto& [text, expected] : cases) {
+        try {
+            parseController(text, "controllers/hostile.json");
+            ADD_FAILURE() << "accepted " << text.substr(0, 200);
+        } catch (const AnimationAssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ControllerLoader, RejectsTextThatIsNotJson) {
     try {
         parseController("{ \"states\": [", "controllers/broken.json");
@@ -167,8 +199,10 @@ TEST_F(ControllerFiles, LoadsByNameOnceAndSharesTheAsset) {
 }
 
 TEST_F(ControllerFiles, MissingAndMalformedFilesSayWhichFile) {
-    UseScratchAssets({{"controllers/typo.json", R"({"states": [{"name": "A", "lenght": 1}]})"}});
+    UseScratchAssets({{"controllers/typo.json", R"({"states": [{"name": "A", "lenght": 1}]})"},
+                      {"controllers/huge.json", std::string(2u << 20, ' ')}});
     const std::pair<const char*, const char*> cases[] = {
+        {"huge", "controllers/huge.json: controllers asset 'huge' cannot be read ("},
         {"nowhere", "controllers/nowhere.json: controllers asset 'nowhere' not found"},
         {"../secrets", "controllers asset name '../secrets' is not a plain asset name"},
         {"", "controllers asset name '' is not a plain asset name"},

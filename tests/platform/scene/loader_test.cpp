@@ -138,9 +138,12 @@ TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
         {R"({"objects": [{"name": "A", "layer": 40}]})", {"'A'", "layer"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"speed": 1e39}}]}]})",
          {"'speed'", "finite"}},
-        {R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})", {"'A'", "position"}},
+        {R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})", {"'A'", "position", "element 1 is 1e+300, too large"}},
+        {R"({"objects": [{"name": "A", "position": [0, 1]}]})", {"'A'", "position", "a list of 2 numbers"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"offset": [0, "1", 2]}}]}]})",
+         {"'offset'", "element 1 is a string"}},
         {R"({"objects": [{"nam": "A"}]})", {"name"}},
-        {R"({"objects": [ {"name": "A"} )", {"bad.json", "JSON"}},
+        {R"({"objects": [ {"name": "A"} )", {"bad.json", "not valid JSON: parse error"}},
     };
     SceneLoader::loadSceneFromText(R"({"objects": [{"name": "Old"}]})", "old.json", "old");
     for (const Case& c : cases) {
@@ -150,12 +153,40 @@ TEST_F(Loader, BadFilesAreRejectedWholeWithTheFileObjectAndField) {
         } catch (const SceneError& e) {
             std::string msg = e.what();
             for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
+            EXPECT_EQ(msg.find("[json.exception"), std::string::npos) << msg;
         }
         // Nothing of the bad file was built; the old scene is intact.
         EXPECT_NE(findObject("Old"), nullptr);
         EXPECT_EQ(findObject("A"), nullptr);
         EXPECT_EQ(World::get().objectCount(), 1u);
         EXPECT_EQ(World::get().currentSceneName(), "old");
+    }
+}
+
+// An int field takes exactly the range of a 32-bit int. The JSON library keeps non-negative numbers as unsigned
+// 64-bit, so the largest of them must not wrap to -1 on the way in.
+TEST_F(Loader, IntegerFieldsTakeExactlyTheirRange) {
+    auto countOf = [](const std::string& value) {
+        SceneLoader::loadSceneFromText(
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": )" + value + "}}]}]}",
+            "ints.json", "ints");
+        return findObject("A")->getComponent<Holder>()->count;
+    };
+    EXPECT_EQ(countOf("2147483647"), 2147483647);
+    EXPECT_EQ(countOf("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(countOf("0"), 0);
+    for (const char* bad : {"2147483648", "-2147483649", "4294967295", "18446744073709551615", "-9223372036854775808",
+                            "1.5", "1e300"}) {
+        try {
+            countOf(bad);
+            ADD_FAILURE() << bad << " loaded as " << findObject("A")->getComponent<Holder>()->count;
+        } catch (const SceneError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("'count' must be an integer in -2147483648..2147483647, got "), std::string::npos) << msg;
+            EXPECT_NE(msg.find(std::string("got ") + (bad[1] == '.' ? "1.5" : bad[1] == 'e' ? "1e+300" : bad)),
+                      std::string::npos)
+                << msg;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log/log.hpp"
@@ -231,6 +232,87 @@ TEST_F(Templates, BadPlacementsNameTheFileTheTemplateAndTheOverride) {
         EXPECT_EQ(World::get().objectCount(), 1u) << c.name;
         EXPECT_EQ(World::get().currentSceneName(), "reef") << c.name;
     }
+}
+
+
+// A named pipe in place of a scene or a template file is an error at once, not a wait for a writer that never comes.
+TEST_F(Templates, FilesThatAreNotRegularAreRefused) {
+    std::filesystem::create_directories(dir_ / "scenes");
+    ASSERT_EQ(::mkfifo((dir_ / "scenes" / "pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_ / "templates" / "pipe.json").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir_ / "scenes" / "folder.json");
+    EXPECT_FALSE(SceneLoader::loadScene("pipe"));
+    EXPECT_NE(SceneLoader::lastError().find("scenes/pipe.json: is a named pipe, not a regular file"), std::string::npos)
+        << SceneLoader::lastError();
+    EXPECT_FALSE(SceneLoader::loadScene("folder"));
+    EXPECT_NE(SceneLoader::lastError().find("is a directory"), std::string::npos) << SceneLoader::lastError();
+    try {
+        load(R"({"objects": [{"template": "pipe"}]})");
+        ADD_FAILURE() << "placed a pipe";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("templates/pipe.json: is a named pipe"), std::string::npos) << e.what();
+    }
+}
+
+// A template placed in a file adds its whole depth and size to the file's: bounds hold on the expanded file, where a
+// small text could otherwise ask for a thousand levels of objects or gigabytes of field values.
+TEST_F(Templates, ExpansionIsBoundedInDepthAndSize) {
+    auto chain = [](const std::string& prefix, int levels, const std::string& innermost) {
+        std::string s = innermost;
+        for (int i = levels - 1; i >= 0; --i)
+            s = R"({"name": ")" + prefix + std::to_string(i) + R"(", "children": [)" + s + "]}";
+        return s;
+    };
+    write("tower", R"({"object": )" + chain("L", 40, R"({"name": "Top"})") + "}");
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += i ? ",\"\"" : "\"\"";
+    write("wordy", R"({"object": {"name": "Wordy", "components": [{"type": "Part", "fields": {"words": [)" + words + "]}}]}}");
+    std::string probes;
+    for (int i = 0; i < 200; ++i) probes += std::string(i ? "," : "") + R"({"type": "Probe"})";
+    write("crowd", R"({"object": {"name": "Crowd", "components": [)" + probes + "]}}");
+    auto placements = [](const std::string& templateName, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += std::string(i ? "," : "") + R"({"template": ")" + templateName + R"(", "name": "P)" + std::to_string(i) + "\"}";
+        return s;
+    };
+    std::string towerTop = "L0";
+    for (int i = 1; i < 40; ++i) towerTop += "/L" + std::to_string(i);
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {"a deep template placed deep", chain("D", 30, R"({"template": "tower"})"),
+         {"scenes/reef.json", "template 'tower'", "41 levels", "deeper than 64"}},
+        {"an override adding children deep inside",
+         R"({"template": "tower", "overrides": {")" + towerTop + R"(": {"children": [)" + chain("X", 30, R"({"name": "Y"})") + "]}}}",
+         {"deeper than 64"}},
+        {"field values repeated by placements", placements("wordy", 200), {"template 'wordy'", "4000000 field values"}},
+        {"components repeated by placements", placements("crowd", 2001), {"template 'crowd'", "400000 components"}},
+        {"a name too long", R"({"name": ")" + std::string(300, 'n') + R"("})", {"object name", "300 bytes", "at most 256"}},
+        {"too many components on one object",
+         R"({"name": "Busy", "components": [)" + probes + "," + probes + "]}",
+         {"'Busy'", "more than 256 components"}},
+    };
+    load(R"({"objects": [{"name": "Old"}]})");
+    for (const Case& c : cases) {
+        try {
+            load(R"({"objects": [)" + c.objects + "]}");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const SceneError& e) {
+            std::string msg = e.what();
+            for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.name << ": " << msg.substr(0, 400) << "\n  lacks: " << m;
+        }
+        EXPECT_EQ(World::get().objectCount(), 1u) << c.name;
+    }
+    // Within the bounds the same templates load: the tower under 23 levels, its top 64 deep.
+    load(R"({"objects": [)" + chain("D", 23, R"({"template": "tower"})") + "," + placements("wordy", 10) + "]}");
+    std::string top = "D0";
+    for (int i = 1; i < 23; ++i) top += "/D" + std::to_string(i);
+    EXPECT_NE(findObject(top + "/" + towerTop + "/Top"), nullptr);
+    EXPECT_EQ(findObject("P9")->getComponent<Part>()->words.size(), 20000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/storage/build_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"QualityNameNumber", "/qualityLevels/1", 3, false, "field \"qualityLevels[1]\": expected a string"},
         BadCase{"DefaultTooHigh", "/defaultQuality", 3, false, "field \"defaultQuality\": is 3, outside 0..2"},
         BadCase{"DefaultNegative", "/defaultQuality", -1, false, "field \"defaultQuality\": is -1, outside 0..2"},
+        BadCase{"DefaultHuge", "/defaultQuality", 18446744073709551615ull, false,
+                "field \"defaultQuality\": is 18446744073709551615, outside 0..2"},
+        BadCase{"TooManyLevels", "/qualityLevels", nlohmann::json(std::vector<std::string>(17, "Level")), false,
+                "field \"qualityLevels\": has 17 levels, more than 16"},
         BadCase{"DefaultFraction", "/defaultQuality", 1.5, false, "field \"defaultQuality\": expected an integer"}),
     [](const auto& p) { return std::string(p.param.label); });
 
@@ -91,7 +96,10 @@ TEST(BuildSettings, UnreadableOrBrokenFilesNameThePath) {
     const auto missing = dir.path() / "nope.json";
     const auto broken = dir.path() / "broken.json";
     test::WriteFile(broken, "{\"ads\": ");
-    for (const auto& [path, expected] : {std::pair{missing, "cannot open"}, std::pair{broken, "not valid JSON"}}) {
+    const auto pipe = dir.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& [path, expected] : {std::pair{missing, "cannot open"}, std::pair{broken, "not valid JSON: parse error"},
+                                         std::pair{pipe, "is a named pipe, not a regular file"}}) {
         try {
             BuildSettings::load(path);
             ADD_FAILURE() << "loaded " << path;

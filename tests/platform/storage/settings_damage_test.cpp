@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NestedValue", "{\"apprated\": {\"v\": 1}}", "\"apprated\" is an object"},
         DamageCase{"AboveInt32", "{\"levelsplayed\": 2147483648}", "2147483648, outside the 32-bit range"},
         DamageCase{"BelowInt32", "{\"apprated\": -2147483649}", "-2147483649, outside the 32-bit range"},
+        DamageCase{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'), "nest deeper than 8 levels"},
         DamageCase{"HugeUnsigned", "{\"levelsplayed\": 18446744073709551615}", "outside the 32-bit range"},
         DamageCase{"EmptyKey", "{\"\": 1}", "bad key \"\": the key is empty"},
         DamageCase{"ControlKey", "{\"a\\u0001\": 1}", "bad key \"a\\x01\""},

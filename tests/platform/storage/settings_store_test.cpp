@@ -1,9 +1,11 @@
 #include "platform/storage/settings_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@ namespace dive {
 namespace {
 
 using test::CapturedWarnings;
+using test::FilesStartingWith;
 using test::ReadFile;
 using test::ScratchDir;
 
@@ -185,23 +188,40 @@ TEST(SettingsStore, UncreatableDirectoryWarnsAndKeepsWorkingInMemory) {
 }
 
 TEST(SettingsStore, UnreadableSettingsPathIsLeftAlone) {
-    ScratchDir dir;
-    // Something we cannot read in place of the file (root reads anything, so use a directory).
-    std::filesystem::create_directories(dir.path() / "settings.json" / "keep-me");
+    // Something we cannot read in place of the file (root reads anything, so a directory), and a named pipe, which
+    // a blocking open would wait on for ever.
+    struct Case {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"directory", [](const auto& p) { std::filesystem::create_directories(p / "keep-me"); }, "is a directory"},
+        {"named pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a named pipe"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const auto file = dir.path() / "settings.json";
+        c.make(file);
 
-    CapturedWarnings warnings;
-    SettingsStore store;
-    EXPECT_FALSE(store.open(dir.path()));
-    EXPECT_FALSE(store.persistent());
-    ASSERT_FALSE(warnings.lines().empty());
-    EXPECT_NE(warnings.all().find("cannot read settings file " + (dir.path() / "settings.json").string()),
-              std::string::npos)
-        << warnings.all();
+        CapturedWarnings warnings;
+        SettingsStore store;
+        EXPECT_FALSE(store.open(dir.path())) << c.label;
+        EXPECT_FALSE(store.persistent()) << c.label;
+        ASSERT_FALSE(warnings.lines().empty()) << c.label;
+        EXPECT_NE(warnings.all().find("cannot read settings file " + file.string()), std::string::npos) << warnings.all();
+        EXPECT_NE(warnings.all().find(c.reason), std::string::npos) << warnings.all();
 
-    store.set("soundoff", 1);
-    EXPECT_FALSE(store.save());
-    EXPECT_EQ(store.get("soundoff"), 1);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.json" / "keep-me"));
+        store.set("soundoff", 1);
+        EXPECT_FALSE(store.save()) << c.label;
+        EXPECT_EQ(store.get("soundoff"), 1) << c.label;
+        // Left exactly where and what it was.
+        const auto status = std::filesystem::symlink_status(file);
+        EXPECT_EQ(status.type(), std::string(c.label) == "directory" ? std::filesystem::file_type::directory
+                                                                     : std::filesystem::file_type::fifo)
+            << c.label;
+        EXPECT_TRUE(FilesStartingWith(dir.path(), "settings.json.damaged-").empty()) << c.label;
+    }
 }
 
 TEST(SettingsStore, FailedReplaceKeepsValuesAndRetriesLater) {
