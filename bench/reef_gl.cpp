@@ -1,7 +1,8 @@
 // The reef in the game window at 1280x720 on the machine's OpenGL, as a player watching the autopilot sees it:
 // level1 is started from the menu's tap (the load reported with the first frames' uploads), the autopilot swims to
 // its first chest and opens it, then frames over the reef are timed in alternating blocks at High and Low quality,
-// each also with the reef hidden, so the reef's own draw calls, triangles and time show as differences. A frame is
+// each also with the reef hidden, so the reef's own draw calls, triangles and time show as differences, and at
+// High with the corals casting no shadow (the shadows' share). A frame is
 // timed from the start of the engine frame until the GPU has finished it (the swap included).
 // REEFDIVE_BENCH_SHOTS=DIR saves the chest opening (1.2 s and 2.6 s after it is found) and the reef at each level.
 // Needs a display:  xvfb-run -a -s "-screen 0 1280x720x24" build/dev/bench/bench_reef_gl
@@ -18,6 +19,7 @@
 #include "diver/dive_autopilot.hpp"
 #include "environment/corals.hpp"
 #include "exploration/chest_tally.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_stats.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/screenshot.hpp"
@@ -42,6 +44,16 @@ void ShowReef(Corals& field, bool on) {
     // The pass switches only on a change: make it look at every cluster again.
     field.prevQualitySetting = -1;
     for (CoralCluster& c : field.clusters) c.visible = false;
+}
+
+// Whether the reef's corals cast shadows (those that do by their species); gives the shadows' share of the reef.
+void CoralShadows(Corals& field, bool on, std::vector<MeshRenderer*>& casters) {
+    if (casters.empty())
+        for (CoralCluster& c : field.clusters)
+            for (Coral& k : c.corals)
+                if (SceneObject* o = k.coral.get())
+                    if (auto* r = o->getComponent<MeshRenderer>(); r && r->castShadows) casters.push_back(r);
+    for (MeshRenderer* r : casters) r->castShadows = on;
 }
 
 void Shot(const char* dir, const std::string& name) {
@@ -93,21 +105,25 @@ void BM_ReefInWindow(benchmark::State& state) {
     QualitySettings::setQualityLevel(0);
     for (int i = 0; i < 6 * 20; ++i) Engine::get().runFrame(1.0f / 20.0f);
 
-    // Level (0 Low, 1 High) x reef (0 hidden, 1 shown).
-    Block blocks[2][2];
+    // Level (0 Low, 1 High) x reef (0 hidden, 1 shown, 2 shown without the corals' shadows).
+    Block blocks[2][3];
+    std::vector<MeshRenderer*> casters;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round)
             for (int q : {high, 0})
-                for (bool reef : {true, false}) {
+                for (int reef : {1, 0, 2}) {
+                    if (q == 0 && reef == 2) continue;  // Low draws no shadows
                     QualitySettings::setQualityLevel(q);
-                    ShowReef(*field, reef);
+                    ShowReef(*field, reef != 0);
+                    CoralShadows(*field, reef != 2, casters);
                     for (int i = 0; i < kWarmFrames; ++i) GlFrameMs();
-                    if (round == 0 && reef) Shot(shots, "reef_q" + std::to_string(q) + ".png");
-                    Block& b = blocks[q == 0 ? 0 : 1][reef ? 1 : 0];
+                    if (round == 0 && reef == 1) Shot(shots, "reef_q" + std::to_string(q) + ".png");
+                    Block& b = blocks[q == 0 ? 0 : 1][reef];
                     for (int i = 0; i < kTimedFrames; ++i) b.ms.push_back(GlFrameMs());
                     b.stats = lastRenderStats();
                 }
         ShowReef(*field, true);
+        CoralShadows(*field, true, casters);
     }
     std::printf("level1 from the menu tap in the window: the loading frame %.0f ms, its first ten frames %.0f ms\n",
                 load.loadFrameMs, load.firstFramesMs);
@@ -127,6 +143,12 @@ void BM_ReefInWindow(benchmark::State& state) {
                     with.stats.shadowCasters, medWithout, 1000.0 / medWithout, without.stats.drawCalls,
                     without.stats.triangles, draws, static_cast<double>(draws) / kCoralSpeciesCount, tris);
     }
+    const Block& unshadowed = blocks[1][2];
+    const double medUnshadowed = bench::Percentile(unshadowed.ms, 0.5);
+    std::printf("over the reef at 1280x720, high, the corals casting no shadow: median %.1f ms (%.1f fps), %d draw "
+                "calls, %d triangles, %d shadow casters\n",
+                medUnshadowed, 1000.0 / medUnshadowed, unshadowed.stats.drawCalls, unshadowed.stats.triangles,
+                unshadowed.stats.shadowCasters);
     std::printf("chests found by then: %d of %d\n", ChestTally::current().found, ChestTally::current().total);
 }
 BENCHMARK(BM_ReefInWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
