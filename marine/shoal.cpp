@@ -1,5 +1,6 @@
 #include "marine/shoal.hpp"
 
+#include "marine/seabed_height.hpp"
 #include "marine/shoal_manager.hpp"
 #include "platform/math/random.hpp"
 #include "platform/scene/registry.hpp"
@@ -49,6 +50,13 @@ void Shoal::update() {
     const float dt = time::frameSeconds();
     SceneObject& self = object();
     self.translate(Vec3{0, 0, dt * speed}, Space::Self);
+    // Goals keep above the sand, but the way to one can cross a hump and a fish turning late can overshoot:
+    // a fish never swims into the site's seabed.
+    Vec3 p = self.position();
+    if (const auto ground = terrainHeightAt(p.x, p.z); ground && p.y < *ground + kSandClearance) {
+        p.y = *ground + kSandClearance;
+        self.setPosition(p);
+    }
     self.setRotation(Quat::slerp(self.rotation(), Quat::lookRotation(d), dt * static_cast<float>(rotSpeed)));
     m->FishMoved(index_, self.position());
 }

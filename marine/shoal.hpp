@@ -13,6 +13,7 @@ public:
     Ref<ShoalManager> manager;
     int rotSpeed = 1;  // turning rate, per second
     int water = 0;     // the manager's waterLevel, copied at start
+    static constexpr float kSandClearance = 0.3f;  // how far above a site's generated seabed a fish keeps
 
     void visit(Fields& f) override;
     void start() override;

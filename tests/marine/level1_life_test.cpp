@@ -38,10 +38,27 @@ TEST(Level1Life, LargeAnimalsSwimTheirRoutesInTheWaterUnderTheirNamesAmongShoals
         last.push_back(o->position());
         EXPECT_EQ(LocalizedString::instance->Localize(o->name(), true), a.shown) << a.path;
     }
+    // The shoals, the whole time: every fish under the surface and never in the sand.
+    const char* shoals[] = {"DamselShoal", "YellowShoal", "EastShoal"};
+    auto shoalsInWater = [&] {
+        for (const char* name : shoals) {
+            auto* shoal = findObject(name)->getComponent<ShoalManager>();
+            ASSERT_NE(shoal, nullptr) << name;
+            ASSERT_EQ(static_cast<int>(shoal->allFish.size()), shoal->numFish) << name;
+            for (const auto& f : shoal->allFish) {
+                ASSERT_TRUE(f) << name;
+                const Vec3 p = f->position();
+                ASSERT_LT(p.y, -2.0f) << name;
+                ASSERT_GT(p.y, seabedHeightAt(p.x, p.z).value_or(-1e9f)) << name << " at " << p.x << ", " << p.z;
+            }
+        }
+    };
     std::vector<float> travelled(last.size(), 0.0f);
     constexpr int kSeconds = 20;
     for (int s = 0; s < kSeconds * 4; ++s) {
         game.seconds(0.25f);
+        shoalsInWater();
+        if (HasFatalFailure()) return;
         for (size_t i = 0; i < last.size(); ++i) {
             const Animal& a = animals[i];
             const Vec3 p = findObject(a.path)->position();
@@ -57,17 +74,6 @@ TEST(Level1Life, LargeAnimalsSwimTheirRoutesInTheWaterUnderTheirNamesAmongShoals
     }
     for (size_t i = 0; i < last.size(); ++i) EXPECT_GT(travelled[i], animals[i].minPace * kSeconds) << animals[i].path;
 
-    for (const char* name : {"DamselShoal", "YellowShoal"}) {
-        auto* shoal = findObject(name)->getComponent<ShoalManager>();
-        ASSERT_NE(shoal, nullptr) << name;
-        EXPECT_EQ(static_cast<int>(shoal->allFish.size()), shoal->numFish) << name;
-        for (const auto& f : shoal->allFish) {
-            ASSERT_TRUE(f) << name;
-            const Vec3 p = f->position();
-            EXPECT_LT(p.y, -2.0f) << name;
-            EXPECT_GT(p.y, seabedHeightAt(p.x, p.z).value_or(-1e9f)) << name;
-        }
-    }
     // The kelp bed stands on the sand; the motes hang in the water.
     const auto& kelp = findObject("Kelp")->children();
     EXPECT_GE(kelp.size(), 12u);
