@@ -29,6 +29,8 @@ struct WorkerState {
     std::atomic<uint64_t> emptyPasses{0};
     std::atomic<int64_t> busyNanoseconds{0};
     std::atomic<bool> exact{false};  // main thread only, atomic for the tests' sake
+    bool inlineMode = !FlockMain::kThreadsAvailable;
+    bool inlineStarted = false;  // Start has seeded the generator for inline calculations
 
     // A process that ends without Stop must not destroy a joinable thread (that would terminate it).
     ~WorkerState() { StopThread(); }
@@ -38,6 +40,7 @@ struct WorkerState {
         if (eventLock) eventLock->Signal();
         if (flockThreadCalc.joinable()) flockThreadCalc.join();
         flockThreadCalc = std::thread();
+        inlineStarted = false;
     }
 };
 
@@ -52,6 +55,12 @@ void FlockMain::Start() {
     WorkerState& s = State();
     if (!s.eventLock) s.eventLock = std::make_unique<AutoResetEvent>();
     running.store(true, std::memory_order_release);
+    if (s.inlineMode) {
+        // As a new thread would: the generator starts again from the seed.
+        if (!s.inlineStarted && !s.flockThreadCalc.joinable()) s.rng = Rng(s.seed);
+        s.inlineStarted = true;
+        return;
+    }
     if (!s.flockThreadCalc.joinable()) {
         // Seeded here, before the thread exists: from then on only the worker touches it.
         s.rng = Rng(s.seed);
@@ -62,6 +71,10 @@ void FlockMain::Start() {
 void FlockMain::Signal() {
     WorkerState& s = State();
     if (!s.eventLock) return;
+    if (s.inlineStarted && !s.flockThreadCalc.joinable()) {
+        if (running.load(std::memory_order_acquire)) CalculateBehaviours();
+        return;
+    }
     s.eventLock->Signal();
     if (s.exact.load(std::memory_order_relaxed) && s.flockThreadCalc.joinable())
         s.eventLock->WaitUntilIdle(std::chrono::milliseconds(10000));
@@ -73,6 +86,14 @@ void FlockMain::SetExact(bool on) {
 
 bool FlockMain::IsExact() {
     return State().exact.load(std::memory_order_relaxed);
+}
+
+void FlockMain::SetInline(bool on) {
+    State().inlineMode = on || !kThreadsAvailable;
+}
+
+bool FlockMain::IsInline() {
+    return State().inlineMode;
 }
 
 void FlockMain::Request(FlockCalculationRequest request) {

@@ -60,6 +60,17 @@ public:
     // exactly. Off, the worker runs beside the frame, as the game in a window wants. Set by the runtime.
     static void SetExact(bool on);
     static bool IsExact();
+    // Inline mode: no thread; Signal calculates on the calling thread, at the moment an exact worker would, so
+    // the results are exact mode's, bit for bit. Builds without threads (the browser's) are always inline;
+    // elsewhere it is a switch, taken by the next Start.
+    static void SetInline(bool on);
+    static bool IsInline();
+    static constexpr bool kThreadsAvailable =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        false;
+#else
+        true;
+#endif
     // Hands over a request; the list inside it moves to the worker. Call only while can_request is set.
     static void Request(FlockCalculationRequest request);
     // When a controller is destroyed: clears the flags, stops and forgets the thread, drops the event. The

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,12 +41,20 @@ void loadGameSounds(SoundLibrary& library) {
     // Each worker takes every workers-th recipe; each recipe seeds its own generators, so the result never depends
     // on how the work was shared.
     std::vector<std::thread> threads;
-    for (size_t w = 1; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            for (size_t i = w; i < count; i += workers) make(i);
-        });
+    size_t started = 1;
+    for (; started < workers; ++started) {
+        try {
+            threads.emplace_back([&, w = started] {
+                for (size_t i = w; i < count; i += workers) make(i);
+            });
+        } catch (const std::system_error&) {
+            break;  // no threads here (the browser build): this thread takes the shares left over
+        }
     }
-    for (size_t i = 0; i < count; i += workers) make(i);
+    for (size_t w = 0; w < workers; ++w) {
+        if (w != 0 && w < started) continue;
+        for (size_t i = w; i < count; i += workers) make(i);
+    }
     for (auto& t : threads) t.join();
     for (auto& e : failed) {
         if (e) std::rethrow_exception(e);

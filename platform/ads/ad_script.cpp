@@ -1,7 +1,8 @@
 #include "platform/ads/ad_script.hpp"
 
-#include <charconv>
 #include <cmath>
+
+#include "platform/portable.hpp"
 
 namespace dive {
 
@@ -19,7 +20,7 @@ std::optional<AdScript> AdScript::parse(std::string_view text, std::string* erro
         float seconds = 0.0f;
         const char* first = number.data();
         const char* last = first + number.size();
-        const auto [end, ec] = std::from_chars(first, last, seconds);
+        const auto [end, ec] = portable::fromChars(first, last, seconds);
         if (ec == std::errc() && end == last && !number.empty() && std::isfinite(seconds) && seconds >= 0.0f)
             return skipAt(seconds);
         if (error) *error = "bad skip time \"" + number + "\" (expected seconds, such as skip:2.5)";

@@ -1,13 +1,13 @@
 #include "platform/audio/audio_mixer.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/audio/soft_clip.hpp"
 #include "platform/log/log.hpp"
+#include "platform/portable.hpp"
 
 namespace dive {
 
@@ -32,7 +32,7 @@ float glide(float now, float target) {
 }
 
 uint64_t packLevel(OutputLevel l) {
-    return (static_cast<uint64_t>(std::bit_cast<uint32_t>(l.rms)) << 32) | std::bit_cast<uint32_t>(l.peak);
+    return (static_cast<uint64_t>(portable::bitCast<uint32_t>(l.rms)) << 32) | portable::bitCast<uint32_t>(l.peak);
 }
 
 }  // namespace
@@ -203,8 +203,8 @@ int AudioMixer::playingCount() const {
 
 OutputLevel AudioMixer::level() const {
     uint64_t v = level_.load(std::memory_order_relaxed);
-    return OutputLevel{std::bit_cast<float>(static_cast<uint32_t>(v >> 32)),
-                       std::bit_cast<float>(static_cast<uint32_t>(v & 0xffffffffu))};
+    return OutputLevel{portable::bitCast<float>(static_cast<uint32_t>(v >> 32)),
+                       portable::bitCast<float>(static_cast<uint32_t>(v & 0xffffffffu))};
 }
 
 void AudioMixer::update() {

@@ -61,6 +61,11 @@ namespace shaders {
 inline constexpr const char* kDesktopPrelude = "#version 330 core\n";
 inline constexpr const char* kEsPrelude =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#if defined(__EMSCRIPTEN__)
+inline constexpr const char* kPrelude = kEsPrelude;
+#else
+inline constexpr const char* kPrelude = kDesktopPrelude;
+#endif
 
 // Registration from a shader file's namespace scope (the platform objects link whole, so every file's
 // registrations run before main).

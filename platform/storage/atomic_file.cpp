@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace dive {
 namespace {
 
@@ -68,6 +72,12 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
         ::unlink(tmp.c_str());
         return failure("replace", path, err);
     }
+#if defined(__EMSCRIPTEN__)
+    // A page's files live in memory: the page copies them into the browser's own storage.
+    EM_ASM({
+        if (Module['reefdiveFileStored']) Module['reefdiveFileStored']();
+    });
+#endif
     // The rename itself lives in the directory; without this a power cut may still bring back the old entry.
     const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

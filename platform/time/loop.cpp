@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/world.hpp"
@@ -98,6 +102,26 @@ void Engine::runFrame(float dt) {
 
 void Engine::run(const std::function<bool()>& shouldStop) {
     lastWall_ = -1.0;
+#if defined(__EMSCRIPTEN__)
+    // In a page the browser owns the loop: one frame per animation frame, and run never returns to its caller.
+    // Fixed-step runs (tests under node) keep the plain loop below.
+    if (opts_.fixedFrameStep <= 0.0f) {
+        static std::function<bool()> stop;
+        stop = shouldStop;
+        emscripten_set_main_loop_arg(
+            [](void* self) {
+                Engine& e = *static_cast<Engine*>(self);
+                if (e.quit_ || (stop && stop())) {
+                    emscripten_cancel_main_loop();
+                    World::get().quit();
+                    return;
+                }
+                e.runFrame();
+            },
+            this, 0, 1);
+        return;
+    }
+#endif
     while (!quit_ && !(shouldStop && shouldStop())) runFrame();
     World::get().quit();
 }

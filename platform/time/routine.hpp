@@ -2,7 +2,7 @@
 // Deferred tasks as coroutines: a component runs `startRoutine(MyTask())` where MyTask returns Routine and uses
 // `co_await WaitSeconds{1.0f}`, `co_await NextFrame{}` or `co_await EndOfFrame{}`. A routine belongs to the
 // component that started it and is dropped when that component goes.
-#include <coroutine>
+#include "platform/portable.hpp"
 #include <exception>
 #include <utility>
 
@@ -15,13 +15,13 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double wakeAt = 0.0;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(portable::coroutine_handle<promise_type>::from_promise(*this)); }
+        portable::suspend_always initial_suspend() noexcept { return {}; }
+        portable::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = portable::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -177,9 +177,11 @@ TEST_F(FlockController, AHookThatChangesSpeedActsFromTheNextFrame) {
     EXPECT_EQ(fish->position(), before) << "from the next frame on: the hook's speed";
 }
 
-TEST_F(FlockController, TwoRunsWithOneSeedAreTheSame) {
-    // Exact mode: the results land when a school signals, so nothing depends on the worker's timing.
-    auto run = [&] {
+TEST_F(FlockController, TwoRunsWithOneSeedAreTheSameThreadedOrInline) {
+    // Exact mode: the results land when a school signals, so nothing depends on the worker's timing; the
+    // inline path (no thread, as in the browser) calculates at that same moment and must give the same bits.
+    auto run = [&](bool inlined) {
+        FlockMain::SetInline(inlined);
         Engine::get().reset();
         Engine::get().addSystem(std::make_shared<PhysicsSystem>());
         random::initState(3);
@@ -187,14 +189,24 @@ TEST_F(FlockController, TwoRunsWithOneSeedAreTheSame) {
         Load({School("A", {0, -20, 0}, {{"fishAmount", 60}}), School("B", {6, -20, 0}, {{"fishAmount", 60}}),
               Hunter("Shark", {0, -20, 0}, "A", {{"speed", 4}, {"turnSpeed", 2}})});
         for (int f = 0; f < 150; ++f) Engine::get().runFrame(kDt);  // no waiting here: exact mode does it
+        EXPECT_EQ(FlockMain::HasThread(), !inlined && FlockMain::kThreadsAvailable);
         std::vector<Vec3> at;
         for (auto* s : {SchoolNamed("A"), SchoolNamed("B")})
             for (auto& t : s->agentsTransforms) at.push_back(t ? t->position() : Vec3(1e9f, 0, 0));
         return at;
     };
-    const std::vector<Vec3> first = run(), second = run();
+    const uint64_t before = FlockMain::CalculationCount();
+    const std::vector<Vec3> first = run(false), second = run(false);
+    const uint64_t threaded = FlockMain::CalculationCount() - before;
+    const std::vector<Vec3> inlined = run(true);
+    FlockMain::SetInline(false);
+    EXPECT_EQ(FlockMain::CalculationCount() - before - threaded, threaded / 2) << "as many calculations inline";
     ASSERT_EQ(first.size(), second.size());
-    for (size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(test::SameBits(first[i], second[i])) << i;
+    ASSERT_EQ(first.size(), inlined.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_TRUE(test::SameBits(first[i], second[i])) << i;
+        EXPECT_TRUE(test::SameBits(first[i], inlined[i])) << i;
+    }
 }
 
 TEST_F(FlockController, DestroyingTheSceneMidRequestNeverCallsBackIntoADeadSchool) {

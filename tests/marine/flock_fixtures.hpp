@@ -2,12 +2,12 @@
 // Small builders and bitwise comparisons shared by the flock tests.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "marine/fish_behaviour.hpp"
 #include "platform/math/random.hpp"
+#include "platform/portable.hpp"
 
 namespace dive::test {
 
@@ -29,7 +29,7 @@ inline FishBehaviour Seeking(FishBehaviour b, Vec3 destination, bool outOfBounds
 }
 
 inline uint32_t Bits(float f) {
-    return std::bit_cast<uint32_t>(f);
+    return portable::bitCast<uint32_t>(f);
 }
 
 inline bool SameBits(Vec3 a, Vec3 b) {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <bit>
 
 #include "marine/shoal.hpp"
 #include "marine/shoal_manager.hpp"
 #include "platform/math/random.hpp"
+#include "platform/portable.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
@@ -199,7 +199,7 @@ std::vector<uint32_t> Snapshot(const ShoalManager* m) {
         }
         const Vec3 p = r->position();
         const Quat q = r->rotation();
-        for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) out.push_back(std::bit_cast<uint32_t>(v));
+        for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) out.push_back(portable::bitCast<uint32_t>(v));
     }
     return out;
 }

@@ -1,7 +1,7 @@
 // Setting up and tearing down the GL backend, and the order of one frame.
 #include "platform/render/gl_backend.hpp"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -60,11 +60,13 @@ void GlBackend::waitIdle() {
 
 bool GlBackend::init(std::string* error) {
     alive_ = true;  // from here on shutdown() has GL objects to free, even if setting up fails half way
+#if !defined(__EMSCRIPTEN__)  // a browser's context is WebGL 2 or none at all
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         if (error)
             *error = "OpenGL 3.3 core is needed; the context offers " + std::to_string(epoxy_gl_version());
         return false;
     }
+#endif
     const auto& defs = shaders::programs();
     plainCount_ = defs.size();
     programs_.assign(2 * plainCount_, Program{});  // the dithering variants follow, built when first needed

@@ -1,6 +1,6 @@
 // What goes over the 3D picture: the sun glare of a camera and, after all cameras, the edge filter and the UI
 // quads.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/render/gl/gl_program.hpp"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -23,7 +23,7 @@ static GLuint compile(GLenum kind, const char* sourceName, const ShaderProgramDe
         return 0;
     }
     GLuint s = glCreateShader(kind);
-    const char* parts[3] = {shaders::kDesktopPrelude, defines, text.c_str()};
+    const char* parts[3] = {shaders::kPrelude, defines, text.c_str()};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;

@@ -1,5 +1,5 @@
 // The 3D passes of a camera: opaque batches, sky, projectors, blended meshes and sprites; and the shadow map.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

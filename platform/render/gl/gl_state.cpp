@@ -1,5 +1,5 @@
 // GL state changes, remembered so repeated batches do not repeat them; programs and material uniforms.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

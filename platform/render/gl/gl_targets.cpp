@@ -1,6 +1,6 @@
 // The frame buffers we draw into: the scene (multisampled, or read by the edge filter, or plain), its resolve
 // target, the sun's shadow map.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.hpp"
 
 #include <algorithm>
 #include <cmath>
