@@ -193,6 +193,10 @@ async function main() {
       const reloaded = await read();
       if (reloaded !== after) throw new Error(`after the reload the settings were ${reloaded}, not ${after}`);
       figures.settings = JSON.parse(after);
+      // And back, so the dive below has its sound.
+      await page.evaluate(() => { window.reefdiveStored = false; Module.onSettingsStored = (ok) => { window.reefdiveStored = ok; }; });
+      await tap(page, await settled(page, 'SoundButton'));
+      await waitFor(page, 'the settings to be stored again', () => window.reefdiveStored === true, undefined, 20000);
     });
 
     await check('a tap on the first site reaches level1\'s dive screen', async () => {
@@ -200,6 +204,10 @@ async function main() {
       await tap(page, q);
       await waitFor(page, 'level1', () => window.reefdive.query('').scene === 'level1');
       await waitFor(page, 'the dive screen\'s menu button', shown('MenuButton'));
+      // Sound: the page's taps have let the audio context run.
+      const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+      figures.audioContext = audio;
+      if (audio !== 'running') throw new Error(`the sound is not on after the taps (audio context: ${audio})`);
       // The frame rate in the dive: a CPU rasteriser, so a floor, not a phone's figure.
       const a = await query(page, ''), t0 = Date.now();
       await new Promise((r) => setTimeout(r, 5000));
