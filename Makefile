@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR ?= build/release
 TEST_DIR ?= build/dev
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build deps bench clean web
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,13 @@ test: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 	scripts/run-tests $(TEST_DIR)
+	JOBS=$(JOBS) scripts/run-web-tests build/web
+
+# The game for the browser: build/web/site/ holds the page to serve (scripts/install-deps --web brings the tools).
+web:
+	@scripts/install-deps --web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS) --target reefdive web_page
 
 bench: build
 	scripts/run-benchmarks $(BUILD_DIR)
