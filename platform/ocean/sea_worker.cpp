@@ -8,6 +8,9 @@ namespace dive {
 
 SeaWorker::SeaWorker(bool threaded) : ready_(std::make_unique<SeaResult>()), back_(std::make_unique<SeaResult>()) {
     if (!threaded) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return;  // a build without threads (the browser's): the main thread steps the sea, as asked of it
+#endif
     try {
         thread_ = std::thread([this] { loop(); });
     } catch (const std::system_error& e) {
