@@ -25,6 +25,8 @@ void SeaWater::update() {
     values[kSurface] = Vec4(modes ? modes->waterLevel : 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+void SeaWater::becameDisabled() { destroyed(); }
+
 void SeaWater::destroyed() {
     auto& values = RenderSettings::get().shaderValues;
     values.erase(kWater);

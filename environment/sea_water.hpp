@@ -13,6 +13,8 @@ public:
     Vec3 absorption{0.13f, 0.04f, 0.015f};
 
     void update() override;
+    // Switched off, or gone: the colours go back to the plain fog.
+    void becameDisabled() override;
     void destroyed() override;
     void visit(Fields& f) override;
 

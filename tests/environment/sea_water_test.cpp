@@ -1,4 +1,4 @@
-// The sea's colour loss is on only under water at the higher levels, and goes with its scene.
+// The sea's colour loss is on only under water at the higher levels, and goes when switched off or with its scene.
 #include "environment/sea_water.hpp"
 
 #include "light_scene.hpp"
@@ -27,7 +27,18 @@ TEST_F(LightSceneTest, SeaWaterIsOnUnderWaterAboveTheLowLevelAndGoesWithItsScene
         EXPECT_EQ(values.at("SeaWater"), Vec4(0.2f, 0.05f, 0.01f, c.on ? 1.0f : 0.0f));
         EXPECT_EQ(values.at("SeaSurface").x, 0.75f);
     }
-    destroy(findObject("Sea"));
+    // Switched off under water it leaves the plain fog; back on, it picks up again.
+    Modes()->underwater = true;
+    QualitySettings::setQualityLevel(1);
+    SceneObject* sea = findObject("Sea");
+    sea->setActive(false);
+    game->frames(1);
+    EXPECT_FALSE(values.count("SeaWater"));
+    sea->setActive(true);
+    game->frames(1);
+    ASSERT_TRUE(values.count("SeaWater"));
+    EXPECT_EQ(values.at("SeaWater").w, 1.0f);
+    destroy(sea);
     game->frames(1);
     EXPECT_FALSE(values.count("SeaWater")) << "the next scene starts without it";
 }
