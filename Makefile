@@ -3,7 +3,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR ?= build/release
 TEST_DIR ?= build/dev
 
-.PHONY: play test build deps bench clean web
+# `make fuzz`: every fuzz target under libFuzzer with the address and undefined-behaviour sanitizers, FUZZ_SECONDS
+# each (two at a time), corpus and logs under build/fuzz/. Not part of `make test`.
+FUZZ_SECONDS ?= 120
+
+.PHONY: play test build deps bench fuzz clean web
 
 deps:
 	@scripts/install-deps
@@ -29,6 +33,12 @@ web:
 
 bench: build
 	scripts/run-benchmarks $(BUILD_DIR)
+
+fuzz:
+	@scripts/install-deps --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -64,8 +64,8 @@ Vec2 readVec2(const json& j, const std::string& where) {
 }
 
 void onlyKeys(const json& j, std::initializer_list<const char*> known, const std::string& where) {
-    for (auto& [k, v] : j.items()) {
-        (void)v;
+    for (const auto& item : j.items()) {
+        const std::string& k = item.key();
         if (std::find_if(known.begin(), known.end(), [&](const char* n) { return k == n; }) != known.end()) continue;
         std::string list;
         for (const char* n : known) list += (list.empty() ? "" : ", ") + std::string(n);
