@@ -42,7 +42,7 @@ void Floater::physicsStep() {
     if (forceFactor > 0.0f && buoyUp) {
         // An acceleration, not a force: the diver floats at the same level whatever its mass.
         const Vec3 lift = -Physics::gravity() * (forceFactor - body_->velocity().y * bounceDamp);
-        body_->applyForceAtPoint(lift, point, ForceMode::Acceleration);
+        body_->applyForceAtPoint(lift, point, Push::SteadyMassless);
     }
 }
 

@@ -67,7 +67,7 @@ void ThirdPersonSwimmer::HandleSwimmingMovement(float crouch, bool jump) {
 void ThirdPersonSwimmer::HandleAirborneMovement() {
     // Gravity already pulls once; this adds the rest, as an acceleration so the diver's mass does not matter.
     const Vec3 g = Physics::gravity();
-    m_Rigidbody->applyForce(g * m_GravityMultiplier - g, ForceMode::Acceleration);
+    m_Rigidbody->applyForce(g * m_GravityMultiplier - g, Push::SteadyMassless);
     // Rising, a short probe keeps the diver from standing again right after take-off; it still reaches past
     // the feet, or a diver that comes to rest without falling (pushed out of the ground after a hard landing)
     // would never stand again.

@@ -216,7 +216,7 @@ void Buoyancy::Step() {
             if (a > 5.0f && a < 90.0f) accel = std::min(accel + a * 0.1f * slideFactor, 20.0f);
             prevAngleX = currAngleX;
         }
-        if (static_cast<int>(accel) != 0) body->applyLocalForce({0, 0, accel}, ForceMode::Acceleration);
+        if (static_cast<int>(accel) != 0) body->applyLocalForce({0, 0, accel}, Push::SteadyMassless);
         accel = accel > 0.0f ? std::max(0.0f, accel - 0.05f) : std::min(0.0f, accel + 0.05f);
     }
 }

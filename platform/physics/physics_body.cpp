@@ -241,7 +241,7 @@ void PhysicsBody::turnTo(Quat q) {
 
 // ---- forces ----
 
-void PhysicsBody::applyForce(Vec3 force, ForceMode mode) {
+void PhysicsBody::applyForce(Vec3 force, Push mode) {
     if (!finiteVec(force)) {
         logError(physics_detail::describe(*this), ": applyForce needs a finite force");
         return;
@@ -251,27 +251,27 @@ void PhysicsBody::applyForce(Vec3 force, ForceMode mode) {
     btRigidBody& r = *e->rigid;
     btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force:
+        case Push::Steady:
             r.applyCentralForce(f);
             break;
-        case ForceMode::Acceleration:
+        case Push::SteadyMassless:
             r.applyCentralForce(f * mass_);
             break;
-        case ForceMode::Impulse:
+        case Push::Kick:
             r.applyCentralImpulse(f);
             break;
-        case ForceMode::AddVelocity:
+        case Push::KickMassless:
             r.applyCentralImpulse(f * mass_);
             break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::applyLocalForce(Vec3 force, ForceMode mode) {
+void PhysicsBody::applyLocalForce(Vec3 force, Push mode) {
     applyForce(rotation() * force, mode);
 }
 
-void PhysicsBody::applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+void PhysicsBody::applyForceAtPoint(Vec3 force, Vec3 worldPoint, Push mode) {
     if (!finiteVec(force) || !finiteVec(worldPoint)) {
         logError(physics_detail::describe(*this), ": applyForceAtPoint needs a finite force and point");
         return;
@@ -282,23 +282,23 @@ void PhysicsBody::applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode)
     btVector3 f = toBt(force);
     btVector3 arm = toBt(worldPoint) - r.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force:
+        case Push::Steady:
             r.applyForce(f, arm);
             break;
-        case ForceMode::Acceleration:
+        case Push::SteadyMassless:
             r.applyForce(f * mass_, arm);
             break;
-        case ForceMode::Impulse:
+        case Push::Kick:
             r.applyImpulse(f, arm);
             break;
-        case ForceMode::AddVelocity:
+        case Push::KickMassless:
             r.applyImpulse(f * mass_, arm);
             break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::applyTorque(Vec3 torque, ForceMode mode) {
+void PhysicsBody::applyTorque(Vec3 torque, Push mode) {
     if (!finiteVec(torque)) {
         logError(physics_detail::describe(*this), ": applyTorque needs a finite torque");
         return;
@@ -308,23 +308,23 @@ void PhysicsBody::applyTorque(Vec3 torque, ForceMode mode) {
     btRigidBody& r = *e->rigid;
     btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force:
+        case Push::Steady:
             r.applyTorque(t);
             break;
-        case ForceMode::Acceleration:
+        case Push::SteadyMassless:
             e->angularAcceleration += t;
             break;
-        case ForceMode::Impulse:
+        case Push::Kick:
             r.applyTorqueImpulse(t);
             break;
-        case ForceMode::AddVelocity:
+        case Push::KickMassless:
             r.setAngularVelocity(r.getAngularVelocity() + t * r.getAngularFactor());
             break;
     }
     r.activate(true);
 }
 
-void PhysicsBody::applyLocalTorque(Vec3 torque, ForceMode mode) {
+void PhysicsBody::applyLocalTorque(Vec3 torque, Push mode) {
     applyTorque(rotation() * torque, mode);
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/math/quat.hpp"
-#include "platform/physics/force_mode.hpp"
+#include "platform/physics/push.hpp"
 #include "platform/scene/component.hpp"
 
 namespace dive {
@@ -89,12 +89,12 @@ public:
     void moveTo(Vec3 p);
     void turnTo(Quat q);
 
-    void applyForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void applyForce(Vec3 force, Push mode = Push::Steady);
     // Force given along the body's own axes.
-    void applyLocalForce(Vec3 force, ForceMode mode = ForceMode::Force);
-    void applyForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
-    void applyTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-    void applyLocalTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    void applyLocalForce(Vec3 force, Push mode = Push::Steady);
+    void applyForceAtPoint(Vec3 force, Vec3 worldPoint, Push mode = Push::Steady);
+    void applyTorque(Vec3 torque, Push mode = Push::Steady);
+    void applyLocalTorque(Vec3 torque, Push mode = Push::Steady);
     // Velocity of the body's material at a world point: v + w x (p - centre of mass).
     Vec3 velocityAtPoint(Vec3 worldPoint) const;
 

@@ -16,7 +16,7 @@ PhysicsBody* FreeCube(Vec3 at, float mass) {
 }
 
 struct ModeCase {
-    ForceMode mode;
+    Push mode;
     float mass;
     float push;
     // Expected change of velocity: right after the call, and after one step.
@@ -26,14 +26,14 @@ struct ModeCase {
 
 TEST_F(Forces, EachModeChangesVelocityAsDocumented) {
     const ModeCase cases[] = {
-        {ForceMode::Force, 2.0f, 10.0f, 0.0f, 10.0f / 2.0f * kDt},
-        {ForceMode::Force, 5.0f, 10.0f, 0.0f, 10.0f / 5.0f * kDt},
-        {ForceMode::Acceleration, 2.0f, 10.0f, 0.0f, 10.0f * kDt},
-        {ForceMode::Acceleration, 5.0f, 10.0f, 0.0f, 10.0f * kDt},
-        {ForceMode::Impulse, 2.0f, 10.0f, 5.0f, 5.0f},
-        {ForceMode::Impulse, 5.0f, 10.0f, 2.0f, 2.0f},
-        {ForceMode::AddVelocity, 2.0f, 10.0f, 10.0f, 10.0f},
-        {ForceMode::AddVelocity, 5.0f, 10.0f, 10.0f, 10.0f},
+        {Push::Steady, 2.0f, 10.0f, 0.0f, 10.0f / 2.0f * kDt},
+        {Push::Steady, 5.0f, 10.0f, 0.0f, 10.0f / 5.0f * kDt},
+        {Push::SteadyMassless, 2.0f, 10.0f, 0.0f, 10.0f * kDt},
+        {Push::SteadyMassless, 5.0f, 10.0f, 0.0f, 10.0f * kDt},
+        {Push::Kick, 2.0f, 10.0f, 5.0f, 5.0f},
+        {Push::Kick, 5.0f, 10.0f, 2.0f, 2.0f},
+        {Push::KickMassless, 2.0f, 10.0f, 10.0f, 10.0f},
+        {Push::KickMassless, 5.0f, 10.0f, 10.0f, 10.0f},
     };
     for (const ModeCase& c : cases) {
         Restart();
@@ -55,7 +55,7 @@ TEST_F(Forces, ForceAtAPointAlsoTurnsTheBody) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
     EXPECT_TRUE(Near(body->inertiaTensor(), Vec3{1, 1, 1} / 6.0f, 1e-5f));
     Vec3 arm{0.5f, 0, 0}, force{0, 10, 0};
-    body->applyForceAtPoint(force, arm, ForceMode::Force);
+    body->applyForceAtPoint(force, arm, Push::Steady);
     Step(1);
     Vec3 torque = Vec3::cross(arm, force);
     EXPECT_TRUE(Near(body->angularVelocity(), torque * 6.0f * kDt, 1e-4f));
@@ -72,9 +72,9 @@ TEST_F(Forces, PushThroughTheCentreDoesNotTurnAndOppositeArmsTurnOppositeWays) {
     PhysicsBody* centred = FreeCube({0, 0, 0}, 1.0f);
     PhysicsBody* left = FreeCube({5, 0, 0}, 1.0f);
     PhysicsBody* right = FreeCube({10, 0, 0}, 1.0f);
-    centred->applyForceAtPoint({0, 0, 10}, {0, 0, 0}, ForceMode::Impulse);
-    left->applyForceAtPoint({0, 0, 10}, {4.5f, 0, 0}, ForceMode::Impulse);
-    right->applyForceAtPoint({0, 0, 10}, {10.5f, 0, 0}, ForceMode::Impulse);
+    centred->applyForceAtPoint({0, 0, 10}, {0, 0, 0}, Push::Kick);
+    left->applyForceAtPoint({0, 0, 10}, {4.5f, 0, 0}, Push::Kick);
+    right->applyForceAtPoint({0, 0, 10}, {10.5f, 0, 0}, Push::Kick);
     EXPECT_EQ(centred->angularVelocity(), Vec3{});
     // Impulses act at once: w = I^-1 (r x J).
     EXPECT_TRUE(Near(left->angularVelocity(), Vec3::cross({-0.5f, 0, 0}, {0, 0, 10}) * 6.0f, 1e-4f));
@@ -84,12 +84,12 @@ TEST_F(Forces, PushThroughTheCentreDoesNotTurnAndOppositeArmsTurnOppositeWays) {
 
 TEST_F(Forces, TorqueModes) {
     struct Case {
-        ForceMode mode;
+        Push mode;
         float expectAfterStep;
     };
     // Inertia 1/6 (unit cube, 1 kg), torque 1 about y.
-    for (Case c : {Case{ForceMode::Force, 6.0f * kDt}, Case{ForceMode::Acceleration, kDt},
-                   Case{ForceMode::Impulse, 6.0f}, Case{ForceMode::AddVelocity, 1.0f}}) {
+    for (Case c : {Case{Push::Steady, 6.0f * kDt}, Case{Push::SteadyMassless, kDt},
+                   Case{Push::Kick, 6.0f}, Case{Push::KickMassless, 1.0f}}) {
         Restart();
         PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
         body->applyTorque({0, 1, 0}, c.mode);
@@ -103,8 +103,8 @@ TEST_F(Forces, FrozenAxesDoNotMove) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
     body->setConstraints(BodyConstraints::LockMoveY | BodyConstraints::LockTurn);
     EXPECT_TRUE(body->turnLocked());
-    body->applyForceAtPoint({3, 10, 0}, {0.5f, 0.5f, 0}, ForceMode::Impulse);
-    body->applyTorque({5, 5, 5}, ForceMode::AddVelocity);
+    body->applyForceAtPoint({3, 10, 0}, {0.5f, 0.5f, 0}, Push::Kick);
+    body->applyTorque({5, 5, 5}, Push::KickMassless);
     body->setVelocity({1, 7, 0});
     Step(5);
     EXPECT_EQ(body->angularVelocity(), Vec3{});
@@ -117,7 +117,7 @@ TEST_F(Forces, FrozenAxesDoNotMove) {
 TEST_F(Forces, RelativeForceFollowsTheBodysAxes) {
     PhysicsBody* body = FreeCube({0, 0, 0}, 1.0f);
     body->object().setRotation(Quat::euler(0, 90, 0));
-    body->applyLocalForce({0, 0, 1}, ForceMode::AddVelocity);  // local forward is world +x after the turn
+    body->applyLocalForce({0, 0, 1}, Push::KickMassless);  // local forward is world +x after the turn
     EXPECT_TRUE(Near(body->velocity(), {1, 0, 0}, 1e-5f));
 }
 
@@ -132,7 +132,7 @@ TEST_F(Forces, CentreOfMassCanBeSetAndMovesThePivot) {
     EXPECT_TRUE(Near(body->inertiaTensor(), {1.0f / 6.0f, 1.0f / 6.0f + 0.25f, 1.0f / 6.0f + 0.25f}, 1e-5f));
 
     // Pushing the object's origin is now off centre.
-    body->applyForceAtPoint({0, 1, 0}, {2, 0, 0}, ForceMode::Impulse);
+    body->applyForceAtPoint({0, 1, 0}, {2, 0, 0}, Push::Kick);
     EXPECT_TRUE(Near(body->angularVelocity(), Vec3{0, 0, -0.5f} / (1.0f / 6.0f + 0.25f), 1e-4f));
     // The object's origin keeps its place relative to the centre of mass while the body moves.
     Step(10);

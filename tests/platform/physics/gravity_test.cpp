@@ -107,7 +107,7 @@ TEST_F(Gravity, SleepIsOffUnlessAllowed) {
     Step(200);
     EXPECT_FALSE(awake->isAsleep());
     EXPECT_TRUE(sleepy->isAsleep());
-    sleepy->applyForce({0, 500, 0}, ForceMode::Impulse);
+    sleepy->applyForce({0, 500, 0}, Push::Kick);
     EXPECT_FALSE(sleepy->isAsleep());
     Step(1);
     EXPECT_GT(b->position().y, 0.6f);

@@ -157,7 +157,7 @@ TEST_F(Lifecycle, ABodyWithoutCollidersStillMoves) {
     SceneObject* o = createObject("Marker");
     o->setPosition({0, 10, 0});
     auto* body = o->addComponent<PhysicsBody>();
-    body->applyTorque({0, 1, 0}, ForceMode::Impulse);
+    body->applyTorque({0, 1, 0}, Push::Kick);
     Step(10);
     EXPECT_NEAR(o->position().y, 10.0f - kG * kDt * kDt * 55.0f, 1e-4f);
     EXPECT_GT(body->angularVelocity().y, 0.0f);

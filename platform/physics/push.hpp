@@ -2,15 +2,15 @@
 // How a force given to a body is applied.
 namespace dive {
 
-enum class ForceMode {
+enum class Push {
     // Newtons over the next step: dv = F / m * dt.
-    Force,
+    Steady,
     // Mass ignored, over the next step: dv = a * dt.
-    Acceleration,
+    SteadyMassless,
     // At once: dv = J / m.
-    Impulse,
+    Kick,
     // At once, mass ignored: dv = v.
-    AddVelocity,
+    KickMassless,
 };
 
 }  // namespace dive
