@@ -53,8 +53,12 @@ std::optional<float> LocationPointer::PointerAngle(Vec3 diverPosition, Vec3 dive
     d.y = 0.0f;
     d = d.normalized();
     if (d == Vec3{}) return std::nullopt;
+    // The heading is the forward's horizontal part made unit length: a diver pitched up or down still heading
+    // at the chest sees the marker in the middle (unnormalised, its shorter length bent the angle outward).
     Vec3 f = diverForward;
     f.y = 0.0f;
+    f = f.normalized();
+    if (f == Vec3{}) return std::nullopt;  // facing straight up or down: no heading to measure from
     // Rounding can push a dot of unit vectors a hair past 1, where arccos has no answer.
     float a = std::acos(scalar::clamp(f.x * d.x + f.z * d.z, -1.0f, 1.0f));
     if (f.z * d.x - f.x * d.z < 0.0f) a = -a;

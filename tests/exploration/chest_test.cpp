@@ -163,6 +163,25 @@ TEST_F(Chests, ThePointerAimsAtTheNearestChestTheEarlierOfTwoEqualOnes) {
     EXPECT_NEAR(MarkerX(), 0.0f, 0.01f) << "the third chest, straight ahead";
 }
 
+TEST_F(Chests, ThePointerKeepsItsPlaceWhileTheDiverPitches) {
+    // The chest lies 45 degrees to the right of the diver's heading: an eighth of the strip right of centre,
+    // whether the diver swims level, head down toward the seabed or up toward the surface.
+    Load({{10, -30, -30}});
+    for (float yaw : {0.0f, 150.0f}) {
+        // Heading 150 degrees: the chest lies 105 degrees to the left.
+        const float expect = yaw == 0.0f ? kStripWidth / 8.0f : -kStripWidth * (105.0f / 360.0f);
+        for (float pitch : {0.0f, 30.0f, 60.0f, 85.0f, -45.0f, -80.0f}) {
+            diver->setRotation(Quat::euler(pitch, yaw, 0));
+            game->frames(1);
+            EXPECT_NEAR(MarkerX(), expect, 0.05f) << "yaw " << yaw << " pitch " << pitch;
+        }
+    }
+    // Facing straight down there is no heading: the marker stays where it was.
+    diver->setRotation(Quat::euler(90, 0, 0));
+    game->frames(1);
+    EXPECT_NEAR(MarkerX(), -kStripWidth * (105.0f / 360.0f), 0.05f);
+}
+
 TEST(PointerAngle, AheadRightBehindLeftAndNoneStraightAbove) {
     struct Case {
         const char* name;
