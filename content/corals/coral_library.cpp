@@ -86,7 +86,8 @@ TexturePtr fanTexture() {
             const float rungs = std::fabs(std::sin((v * 16.0f + warp * 1.5f + u * 3.0f) * kPi));
             const float thread = std::max(1.0f - scalar::smoothStep(0.0f, 1.0f, rays / 0.35f),
                                           1.0f - scalar::smoothStep(0.0f, 1.0f, rungs / 0.3f));
-            const float g = 0.35f + 0.65f * thread;
+            // The holes between threads are light through the lace, not a dark backing.
+            const float g = 0.6f + 0.4f * thread;
             t->setPixel(x, y, Color{g, g, g, 1});
         }
     t->markChanged();
@@ -187,7 +188,11 @@ const MaterialPtr& coralMaterial(CoralSpecies s) {
         m->setFloat("_SwayReach", sway.reach);
         m->setFloat("_SwayHeight", sway.height);
     }
-    if (species == CoralSpecies::SeaFan || species == CoralSpecies::SeaGrass) m->cull = CullMode::Off;
+    if (species == CoralSpecies::SeaFan || species == CoralSpecies::SeaGrass) {
+        m->cull = CullMode::Off;
+        // A single sheet seen from its shaded side would go black; the sun shows through the lace and the blades.
+        m->setFloat("_Translucency", 0.7f);
+    }
     if (species == CoralSpecies::BrainCoral) {
         if (!all.brain) all.brain = brainTexture();
         m->setMainTexture(all.brain);

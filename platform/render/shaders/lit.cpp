@@ -1,6 +1,7 @@
 // "Lit": the sun with its shadows, ambient light and fog over _MainTex x _Color x vertex colour x tint;
 // _FogStart and _FogEnd (both set) add a linear fog of the material's own on top of the scene's; under water the
-// sea takes colour away with depth and distance first (sea_water.glsl).
+// sea takes colour away with depth and distance first (sea_water.glsl). _Translucency (0 by default) lets a thin
+// sheet (a sea fan's lace, a blade of grass) glow with that share of the sun coming through it from behind.
 #include "platform/render/shader_library.hpp"
 
 namespace dive {
@@ -18,6 +19,7 @@ uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
 uniform vec3 u_Ambient;
 uniform vec4 u_Color;
+uniform float u_Translucency;
 uniform sampler2D u_MainTex;
 uniform sampler2DShadow u_ShadowMap;
 uniform mat4 u_ShadowViewProj;
@@ -45,7 +47,8 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec4 albedo = texture(u_MainTex, v_Uv) * v_Color * u_Color;
   // A little wrap keeps the sides of corals from going flat black under a high sun.
-  float ndl = clamp((dot(n, -u_SunDir) + 0.2) / 1.2, 0.0, 1.0);
+  float facing = dot(n, -u_SunDir);
+  float ndl = clamp((max(facing, -facing * u_Translucency) + 0.2) / 1.2, 0.0, 1.0);
   if (ndl > 0.0) ndl *= sunShadow(n);
   vec3 lit = seaWater(albedo.rgb * (u_Ambient + u_SunColor * ndl), v_WorldPos, u_CameraPos, u_FogColor.rgb);
   o_Color = vec4(mix(u_FogColor.rgb, lit, fogVisibility(v_WorldPos)), albedo.a);
