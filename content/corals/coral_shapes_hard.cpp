@@ -148,8 +148,8 @@ void brainCoral(LowPolyBuilder& b, Rng& rng, CoralDetail d) {
     }
     profile.back().x = 0.0f;
     b.lathe({}, profile, colors, sides, 0, 0.0f, rng.range(0.0f, 1.0f));
-    // The grooves come from the texture, mapped straight down onto the dome.
-    b.planarUv(radius);
+    // The grooves come from the texture, wrapped over the dome so they keep their width down its sides.
+    b.domeUv({0, -0.05f, 0}, {radius, height + 0.05f, radius});
 }
 
 void tubeSponge(LowPolyBuilder& b, Rng& rng, CoralDetail d, int variant) {

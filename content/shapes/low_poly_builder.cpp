@@ -1,5 +1,6 @@
 #include "content/shapes/low_poly_builder.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/scalar.hpp"
@@ -161,9 +162,19 @@ void LowPolyBuilder::transformSince(uint32_t firstVertex, Vec3 pivot, Quat q, Ve
     }
 }
 
-void LowPolyBuilder::planarUv(float r) {
-    for (size_t i = 0; i < positions_.size(); ++i)
-        uv_[i] = {positions_[i].x / (2.0f * r) + 0.5f, positions_[i].z / (2.0f * r) + 0.5f};
+void LowPolyBuilder::domeUv(Vec3 centre, Vec3 extent) {
+    for (size_t i = 0; i < positions_.size(); ++i) {
+        const Vec3 d = positions_[i] - centre;
+        const Vec3 q{d.x / extent.x, std::max(d.y, 0.0f) / extent.y, d.z / extent.z};
+        const float across = std::sqrt(q.x * q.x + q.z * q.z);
+        if (across < 1e-6f) {
+            uv_[i] = {0.5f, 0.5f};
+            continue;
+        }
+        // 0 at the top, 1 where the dome meets the ground.
+        const float down = std::atan2(across, q.y) / (0.5f * kPi);
+        uv_[i] = {0.5f + 0.5f * down * q.x / across, 0.5f + 0.5f * down * q.z / across};
+    }
 }
 
 MeshPtr LowPolyBuilder::build(std::string name) const {

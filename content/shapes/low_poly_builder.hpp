@@ -40,8 +40,10 @@ public:
     Vec3 position(uint32_t vertex) const { return positions_[vertex]; }
     int vertexCount() const { return static_cast<int>(positions_.size()); }
     int triangleCount() const { return static_cast<int>(triangles_.size() / 3); }
-    // Flips uv into a top-down map over the xz square [-r, r] (textures that wrap over a dome).
-    void planarUv(float r);
+    // A map over a dome round `centre` with the given half-extents: the distance from the uv square's middle
+    // grows with the angle down from the top, so a pattern keeps its size down the dome's steep sides (a
+    // top-down map squeezes them into the rim and smears it down them).
+    void domeUv(Vec3 centre, Vec3 extent);
     MeshPtr build(std::string name) const;
 
 private:

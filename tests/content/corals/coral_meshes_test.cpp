@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/corals/coral_library.hpp"
 #include "content/corals/coral_model.hpp"
@@ -107,6 +108,43 @@ TEST(CoralMeshes, EveryVertexIsOpaque) {
         for (const MeshPtr& m : {b.full, b.low})
             for (const Color& c : m->colors()) ASSERT_EQ(c.a, 1.0f);
     }
+}
+
+TEST(CoralMeshes, TheBrainCoralsGroovesKeepTheirShapeDownTheDomesSides) {
+    // How much each face of the dome above the sand stretches the texture one way against the other (the ratio
+    // of the two singular values of its map from surface to uv). A map from straight above squeezes the steep
+    // sides into a thin ring of the texture, so the grooves there run out into long streaks, most visible on a
+    // dome tilted toward a slope.
+    for (int v = 0; v < kCoralVariants; ++v)
+        for (CoralDetail d : {CoralDetail::Full, CoralDetail::Low}) {
+            SCOPED_TRACE(std::to_string(v) + (d == CoralDetail::Full ? " full" : " low"));
+            const MeshPtr m = buildCoralMesh(CoralSpecies::BrainCoral, v, d);
+            const auto& p = m->positions();
+            const auto& uv = m->uv();
+            const auto& t = m->triangles();
+            float worst = 0.0f;
+            int faces = 0;
+            for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                const Vec3 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
+                if (std::min({a.y, b.y, c.y}) < 0.0f) continue;  // the skirt sunk into the sand
+                const Vec3 n = Vec3::cross(b - a, c - a);
+                if (n.length() < 1e-7f) continue;
+                const Vec3 e1 = (b - a).normalized(), e2 = Vec3::cross(n.normalized(), e1);
+                // The face in its own plane: b at (pb, 0), c at (pc1, pc2).
+                const float pb = Vec3::dot(b - a, e1), pc1 = Vec3::dot(c - a, e1), pc2 = Vec3::dot(c - a, e2);
+                const Vec2 ub = uv[t[i + 1]] - uv[t[i]], uc = uv[t[i + 2]] - uv[t[i]];
+                // J maps the plane's (1, 0) and (0, 1) to uv.
+                const Vec2 j1 = ub * (1.0f / pb), j2 = (uc - j1 * pc1) * (1.0f / pc2);
+                const float e = j1.x * j1.x + j1.y * j1.y, f = j1.x * j2.x + j1.y * j2.y, g = j2.x * j2.x + j2.y * j2.y;
+                const float root = std::sqrt(std::max(0.0f, (e - g) * (e - g) + 4.0f * f * f));
+                const float big = std::sqrt(0.5f * (e + g + root)), small = std::sqrt(std::max(0.0f, 0.5f * (e + g - root)));
+                ASSERT_GT(small, 0.0f) << "a face the texture collapses to a line";
+                worst = std::max(worst, big / small);
+                ++faces;
+            }
+            ASSERT_GT(faces, 10);
+            EXPECT_LT(worst, 2.0f);
+        }
 }
 
 TEST(CoralMeshes, VariantsDifferAndTheCacheSharesOneMeshPerVariantAndOneMaterialPerSpecies) {
