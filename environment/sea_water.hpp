@@ -11,6 +11,9 @@ class SeaWater : public Component {
 public:
     // Loss per world unit for red, green and blue (light keeps e^(-loss x path) of itself).
     Vec3 absorption{0.13f, 0.04f, 0.015f};
+    // How strongly this site's water takes the colours, 0..1 of `absorption`: a clear tropical site keeps more of
+    // its reds at reef depth than a green temperate one. Values outside 0..1 are held there.
+    float strength = 1.0f;
 
     void update() override;
     // Switched off, or gone: the colours go back to the plain fog.

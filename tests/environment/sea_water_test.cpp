@@ -43,5 +43,24 @@ TEST_F(LightSceneTest, SeaWaterIsOnUnderWaterAboveTheLowLevelAndGoesWithItsScene
     EXPECT_FALSE(values.count("SeaWater")) << "the next scene starts without it";
 }
 
+TEST_F(LightSceneTest, ASitesStrengthScalesTheLossAndIsHeldToZeroToOne) {
+    Load({ViewRig({0, -5, 0}, {0, 0, 0}, 70, {90, 0, 0}),
+          json{{"name", "Sea"}, {"components", {{{"type", "SeaWater"}, {"fields", {{"absorption", {0.2, 0.08, 0.02}}}}}}}}});
+    SeaWater* sea = findObject("Sea")->getComponent<SeaWater>();
+    Modes()->underwater = true;
+    QualitySettings::setQualityLevel(1);
+    const auto& values = RenderSettings::get().shaderValues;
+    for (auto [strength, kept] : {std::pair{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 1.0f}, {-2.0f, 0.0f}}) {
+        sea->strength = strength;
+        game->frames(1);
+        ASSERT_TRUE(values.count("SeaWater"));
+        const Vec4 v = values.at("SeaWater");
+        EXPECT_NEAR(v.x, 0.2f * kept, 1e-6f) << strength;
+        EXPECT_NEAR(v.y, 0.08f * kept, 1e-6f) << strength;
+        EXPECT_NEAR(v.z, 0.02f * kept, 1e-6f) << strength;
+        EXPECT_EQ(v.w, 1.0f) << "still on: a clear site is still under water";
+    }
+}
+
 }  // namespace
 }  // namespace dive::test
