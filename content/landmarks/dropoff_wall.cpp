@@ -25,9 +25,10 @@ RockSkin reefRock(float crust) {
     RockSkin s;
     s.rock = Color::hex(0x7a6c5c);
     s.dark = Color::hex(0x2e2a30);
-    // Encrusting corals, sponges and algae in the warm water's colours.
-    s.crust = {Color::hex(0xd65a8a), Color::hex(0x8a52b8), Color::hex(0xe3783a), Color::hex(0xe8c547),
-               Color::hex(0x4f9a74), Color::hex(0xc23b3b)};
+    // Encrusting corals, sponges and algae in the warm water's colours, as they look on living rock: dusky and
+    // mixed with the stone, not paint (pure hues face by face made the rock look like sweets).
+    s.crust = {Color::hex(0xa8707e), Color::hex(0x7e6690), Color::hex(0xb07e56), Color::hex(0xb4a060),
+               Color::hex(0x6a8a6c), Color::hex(0x9a5a50)};
     s.crustShare = crust;
     return s;
 }
