@@ -29,6 +29,22 @@ SeaNode lerp(const SeaNode& a, const SeaNode& b, float t) {
             a.dispZ + (b.dispZ - a.dispZ) * t, a.fold + (b.fold - a.fold) * t};
 }
 
+// One row of a coarser level: each sample the mean of the 2 x 2 below it, in two fine rows. Field by field over
+// the sample's floats, so the compiler can treat a sample as one short vector.
+void averageRow(int count, const SeaNode* __restrict top, const SeaNode* __restrict bottom, SeaNode* __restrict out) {
+    for (int i = 0; i < count; ++i) {
+        const SeaNode &p = top[2 * i], &q = top[2 * i + 1], &r = bottom[2 * i], &s = bottom[2 * i + 1];
+        out[i].height = 0.25f * (p.height + q.height + r.height + s.height);
+        out[i].dispX = 0.25f * (p.dispX + q.dispX + r.dispX + s.dispX);
+        out[i].dispZ = 0.25f * (p.dispZ + q.dispZ + r.dispZ + s.dispZ);
+        out[i].fold = 0.25f * (p.fold + q.fold + r.fold + s.fold);
+    }
+}
+
+void averageRow(int count, const Vec3* __restrict top, const Vec3* __restrict bottom, Vec3* __restrict out) {
+    for (int i = 0; i < count; ++i) out[i] = (top[2 * i] + top[2 * i + 1] + bottom[2 * i] + bottom[2 * i + 1]) * 0.25f;
+}
+
 }  // namespace
 
 void SeaField::resize(int n, float spacing) {
@@ -116,18 +132,34 @@ float SeaField::displacedHeight(double x, double z) const {
 }
 
 void SeaField::finish() {
+    // The ranges, column by column over the rows first (straight passes the compiler runs several lanes at a
+    // time), then over the columns.
     const auto& base = levels_[0].nodes;
-    float lo = 0, hi = 0, disp = 0;
-    if (!base.empty()) lo = hi = base[0].height;
-    for (const SeaNode& s : base) {
-        lo = s.height < lo ? s.height : lo;
-        hi = s.height > hi ? s.height : hi;
-        const float d = std::max(std::fabs(s.dispX), std::fabs(s.dispZ));
-        disp = d > disp ? d : disp;
+    const int n0 = n_;
+    rangeRows_.resize(static_cast<size_t>(3 * n0));
+    float* __restrict lo = rangeRows_.data();
+    float* __restrict hi = lo + n0;
+    float* __restrict disp = hi + n0;
+    for (int col = 0; col < n0; ++col) lo[col] = hi[col] = base[static_cast<size_t>(col)].height, disp[col] = 0;
+    for (int row = 0; row < n0; ++row) {
+        const SeaNode* __restrict s = &base[static_cast<size_t>(row) * n0];
+        for (int col = 0; col < n0; ++col) {
+            const float h = s[col].height, ax = std::fabs(s[col].dispX), az = std::fabs(s[col].dispZ);
+            const float d = ax > az ? ax : az;
+            lo[col] = h < lo[col] ? h : lo[col];
+            hi[col] = h > hi[col] ? h : hi[col];
+            disp[col] = d > disp[col] ? d : disp[col];
+        }
     }
-    minHeight_ = lo;
-    maxHeight_ = hi;
-    maxDisp_ = disp;
+    float minH = lo[0], maxH = hi[0], maxD = disp[0];
+    for (int col = 1; col < n0; ++col) {
+        minH = lo[col] < minH ? lo[col] : minH;
+        maxH = hi[col] > maxH ? hi[col] : maxH;
+        maxD = disp[col] > maxD ? disp[col] : maxD;
+    }
+    minHeight_ = minH;
+    maxHeight_ = maxH;
+    maxDisp_ = maxD;
 
     // Each coarser level averages 2 x 2 of the one below, down to a single sample (the mean sea). The levels keep
     // their storage from one step to the next.
@@ -142,16 +174,9 @@ void SeaField::finish() {
         coarse.nodes.resize(static_cast<size_t>(n) * n);
         coarse.normals.resize(static_cast<size_t>(n) * n);
         for (int j = 0; j < n; ++j) {
-            for (int i = 0; i < n; ++i) {
-                const size_t a = static_cast<size_t>(2 * j) * fn + 2 * i, b = a + 1, c = a + fn, d = c + 1;
-                const SeaNode &p = fine.nodes[a], &q = fine.nodes[b], &r = fine.nodes[c], &s = fine.nodes[d];
-                coarse.nodes[static_cast<size_t>(j) * n + i] = {
-                    0.25f * (p.height + q.height + r.height + s.height),
-                    0.25f * (p.dispX + q.dispX + r.dispX + s.dispX), 0.25f * (p.dispZ + q.dispZ + r.dispZ + s.dispZ),
-                    0.25f * (p.fold + q.fold + r.fold + s.fold)};
-                coarse.normals[static_cast<size_t>(j) * n + i] =
-                    (fine.normals[a] + fine.normals[b] + fine.normals[c] + fine.normals[d]) * 0.25f;
-            }
+            const size_t top = static_cast<size_t>(2 * j) * fn;
+            averageRow(n, &fine.nodes[top], &fine.nodes[top + fn], &coarse.nodes[static_cast<size_t>(j) * n]);
+            averageRow(n, &fine.normals[top], &fine.normals[top + fn], &coarse.normals[static_cast<size_t>(j) * n]);
         }
     }
 }

@@ -77,6 +77,8 @@ private:
     int n_ = 0;
     float spacing_ = 1.0f;
     float minHeight_ = 0, maxHeight_ = 0, maxDisp_ = 0;
+    // Scratch for finish(): the ranges column by column.
+    std::vector<float> rangeRows_;
 };
 
 }  // namespace dive

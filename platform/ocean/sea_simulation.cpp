@@ -12,24 +12,29 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-// Sine and cosine of a whole number of turns plus `turns` in [0, 1): the quarter turn it is nearest picks the
-// signs and which of the two short series is which, and the series themselves only span an eighth of a turn,
-// where seven and eight terms reach float precision. No branches, so the compiler may run it four or eight at a
-// time; the same on every machine.
+// Adding and taking away 1.5 * 2^52 (2^23 in float) leaves a value rounded to the nearest whole number, in the
+// processor's default rounding, for any magnitude below 2^51 (2^22): a plain add and subtract, so loops over it run
+// several lanes at a time where std::floor would be a call per value. The compiler keeps the two apart as long as
+// nobody builds with fast-math.
+constexpr double kRoundDouble = 6755399441055744.0;
+constexpr float kRoundFloat = 12582912.0f;
+
+// Sine and cosine of `turns` in [-0.5, 0.5] whole turns: the quarter turn it is nearest picks the signs and which
+// of the two short series is which, and the series themselves only span an eighth of a turn, where seven and eight
+// terms reach float precision. Selects, not branches, so the compiler runs it four or eight at a time; the same on
+// every machine.
 inline void sinCosTurns(float turns, float& sine, float& cosine) {
     const float quarters = turns * 4.0f;
-    const float q = std::floor(quarters + 0.5f);
+    const float q = (quarters + kRoundFloat) - kRoundFloat;
     const float x = (quarters - q) * 1.5707963267948966f;  // within [-pi/4, pi/4]
     const float x2 = x * x;
     const float s = x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040))));
     const float c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320))));
     const int k = static_cast<int>(q) & 3;
     // k = 0: (s, c); 1: (c, -s); 2: (-s, -c); 3: (-c, s).
-    const float swap = static_cast<float>(k & 1);
-    const float sinSign = (k & 2) ? -1.0f : 1.0f;
-    const float cosSign = ((k + 1) & 2) ? -1.0f : 1.0f;
-    sine = sinSign * (s + (c - s) * swap);
-    cosine = cosSign * (c + (s - c) * swap);
+    const float sw = (k & 1) ? c : s, cw = (k & 1) ? s : c;
+    sine = (k & 2) ? -sw : sw;
+    cosine = ((k + 1) & 2) ? -cw : cw;
 }
 
 // Two independent standard normal draws (Box and Muller) from the private generator.
@@ -38,6 +43,79 @@ std::complex<float> gaussianPair(Rng& rng) {
     const double u2 = rng.value();
     const double r = std::sqrt(-2.0 * std::log(u1));
     return {static_cast<float>(r * std::cos(kTau * u2)), static_cast<float>(r * std::sin(kTau * u2))};
+}
+
+// One row of the half spectrum at the step's time: heights and the sideways motions along x and z.
+void spectrumEntries(int count, float chop, float dirZSign, const float* __restrict cosRe,
+                     const float* __restrict sinRe, const float* __restrict cosIm, const float* __restrict sinIm,
+                     const float* __restrict dirX, const float* __restrict dirZ, const float* __restrict sine,
+                     const float* __restrict cosine, float* __restrict heights, float* __restrict alongX,
+                     float* __restrict alongZ) {
+    for (int col = 0; col < count; ++col) {
+        const float c = cosine[col], s = sine[col];
+        // h0 travels with the wind as e^{-i omega t}; its opposite's conjugate, as e^{+i omega t}, keeps the sea
+        // real.
+        const float re = cosRe[col] * c + sinRe[col] * s;
+        const float im = cosIm[col] * c + sinIm[col] * s;
+        heights[2 * col] = re;
+        heights[2 * col + 1] = im;
+        // Sideways motion i k/|k| h: points bunch up under the crests and spread in the troughs.
+        const float ir = -im * chop, ii = re * chop;
+        const float dx = dirX[col], dz = dirZ[col] * dirZSign;
+        alongX[2 * col] = ir * dx;
+        alongX[2 * col + 1] = ii * dx;
+        alongZ[2 * col] = ir * dz;
+        alongZ[2 * col + 1] = ii * dz;
+    }
+}
+
+// Keeps the normal's length finite where the surface has no slope to speak of (it cannot be shorter than about 1
+// elsewhere: its y part is the area the tangents span), and adds nothing to a length near 1.
+constexpr float kTinySquare = 1e-24f;
+
+// The three fields' rows around one row of samples, and where its results go.
+struct SlopeRow {
+    const float *h, *hUp, *hDown, *x, *xUp, *xDown, *z, *zUp, *zDown;
+    SeaNode* nodes;
+    Vec3* normals;
+};
+
+// Slopes by central differences at one column of a row, given the columns to its left and right (at the patch's
+// edges they reach round to the other side): the normal of the moved surface and how much it bunches up.
+inline void slopeAt(const SlopeRow& r, int col, int left, int right, float inv2d) {
+    const float hx = (r.h[right] - r.h[left]) * inv2d, hz = (r.hUp[col] - r.hDown[col]) * inv2d;
+    const float xx = (r.x[right] - r.x[left]) * inv2d, xz = (r.xUp[col] - r.xDown[col]) * inv2d;
+    const float zx = (r.z[right] - r.z[left]) * inv2d, zz = (r.zUp[col] - r.zDown[col]) * inv2d;
+    // Normal of the moved surface: the cross product of its tangents along z and along x.
+    const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
+    const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
+    const float inv = 1.0f / std::sqrt(nx * nx + ny * ny + nz * nz + kTinySquare);
+    r.normals[col] = Vec3(nx * inv, ny * inv, nz * inv);
+    r.nodes[col] = SeaNode{r.h[col], r.x[col], r.z[col], ax * bz - bx * az};
+}
+
+// A row's inner columns in one straight pass, so the compiler can run several at once (the same sums as slopeAt).
+// The normals go to three separate rows first: the compiler does not lay out threes of floats lane by lane.
+void slopeInner(int n, float inv2d, const float* __restrict h, const float* __restrict hUp,
+                const float* __restrict hDown, const float* __restrict x, const float* __restrict xUp,
+                const float* __restrict xDown, const float* __restrict z, const float* __restrict zUp,
+                const float* __restrict zDown, SeaNode* __restrict nodes, float* __restrict normalX,
+                float* __restrict normalY, float* __restrict normalZ) {
+    for (int col = 1; col < n - 1; ++col) {
+        const float hx = (h[col + 1] - h[col - 1]) * inv2d, hz = (hUp[col] - hDown[col]) * inv2d;
+        const float xx = (x[col + 1] - x[col - 1]) * inv2d, xz = (xUp[col] - xDown[col]) * inv2d;
+        const float zx = (z[col + 1] - z[col - 1]) * inv2d, zz = (zUp[col] - zDown[col]) * inv2d;
+        const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
+        const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
+        const float inv = 1.0f / std::sqrt(nx * nx + ny * ny + nz * nz + kTinySquare);
+        normalX[col] = nx * inv;
+        normalY[col] = ny * inv;
+        normalZ[col] = nz * inv;
+        nodes[col].height = h[col];
+        nodes[col].dispX = x[col];
+        nodes[col].dispZ = z[col];
+        nodes[col].fold = ax * bz - bx * az;
+    }
 }
 
 }  // namespace
@@ -77,9 +155,12 @@ void SeaSimulation::build() {
         }
     }
 
-    const size_t entries = static_cast<size_t>(n) * half;
-    for (auto* v : {&h0Re_, &h0Im_, &oppRe_, &oppIm_, &dirX_, &dirZ_, &phase_}) v->assign(entries, 0.0f);
-    turnsPerSecond_.assign(entries, 0.0);
+    const size_t entries = static_cast<size_t>(n) * half, pairEntries = static_cast<size_t>(n / 2) * half;
+    for (auto* v : {&cosRe_, &sinRe_, &cosIm_, &sinIm_}) v->assign(entries, 0.0f);
+    for (auto* v : {&dirX_, &dirZ_}) v->assign(pairEntries, 0.0f);
+    turnsPerSecond_.assign(pairEntries, 0.0);
+    sine_.assign(static_cast<size_t>(half), 0.0f);
+    cosine_.assign(static_cast<size_t>(half), 0.0f);
     for (int row = 0; row < n; ++row) {
         for (int col = 0; col < half; ++col) {
             const size_t e = static_cast<size_t>(row) * half + col;
@@ -88,48 +169,69 @@ void SeaSimulation::build() {
             const int oppRow = (n - row) % n, oppCol = (n - col) % n;
             const std::complex<float> mine = full[static_cast<size_t>(row) * n + col];
             const std::complex<float> opposite = std::conj(full[static_cast<size_t>(oppRow) * n + oppCol]);
-            h0Re_[e] = mine.real();
-            h0Im_[e] = mine.imag();
-            oppRe_[e] = opposite.real();
-            oppIm_[e] = opposite.imag();
+            // h0 e^{-i phi} + opposite e^{+i phi}, phi the phase: re = (h0.re + opp.re) cos + (h0.im - opp.im) sin,
+            // im = (h0.im + opp.im) cos + (opp.re - h0.re) sin.
+            cosRe_[e] = mine.real() + opposite.real();
+            sinRe_[e] = mine.imag() - opposite.imag();
+            cosIm_[e] = mine.imag() + opposite.imag();
+            sinIm_[e] = opposite.real() - mine.real();
+            if (mz < 0) continue;
+            const size_t pe = static_cast<size_t>(mz) * half + col;
             const double kx = mx * dk, kz = mz * dk, k = std::sqrt(kx * kx + kz * kz);
-            turnsPerSecond_[e] = std::sqrt(kGravity * k) / kTau;
-            dirX_[e] = static_cast<float>(kx / k);
-            dirZ_[e] = static_cast<float>(kz / k);
+            turnsPerSecond_[pe] = std::sqrt(kGravity * k) / kTau;
+            dirX_[pe] = static_cast<float>(kx / k);
+            dirZ_[pe] = static_cast<float>(kz / k);
         }
     }
+    amplitudes_ = std::move(full);
     built_ = true;
+}
+
+std::complex<float> SeaSimulation::startingAmplitude(int mx, int mz) const {
+    const int n = n_;
+    if (!built_ || mx <= -n / 2 || mx >= n / 2 || mz <= -n / 2 || mz >= n / 2) return {};
+    const int col = mx < 0 ? mx + n : mx, row = mz < 0 ? mz + n : mz;
+    return amplitudes_[static_cast<size_t>(row) * n + col];
+}
+
+void SeaSimulation::phaseRow(int pair, double t) {
+    const int half = n_ / 2 + 1;
+    const double* __restrict turnsPerSecond = &turnsPerSecond_[static_cast<size_t>(pair) * half];
+    float* __restrict sine = sine_.data();
+    float* __restrict cosine = cosine_.data();
+    for (int col = 0; col < half; ++col) {
+        // The phase in whole turns, in double so that hours of game time keep the float angle exact, less the
+        // nearest whole number of turns.
+        const double turns = turnsPerSecond[col] * t;
+        const double whole = (turns + kRoundDouble) - kRoundDouble;
+        sinCosTurns(static_cast<float>(turns - whole), sine[col], cosine[col]);
+    }
+}
+
+void SeaSimulation::spectrumRow(int row, int pair, float dirZSign) {
+    const int half = n_ / 2 + 1;
+    const size_t e0 = static_cast<size_t>(row) * half, p0 = static_cast<size_t>(pair) * half;
+    // Written as plain floats: the spectrum arrays are (re, im) pairs.
+    spectrumEntries(half, settings_.choppiness, dirZSign, &cosRe_[e0], &sinRe_[e0], &cosIm_[e0], &sinIm_[e0],
+                    &dirX_[p0], &dirZ_[p0], sine_.data(), cosine_.data(),
+                    reinterpret_cast<float*>(fft_->spectrum(0).data()) + 2 * e0,
+                    reinterpret_cast<float*>(fft_->spectrum(1).data()) + 2 * e0,
+                    reinterpret_cast<float*>(fft_->spectrum(2).data()) + 2 * e0);
 }
 
 void SeaSimulation::step(double t, SeaField& out) {
     if (!built_) configure(settings_);
-    const int n = n_;
-    const float chop = settings_.choppiness;
-    const size_t entries = h0Re_.size();
-    // Phases in whole turns first, in double, so that hours of game time keep the float angle exact.
-    for (size_t e = 0; e < entries; ++e) {
-        const double turns = turnsPerSecond_[e] * t;
-        phase_[e] = static_cast<float>(turns - std::floor(turns));
+    const int n = n_, half = n / 2 + 1;
+    // Row kz = 0, then each pair of rows kz and -kz with the phases worked out once for both.
+    for (int pair = 0; pair < n / 2; ++pair) {
+        phaseRow(pair, t);
+        spectrumRow(pair, pair, 1.0f);
+        if (pair > 0) spectrumRow(n - pair, pair, -1.0f);
     }
-    // Written as plain floats: the spectrum arrays are (re, im) pairs.
-    float* heights = reinterpret_cast<float*>(fft_->spectrum(0).data());
-    float* alongX = reinterpret_cast<float*>(fft_->spectrum(1).data());
-    float* alongZ = reinterpret_cast<float*>(fft_->spectrum(2).data());
-    for (size_t e = 0; e < entries; ++e) {
-        float s, c;
-        sinCosTurns(phase_[e], s, c);
-        // h0 travels with the wind as e^{-i omega t}; its opposite's conjugate, as e^{+i omega t}, keeps the sea
-        // real.
-        const float re = h0Re_[e] * c + h0Im_[e] * s + oppRe_[e] * c - oppIm_[e] * s;
-        const float im = h0Im_[e] * c - h0Re_[e] * s + oppIm_[e] * c + oppRe_[e] * s;
-        heights[2 * e] = re;
-        heights[2 * e + 1] = im;
-        // Sideways motion i k/|k| h: points bunch up under the crests and spread in the troughs.
-        const float ir = -im * chop, ii = re * chop;
-        alongX[2 * e] = ir * dirX_[e];
-        alongX[2 * e + 1] = ii * dirX_[e];
-        alongZ[2 * e] = ir * dirZ_[e];
-        alongZ[2 * e + 1] = ii * dirZ_[e];
+    // The row of the Nyquist waves (kz = -n/2) is left out; the transform clobbers its input, so clear it again.
+    for (int f = 0; f < 3; ++f) {
+        const auto spectrum = fft_->spectrum(f);
+        std::fill_n(spectrum.begin() + static_cast<std::ptrdiff_t>(n / 2) * half, half, std::complex<float>{});
     }
     fft_->run();
 
@@ -143,29 +245,21 @@ void SeaSimulation::step(double t, SeaField& out) {
     // edge columns reaching round to the other side.
     const float inv2d = 0.5f / spacing_;
     const int mask = n - 1;
+    normalRows_.resize(static_cast<size_t>(3 * n));
+    float* normalX = normalRows_.data();
+    float* normalY = normalX + n;
+    float* normalZ = normalY + n;
     for (int row = 0; row < n; ++row) {
         const size_t r = static_cast<size_t>(row) * n;
         const size_t up = static_cast<size_t>((row + 1) & mask) * n, down = static_cast<size_t>((row - 1) & mask) * n;
-        const float* h = &hf[r];
-        const float* x = &xf[r];
-        const float* z = &zf[r];
-        const float *hu = &hf[up], *hd = &hf[down], *xu = &xf[up], *xd = &xf[down], *zu = &zf[up], *zd = &zf[down];
-        SeaNode* rowNodes = &nodes[r];
-        Vec3* rowNormals = &normals[r];
-        const auto at = [&](int col, int left, int right) {
-            const float hx = (h[right] - h[left]) * inv2d, hz = (hu[col] - hd[col]) * inv2d;
-            const float xx = (x[right] - x[left]) * inv2d, xz = (xu[col] - xd[col]) * inv2d;
-            const float zx = (z[right] - z[left]) * inv2d, zz = (zu[col] - zd[col]) * inv2d;
-            // Normal of the moved surface: the cross product of its tangents along z and along x.
-            const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
-            const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
-            const float inv = 1.0f / std::sqrt(std::max(nx * nx + ny * ny + nz * nz, 1e-24f));
-            rowNormals[col] = Vec3(nx * inv, ny * inv, nz * inv);
-            rowNodes[col] = SeaNode{h[col], x[col], z[col], ax * bz - bx * az};
-        };
-        at(0, mask, 1);
-        for (int col = 1; col < n - 1; ++col) at(col, col - 1, col + 1);
-        at(n - 1, n - 2, 0);
+        const SlopeRow rows{&hf[r], &hf[up], &hf[down], &xf[r], &xf[up], &xf[down], &zf[r], &zf[up], &zf[down],
+                            &nodes[r], &normals[r]};
+        // The two edge columns reach round to the other side of the patch.
+        slopeAt(rows, 0, mask, 1, inv2d);
+        slopeInner(n, inv2d, rows.h, rows.hUp, rows.hDown, rows.x, rows.xUp, rows.xDown, rows.z, rows.zUp, rows.zDown,
+                   rows.nodes, normalX, normalY, normalZ);
+        for (int col = 1; col < n - 1; ++col) rows.normals[col] = Vec3(normalX[col], normalY[col], normalZ[col]);
+        slopeAt(rows, n - 1, n - 2, 0, inv2d);
     }
     out.finish();
 }

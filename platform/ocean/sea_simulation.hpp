@@ -26,20 +26,34 @@ public:
     // The sea at game time t: samples, normals, fold and the coarser levels.
     void step(double t, SeaField& out);
 
+    // The starting amplitude h0 of the wave with whole wave numbers (mx, mz) across the patch, each in
+    // (-gridSize / 2, gridSize / 2); 0 outside that range and for the mean. For checks against a direct sum.
+    std::complex<float> startingAmplitude(int mx, int mz) const;
+
 private:
     void build();
+    void phaseRow(int pair, double t);
+    void spectrumRow(int row, int pair, float dirZSign);
 
     WaveSettings settings_;
     bool built_ = false;
     int n_ = 0;
     float spacing_ = 1.0f;
+    // Every wave's starting amplitude over the whole patch, row-major with rows along z (kept for checks).
+    std::vector<std::complex<float>> amplitudes_;
     // Per entry of the half spectrum, side by side so the step's loop runs straight through: the wave's starting
-    // amplitude (re, im), the conjugate of its opposite's, its frequency in turns per second and its direction
-    // (unit kx, kz). Scratch: the phase of each entry in the current step, in turns.
-    std::vector<float> h0Re_, h0Im_, oppRe_, oppIm_;
+    // amplitude h0 and the conjugate of its opposite's, folded into the four factors of the cosine and the sine
+    // of its phase (re = cosRe cos + sinRe sin, im = cosIm cos + sinIm sin).
+    std::vector<float> cosRe_, sinRe_, cosIm_, sinIm_;
+    // Rows kz and -kz of the half spectrum share their waves' frequencies and x directions, and their z directions
+    // differ only in sign: one row of these serves both. Frequency in turns per second, direction (unit kx, kz)
+    // for kz >= 0.
     std::vector<double> turnsPerSecond_;
     std::vector<float> dirX_, dirZ_;
-    std::vector<float> phase_;
+    // Scratch: the sine and cosine of each wave's phase in one row pair for the current step.
+    std::vector<float> sine_, cosine_;
+    // Scratch: one row of normals, x, y and z apart.
+    std::vector<float> normalRows_;
     std::unique_ptr<InverseRealFft2d> fft_;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <utility>
 #include <vector>
 
 #include "platform/ocean/sea_simulation.hpp"
@@ -144,6 +146,51 @@ TEST(SeaSimulation, SameSeedSameSeaAnotherSeedAnotherSea) {
     a.step(3.0, fa);
     a.step(12.5, fa);
     EXPECT_EQ(fa.nodes()[777].height, fb.nodes()[777].height);
+}
+
+TEST(SeaSimulation, EachSampleIsTheSumOfItsWavesAtThatMoment) {
+    // The step's shortcuts (phases shared by the rows kz and -kz, the quarter-turn sine and cosine, the packed
+    // spectrum rows) against the waves summed one by one in double precision at a few nodes and moments, hours
+    // into a dive among them. A wrong sign on the mirrored rows or a phase off by a turn shows here.
+    WaveSettings s;
+    s.gridSize = 32;
+    s.patchSize = 48;
+    s.windSpeed = 8;
+    s.windDirection = 70;
+    s.choppiness = 1.3f;
+    SeaSimulation sim;
+    sim.configure(s);
+    const int n = s.gridSize;
+    const double dk = kTau / s.patchSize;
+    SeaField f;
+    for (double t : {0.0, 7.3, 3600.37}) {
+        sim.step(t, f);
+        for (const auto& [row, col] : {std::pair{0, 0}, {5, 17}, {31, 1}, {16, 16}, {22, 31}}) {
+            double h = 0, dx = 0, dz = 0;
+            for (int mz = -n / 2 + 1; mz < n / 2; ++mz) {
+                for (int mx = -n / 2 + 1; mx < n / 2; ++mx) {
+                    if (mx == 0 && mz == 0) continue;
+                    const double kx = mx * dk, kz = mz * dk, k = std::hypot(kx, kz);
+                    const double omega = std::sqrt(kGravity * k);
+                    const std::complex<double> h0(sim.startingAmplitude(mx, mz));
+                    const std::complex<double> opposite = std::conj(std::complex<double>(sim.startingAmplitude(-mx, -mz)));
+                    const std::complex<double> wave = h0 * std::polar(1.0, -omega * t) + opposite * std::polar(1.0, omega * t);
+                    const std::complex<double> here = wave * std::polar(1.0, kTau * (mx * col + mz * row) / n);
+                    h += here.real();
+                    const std::complex<double> sideways = std::complex<double>(0, s.choppiness) * here / k;
+                    dx += (sideways * kx).real();
+                    dz += (sideways * kz).real();
+                }
+            }
+            const SeaNode& node = f.nodes()[static_cast<size_t>(row * n + col)];
+            EXPECT_NEAR(node.height, h, 2e-5) << t << " at " << row << ", " << col;
+            EXPECT_NEAR(node.dispX, dx, 2e-5) << t << " at " << row << ", " << col;
+            EXPECT_NEAR(node.dispZ, dz, 2e-5) << t << " at " << row << ", " << col;
+        }
+    }
+    EXPECT_GT(f.maxHeight() - f.minHeight(), 0.5f);
+    EXPECT_EQ(sim.startingAmplitude(0, 0), std::complex<float>{});
+    EXPECT_EQ(sim.startingAmplitude(n / 2, 3), std::complex<float>{});
 }
 
 TEST(SeaSimulation, GlassWithoutWindAndOnlyUpAndDownWithoutChoppiness) {
