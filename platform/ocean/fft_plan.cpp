@@ -58,4 +58,35 @@ std::span<const float> InverseRealFft2d::field(int f) const {
 
 void InverseRealFft2d::run() { fftwf_execute(impl_->plan); }
 
+struct InverseComplexFft2d::Impl {
+    fftwf_complex* data = nullptr;
+    fftwf_plan plan = nullptr;
+    size_t count = 0;
+};
+
+InverseComplexFft2d::InverseComplexFft2d(int n) : impl_(std::make_unique<Impl>()), n_(n), stride_(n + 4) {
+    Impl& p = *impl_;
+    p.count = static_cast<size_t>(n) * static_cast<size_t>(stride_);
+    std::lock_guard lock(plannerLock());
+    p.data = fftwf_alloc_complex(p.count);
+    if (!p.data) throw std::bad_alloc();
+    const int dims[2] = {n, n}, embed[2] = {n, stride_};
+    // Estimated, for the same reason as above.
+    p.plan = fftwf_plan_many_dft(2, dims, 1, p.data, embed, 1, 0, p.data, embed, 1, 0, FFTW_BACKWARD, FFTW_ESTIMATE);
+    if (!p.plan) throw std::bad_alloc();
+    for (size_t i = 0; i < p.count; ++i) p.data[i][0] = p.data[i][1] = 0.0f;
+}
+
+InverseComplexFft2d::~InverseComplexFft2d() {
+    std::lock_guard lock(plannerLock());
+    if (impl_->plan) fftwf_destroy_plan(impl_->plan);
+    fftwf_free(impl_->data);
+}
+
+std::span<std::complex<float>> InverseComplexFft2d::data() {
+    return {reinterpret_cast<std::complex<float>*>(impl_->data), impl_->count};
+}
+
+void InverseComplexFft2d::run() { fftwf_execute(impl_->plan); }
+
 }  // namespace dive

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dive {
 
@@ -50,10 +51,14 @@ void averageRow(int count, const Vec3* __restrict top, const Vec3* __restrict bo
 void SeaField::resize(int n, float spacing) {
     n_ = std::max(2, n);
     spacing_ = spacing > 0.0f ? spacing : 1.0f;
-    levels_.assign(1, Level{});
-    levels_[0].n = n_;
-    levels_[0].nodes.assign(static_cast<size_t>(n_) * n_, SeaNode{});
-    levels_[0].normals.assign(static_cast<size_t>(n_) * n_, Vec3::up());
+    // Level 0, then each coarser level half as many samples per side down to a single one (the mean sea).
+    levels_.clear();
+    for (int size = n_; size >= 1; size /= 2) {
+        Level& l = levels_.emplace_back();
+        l.n = size;
+        l.nodes.assign(static_cast<size_t>(size) * size, SeaNode{});
+        l.normals.assign(static_cast<size_t>(size) * size, Vec3::up());
+    }
     finish();
 }
 
@@ -132,17 +137,29 @@ float SeaField::displacedHeight(double x, double z) const {
 }
 
 void SeaField::finish() {
-    // The ranges, column by column over the rows first (straight passes the compiler runs several lanes at a
-    // time), then over the columns.
-    const auto& base = levels_[0].nodes;
+    startRows();
+    for (int pair = 0; pair < n_ / 2; ++pair) rowPairWritten(pair);
+    finishRows();
+}
+
+void SeaField::startRows() {
+    const size_t n = static_cast<size_t>(n_);
+    rangeRows_.resize(3 * n);
+    std::fill_n(rangeRows_.begin(), n, std::numeric_limits<float>::infinity());
+    std::fill_n(rangeRows_.begin() + static_cast<std::ptrdiff_t>(n), n, -std::numeric_limits<float>::infinity());
+    std::fill_n(rangeRows_.begin() + static_cast<std::ptrdiff_t>(2 * n), n, 0.0f);
+}
+
+void SeaField::rowPairWritten(int pair) {
+    // The ranges column by column (straight passes the compiler runs several lanes at a time); the columns are
+    // brought together at the end.
     const int n0 = n_;
-    rangeRows_.resize(static_cast<size_t>(3 * n0));
     float* __restrict lo = rangeRows_.data();
     float* __restrict hi = lo + n0;
     float* __restrict disp = hi + n0;
-    for (int col = 0; col < n0; ++col) lo[col] = hi[col] = base[static_cast<size_t>(col)].height, disp[col] = 0;
-    for (int row = 0; row < n0; ++row) {
-        const SeaNode* __restrict s = &base[static_cast<size_t>(row) * n0];
+    const Level& base = levels_[0];
+    for (int row = 2 * pair; row < 2 * pair + 2; ++row) {
+        const SeaNode* __restrict s = &base.nodes[static_cast<size_t>(row) * n0];
         for (int col = 0; col < n0; ++col) {
             const float h = s[col].height, ax = std::fabs(s[col].dispX), az = std::fabs(s[col].dispZ);
             const float d = ax > az ? ax : az;
@@ -151,6 +168,18 @@ void SeaField::finish() {
             disp[col] = d > disp[col] ? d : disp[col];
         }
     }
+    // The first coarser level's row over these two, while they are at hand.
+    Level& coarse = levels_[1];
+    const size_t top = static_cast<size_t>(2 * pair) * n0, out = static_cast<size_t>(pair) * coarse.n;
+    averageRow(coarse.n, &base.nodes[top], &base.nodes[top + n0], &coarse.nodes[out]);
+    averageRow(coarse.n, &base.normals[top], &base.normals[top + n0], &coarse.normals[out]);
+}
+
+void SeaField::finishRows() {
+    const int n0 = n_;
+    const float* lo = rangeRows_.data();
+    const float* hi = lo + n0;
+    const float* disp = hi + n0;
     float minH = lo[0], maxH = hi[0], maxD = disp[0];
     for (int col = 1; col < n0; ++col) {
         minH = lo[col] < minH ? lo[col] : minH;
@@ -161,18 +190,11 @@ void SeaField::finish() {
     maxHeight_ = maxH;
     maxDisp_ = maxD;
 
-    // Each coarser level averages 2 x 2 of the one below, down to a single sample (the mean sea). The levels keep
-    // their storage from one step to the next.
-    int count = 1;
-    for (int n = n_ / 2; n >= 1; n /= 2) ++count;
-    levels_.resize(static_cast<size_t>(count));
-    for (int l = 1; l < count; ++l) {
-        const Level& fine = levels_[static_cast<size_t>(l - 1)];
-        Level& coarse = levels_[static_cast<size_t>(l)];
-        const int n = fine.n / 2, fn = fine.n;
-        coarse.n = n;
-        coarse.nodes.resize(static_cast<size_t>(n) * n);
-        coarse.normals.resize(static_cast<size_t>(n) * n);
+    // Each coarser level from the second averages 2 x 2 of the one below.
+    for (size_t l = 2; l < levels_.size(); ++l) {
+        const Level& fine = levels_[l - 1];
+        Level& coarse = levels_[l];
+        const int n = coarse.n, fn = fine.n;
         for (int j = 0; j < n; ++j) {
             const size_t top = static_cast<size_t>(2 * j) * fn;
             averageRow(n, &fine.nodes[top], &fine.nodes[top + fn], &coarse.nodes[static_cast<size_t>(j) * n]);

@@ -50,6 +50,12 @@ public:
     // After the level-0 samples and normals are written: the height range, the largest sideways motion and the
     // coarser levels.
     void finish();
+    // The same for a writer that goes row by row: startRows(), then rowPairWritten(j) as soon as rows 2j and 2j + 1
+    // are final (their share of the ranges and the first coarser level's row j are made while they are still in
+    // the cache), then finishRows() for the rest.
+    void startRows();
+    void rowPairWritten(int pair);
+    void finishRows();
     float minHeight() const { return minHeight_; }
     float maxHeight() const { return maxHeight_; }
     float maxDisplacement() const { return maxDisp_; }
@@ -77,7 +83,7 @@ private:
     int n_ = 0;
     float spacing_ = 1.0f;
     float minHeight_ = 0, maxHeight_ = 0, maxDisp_ = 0;
-    // Scratch for finish(): the ranges column by column.
+    // Scratch for the ranges, column by column.
     std::vector<float> rangeRows_;
 };
 

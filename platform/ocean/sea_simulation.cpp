@@ -45,27 +45,43 @@ std::complex<float> gaussianPair(Rng& rng) {
     return {static_cast<float>(r * std::cos(kTau * u2)), static_cast<float>(r * std::sin(kTau * u2))};
 }
 
-// One row of the half spectrum at the step's time: heights and the sideways motions along x and z.
-void spectrumEntries(int count, float chop, float dirZSign, const float* __restrict cosRe,
-                     const float* __restrict sinRe, const float* __restrict cosIm, const float* __restrict sinIm,
-                     const float* __restrict dirX, const float* __restrict dirZ, const float* __restrict sine,
-                     const float* __restrict cosine, float* __restrict heights, float* __restrict alongX,
-                     float* __restrict alongZ) {
+// One row of the half spectrum of heights at the step's time, into the transform's row and, split, into `re` and
+// `im` for the sideways motion.
+void heightRow(int count, const float* __restrict cosRe, const float* __restrict sinRe, const float* __restrict cosIm,
+               const float* __restrict sinIm, const float* __restrict sine, const float* __restrict cosine,
+               float* __restrict re, float* __restrict im, float* __restrict heights) {
     for (int col = 0; col < count; ++col) {
         const float c = cosine[col], s = sine[col];
         // h0 travels with the wind as e^{-i omega t}; its opposite's conjugate, as e^{+i omega t}, keeps the sea
         // real.
-        const float re = cosRe[col] * c + sinRe[col] * s;
-        const float im = cosIm[col] * c + sinIm[col] * s;
-        heights[2 * col] = re;
-        heights[2 * col + 1] = im;
-        // Sideways motion i k/|k| h: points bunch up under the crests and spread in the troughs.
-        const float ir = -im * chop, ii = re * chop;
-        const float dx = dirX[col], dz = dirZ[col] * dirZSign;
-        alongX[2 * col] = ir * dx;
-        alongX[2 * col + 1] = ii * dx;
-        alongZ[2 * col] = ir * dz;
-        alongZ[2 * col + 1] = ii * dz;
+        const float r = cosRe[col] * c + sinRe[col] * s;
+        const float i = cosIm[col] * c + sinIm[col] * s;
+        re[col] = r;
+        im[col] = i;
+        heights[2 * col] = r;
+        heights[2 * col + 1] = i;
+    }
+}
+
+// One whole row of the spectrum of the sideways motion, along x plus i times along z (both real in space, so they
+// share one complex transform): i k/|k| H times the choppiness for each, points bunching up under the crests and
+// spreading in the troughs. The row's x wave numbers 0 to n/2 come from its own heights H; -1 to -n/2 + 1 from the
+// conjugates of the row of opposite z (H(-k) = conj H(k)). `dirZSign` is -1 for rows of negative z wave number.
+void sidewaysRow(int n, float chop, float dirZSign, const float* __restrict dirX, const float* __restrict dirZ,
+                 const float* __restrict ownRe, const float* __restrict ownIm, const float* __restrict oppositeRe,
+                 const float* __restrict oppositeIm, float* __restrict out) {
+    const int half = n / 2 + 1;
+    for (int col = 0; col < half; ++col) {
+        // i chop H (u + i v), H = hr + i hi.
+        const float u = dirX[col], v = dirZ[col] * dirZSign, hr = ownRe[col], hi = ownIm[col];
+        out[2 * col] = -chop * (hr * v + hi * u);
+        out[2 * col + 1] = chop * (hr * u - hi * v);
+    }
+    for (int col = 1; col < n / 2; ++col) {
+        // At x wave number -col: i chop conj(H') (-u + i v), H' = hr + i hi the opposite row's.
+        const float u = -dirX[col], v = dirZ[col] * dirZSign, hr = oppositeRe[col], hi = oppositeIm[col];
+        out[2 * (n - col)] = -chop * (hr * v - hi * u);
+        out[2 * (n - col) + 1] = chop * (hr * u + hi * v);
     }
 }
 
@@ -74,8 +90,9 @@ void spectrumEntries(int count, float chop, float dirZSign, const float* __restr
 constexpr float kTinySquare = 1e-24f;
 
 // The three fields' rows around one row of samples, and where its results go.
+// The sideways motions along x and z are interleaved (x, z, x, z, ...).
 struct SlopeRow {
-    const float *h, *hUp, *hDown, *x, *xUp, *xDown, *z, *zUp, *zDown;
+    const float *h, *hUp, *hDown, *w, *wUp, *wDown;
     SeaNode* nodes;
     Vec3* normals;
 };
@@ -84,27 +101,27 @@ struct SlopeRow {
 // edges they reach round to the other side): the normal of the moved surface and how much it bunches up.
 inline void slopeAt(const SlopeRow& r, int col, int left, int right, float inv2d) {
     const float hx = (r.h[right] - r.h[left]) * inv2d, hz = (r.hUp[col] - r.hDown[col]) * inv2d;
-    const float xx = (r.x[right] - r.x[left]) * inv2d, xz = (r.xUp[col] - r.xDown[col]) * inv2d;
-    const float zx = (r.z[right] - r.z[left]) * inv2d, zz = (r.zUp[col] - r.zDown[col]) * inv2d;
+    const float xx = (r.w[2 * right] - r.w[2 * left]) * inv2d, xz = (r.wUp[2 * col] - r.wDown[2 * col]) * inv2d;
+    const float zx = (r.w[2 * right + 1] - r.w[2 * left + 1]) * inv2d;
+    const float zz = (r.wUp[2 * col + 1] - r.wDown[2 * col + 1]) * inv2d;
     // Normal of the moved surface: the cross product of its tangents along z and along x.
     const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
     const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
     const float inv = 1.0f / std::sqrt(nx * nx + ny * ny + nz * nz + kTinySquare);
     r.normals[col] = Vec3(nx * inv, ny * inv, nz * inv);
-    r.nodes[col] = SeaNode{r.h[col], r.x[col], r.z[col], ax * bz - bx * az};
+    r.nodes[col] = SeaNode{r.h[col], r.w[2 * col], r.w[2 * col + 1], ax * bz - bx * az};
 }
 
 // A row's inner columns in one straight pass, so the compiler can run several at once (the same sums as slopeAt).
 // The normals go to three separate rows first: the compiler does not lay out threes of floats lane by lane.
 void slopeInner(int n, float inv2d, const float* __restrict h, const float* __restrict hUp,
-                const float* __restrict hDown, const float* __restrict x, const float* __restrict xUp,
-                const float* __restrict xDown, const float* __restrict z, const float* __restrict zUp,
-                const float* __restrict zDown, SeaNode* __restrict nodes, float* __restrict normalX,
+                const float* __restrict hDown, const float* __restrict w, const float* __restrict wUp,
+                const float* __restrict wDown, SeaNode* __restrict nodes, float* __restrict normalX,
                 float* __restrict normalY, float* __restrict normalZ) {
     for (int col = 1; col < n - 1; ++col) {
         const float hx = (h[col + 1] - h[col - 1]) * inv2d, hz = (hUp[col] - hDown[col]) * inv2d;
-        const float xx = (x[col + 1] - x[col - 1]) * inv2d, xz = (xUp[col] - xDown[col]) * inv2d;
-        const float zx = (z[col + 1] - z[col - 1]) * inv2d, zz = (zUp[col] - zDown[col]) * inv2d;
+        const float xx = (w[2 * col + 2] - w[2 * col - 2]) * inv2d, xz = (wUp[2 * col] - wDown[2 * col]) * inv2d;
+        const float zx = (w[2 * col + 3] - w[2 * col - 1]) * inv2d, zz = (wUp[2 * col + 1] - wDown[2 * col + 1]) * inv2d;
         const float ax = 1.0f + xx, az = zx, bx = xz, bz = 1.0f + zz;
         const float nx = hz * az - bz * hx, ny = bz * ax - bx * az, nz = bx * hx - hz * ax;
         const float inv = 1.0f / std::sqrt(nx * nx + ny * ny + nz * nz + kTinySquare);
@@ -112,8 +129,8 @@ void slopeInner(int n, float inv2d, const float* __restrict h, const float* __re
         normalY[col] = ny * inv;
         normalZ[col] = nz * inv;
         nodes[col].height = h[col];
-        nodes[col].dispX = x[col];
-        nodes[col].dispZ = z[col];
+        nodes[col].dispX = w[2 * col];
+        nodes[col].dispZ = w[2 * col + 1];
         nodes[col].fold = ax * bz - bx * az;
     }
 }
@@ -135,7 +152,8 @@ void SeaSimulation::build() {
     const int half = n / 2 + 1;
     n_ = n;
     spacing_ = settings_.patchSize / static_cast<float>(n);
-    if (!fft_ || fft_->size() != n) fft_ = std::make_unique<InverseRealFft2d>(n, 3);
+    if (!heightFft_ || heightFft_->size() != n) heightFft_ = std::make_unique<InverseRealFft2d>(n, 1);
+    if (!sidewaysFft_ || sidewaysFft_->size() != n) sidewaysFft_ = std::make_unique<InverseComplexFft2d>(n);
 
     // Every wave of the full patch gets its random amplitude, in a fixed order, so the seed alone decides.
     const SpectrumShape shape = spectrumShape(settings_);
@@ -161,6 +179,7 @@ void SeaSimulation::build() {
     turnsPerSecond_.assign(pairEntries, 0.0);
     sine_.assign(static_cast<size_t>(half), 0.0f);
     cosine_.assign(static_cast<size_t>(half), 0.0f);
+    rowParts_.assign(static_cast<size_t>(4 * half), 0.0f);
     for (int row = 0; row < n; ++row) {
         for (int col = 0; col < half; ++col) {
             const size_t e = static_cast<size_t>(row) * half + col;
@@ -208,15 +227,28 @@ void SeaSimulation::phaseRow(int pair, double t) {
     }
 }
 
-void SeaSimulation::spectrumRow(int row, int pair, float dirZSign) {
-    const int half = n_ / 2 + 1;
-    const size_t e0 = static_cast<size_t>(row) * half, p0 = static_cast<size_t>(pair) * half;
-    // Written as plain floats: the spectrum arrays are (re, im) pairs.
-    spectrumEntries(half, settings_.choppiness, dirZSign, &cosRe_[e0], &sinRe_[e0], &cosIm_[e0], &sinIm_[e0],
-                    &dirX_[p0], &dirZ_[p0], sine_.data(), cosine_.data(),
-                    reinterpret_cast<float*>(fft_->spectrum(0).data()) + 2 * e0,
-                    reinterpret_cast<float*>(fft_->spectrum(1).data()) + 2 * e0,
-                    reinterpret_cast<float*>(fft_->spectrum(2).data()) + 2 * e0);
+void SeaSimulation::spectrumRows(int pair) {
+    const int n = n_, half = n / 2 + 1;
+    const int rows[2] = {pair, (n - pair) % n};
+    const int count = pair == 0 ? 1 : 2;
+    float* parts = rowParts_.data();
+    float* heights = reinterpret_cast<float*>(heightFft_->spectrum(0).data());
+    for (int i = 0; i < count; ++i) {
+        const size_t e0 = static_cast<size_t>(rows[i]) * half;
+        heightRow(half, &cosRe_[e0], &sinRe_[e0], &cosIm_[e0], &sinIm_[e0], sine_.data(), cosine_.data(),
+                  parts + 2 * i * half, parts + (2 * i + 1) * half, heights + 2 * e0);
+    }
+    // Row kz = 0 is its own opposite.
+    const float* own[2] = {parts, parts + (count - 1) * 2 * half};
+    const size_t p0 = static_cast<size_t>(pair) * half;
+    float* sideways = reinterpret_cast<float*>(sidewaysFft_->data().data());
+    const size_t stride = static_cast<size_t>(sidewaysFft_->rowStride());
+    for (int i = 0; i < count; ++i) {
+        const float* mine = own[i];
+        const float* opposite = own[count - 1 - i];
+        sidewaysRow(n, settings_.choppiness, i == 0 ? 1.0f : -1.0f, &dirX_[p0], &dirZ_[p0], mine, mine + half,
+                    opposite, opposite + half, sideways + 2 * stride * static_cast<size_t>(rows[i]));
+    }
 }
 
 void SeaSimulation::step(double t, SeaField& out) {
@@ -225,19 +257,21 @@ void SeaSimulation::step(double t, SeaField& out) {
     // Row kz = 0, then each pair of rows kz and -kz with the phases worked out once for both.
     for (int pair = 0; pair < n / 2; ++pair) {
         phaseRow(pair, t);
-        spectrumRow(pair, pair, 1.0f);
-        if (pair > 0) spectrumRow(n - pair, pair, -1.0f);
+        spectrumRows(pair);
     }
-    // The row of the Nyquist waves (kz = -n/2) is left out; the transform clobbers its input, so clear it again.
-    for (int f = 0; f < 3; ++f) {
-        const auto spectrum = fft_->spectrum(f);
-        std::fill_n(spectrum.begin() + static_cast<std::ptrdiff_t>(n / 2) * half, half, std::complex<float>{});
-    }
-    fft_->run();
+    // The row of the Nyquist waves (kz = -n/2) is left out; the transforms overwrite their input, so clear it again.
+    const auto heightSpectrum = heightFft_->spectrum(0);
+    std::fill_n(heightSpectrum.begin() + static_cast<std::ptrdiff_t>(n / 2) * half, half, std::complex<float>{});
+    const auto sideways = sidewaysFft_->data();
+    const std::ptrdiff_t stride = sidewaysFft_->rowStride();
+    std::fill_n(sideways.begin() + n / 2 * stride, n, std::complex<float>{});
+    heightFft_->run();
+    sidewaysFft_->run();
 
     if (out.size() != n || out.spacing() != spacing_) out.resize(n, spacing_);
     out.time = t;
-    const auto hf = fft_->field(0), xf = fft_->field(1), zf = fft_->field(2);
+    const auto hf = heightFft_->field(0);
+    const float* wf = reinterpret_cast<const float*>(sideways.data());
     auto nodes = out.nodes();
     auto normals = out.normals();
     // Slopes by central differences on the repeating patch: the normals and how much the surface bunches up. Each
@@ -249,19 +283,23 @@ void SeaSimulation::step(double t, SeaField& out) {
     float* normalX = normalRows_.data();
     float* normalY = normalX + n;
     float* normalZ = normalY + n;
+    out.startRows();
     for (int row = 0; row < n; ++row) {
         const size_t r = static_cast<size_t>(row) * n;
         const size_t up = static_cast<size_t>((row + 1) & mask) * n, down = static_cast<size_t>((row - 1) & mask) * n;
-        const SlopeRow rows{&hf[r], &hf[up], &hf[down], &xf[r], &xf[up], &xf[down], &zf[r], &zf[up], &zf[down],
-                            &nodes[r], &normals[r]};
+        const size_t wr = static_cast<size_t>(2 * stride) * static_cast<size_t>(row);
+        const size_t wUp = static_cast<size_t>(2 * stride) * static_cast<size_t>((row + 1) & mask);
+        const size_t wDown = static_cast<size_t>(2 * stride) * static_cast<size_t>((row - 1) & mask);
+        const SlopeRow rows{&hf[r], &hf[up], &hf[down], wf + wr, wf + wUp, wf + wDown, &nodes[r], &normals[r]};
         // The two edge columns reach round to the other side of the patch.
         slopeAt(rows, 0, mask, 1, inv2d);
-        slopeInner(n, inv2d, rows.h, rows.hUp, rows.hDown, rows.x, rows.xUp, rows.xDown, rows.z, rows.zUp, rows.zDown,
-                   rows.nodes, normalX, normalY, normalZ);
+        slopeInner(n, inv2d, rows.h, rows.hUp, rows.hDown, rows.w, rows.wUp, rows.wDown, rows.nodes, normalX, normalY,
+                   normalZ);
         for (int col = 1; col < n - 1; ++col) rows.normals[col] = Vec3(normalX[col], normalY[col], normalZ[col]);
         slopeAt(rows, n - 1, n - 2, 0, inv2d);
+        if (row & 1) out.rowPairWritten(row / 2);
     }
-    out.finish();
+    out.finishRows();
 }
 
 }  // namespace dive

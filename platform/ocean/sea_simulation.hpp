@@ -33,7 +33,7 @@ public:
 private:
     void build();
     void phaseRow(int pair, double t);
-    void spectrumRow(int row, int pair, float dirZSign);
+    void spectrumRows(int pair);
 
     WaveSettings settings_;
     bool built_ = false;
@@ -54,7 +54,11 @@ private:
     std::vector<float> sine_, cosine_;
     // Scratch: one row of normals, x, y and z apart.
     std::vector<float> normalRows_;
-    std::unique_ptr<InverseRealFft2d> fft_;
+    // Scratch: the heights' spectrum of the rows kz and -kz, real and imaginary parts apart.
+    std::vector<float> rowParts_;
+    // Heights through a real transform; the sideways motions along x and z together through a complex one.
+    std::unique_ptr<InverseRealFft2d> heightFft_;
+    std::unique_ptr<InverseComplexFft2d> sidewaysFft_;
 };
 
 }  // namespace dive
