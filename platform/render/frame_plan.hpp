@@ -111,6 +111,7 @@ struct FramePlan {
     bool instancing = true;
     int msaaSamples = 0;
     bool edgeFilter = false;  // the picture's edges smoothed after drawing, before the UI
+    bool keepPicture = false;  // the picture will be read back (a screenshot): keep it in the renderer's own target
     RenderSettings settings;
     bool hasSun = false;
     Vec3 sunDirection{0, -1, 0};

@@ -11,6 +11,7 @@
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/render/render_options.hpp"
+#include "platform/render/screenshot.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/time/time.hpp"
@@ -136,6 +137,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     const QualitySettings::LevelParams q = QualitySettings::currentParams();
     plan.msaaSamples = q.msaaSamples;
     plan.edgeFilter = q.edgeFilter && q.msaaSamples == 0;
+    plan.keepPicture = screenshotPending();
     plan.settings = RenderSettings::get();
     plan.ui = ui;
     plan.stats.frame = frame;

@@ -14,6 +14,9 @@ struct GlSurface {
     std::function<TargetSize()> drawableSize;
     // False once the window has destroyed the context: freeing GL objects then would crash.
     std::function<bool()> contextAlive;
+    // A shown window: the frame's last pass may draw straight into its frame buffer (whose pixels are then
+    // ours to read). A hidden one keeps every picture in our own targets.
+    bool shown = false;
 };
 
 // nullptr (and the reason in `error`) when the context lacks what the renderer needs or a shader fails to

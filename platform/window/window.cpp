@@ -104,6 +104,7 @@ bool openGameWindow(const WindowOptions& o) {
         return t;
     };
     surface.contextAlive = [alive] { return *alive; };
+    surface.shown = !o.hidden;
     std::string error;
     std::unique_ptr<RenderBackend> backend = createGlBackend(surface, &error);
     if (!backend) {

@@ -202,9 +202,12 @@ void GlBackend::execute(const FramePlan& plan) {
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, plan.width, plan.height);
-    // The filter reads the scene and writes the resolve target; the UI goes over its result, sharp.
+    // The filter reads the scene and writes the resolve target, or the shown window's frame buffer itself (a
+    // copy of the whole picture less: on a software rasteriser about a tenth of the frame at High); the UI goes
+    // over its result, sharp. A frame that will be read back keeps its picture in our own target.
+    pictureInWindow_ = fbFilter_ && surface_.shown && !plan.keepPicture;
     if (fbFilter_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureInWindow_ ? 0 : resolveFbo_);
         drawEdgeFilter();
     }
     drawUi();
@@ -216,9 +219,11 @@ void GlBackend::execute(const FramePlan& plan) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!pictureInWindow_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     plan_ = nullptr;
 }
@@ -228,7 +233,11 @@ bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) 
     width = fbW_;
     height = fbH_;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : sceneFbo_);
+    // A picture that went straight to the window is read from the window's back buffer (the front one belongs
+    // to the display, and other windows over ours would take its pixels). Screenshots never come this way:
+    // their frames keep the picture in our own target.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureInWindow_ ? 0 : resolveFbo_ ? resolveFbo_ : sceneFbo_);
+    if (pictureInWindow_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

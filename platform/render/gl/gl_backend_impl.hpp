@@ -95,6 +95,7 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fbW_ = 0, fbH_ = 0, fbSamples_ = -1, maxSamples_ = 0;
     bool fbFilter_ = false;
+    bool pictureInWindow_ = false;  // the last frame's filter wrote straight into the window's frame buffer
     struct FlareState {
         unsigned query = 0;
         bool pending = false;

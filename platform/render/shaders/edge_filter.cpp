@@ -1,7 +1,8 @@
 // Edge smoothing after the picture is drawn, in place of multisampling: one triangle over the screen reads the
 // scene's colour; where the brightness round a pixel changes sharply it finds the edge's direction from four
 // diagonal taps and blends along it (never across), so silhouettes and thin lines lose their steps while flat
-// areas and textures come through untouched. Most pixels leave after the first five taps.
+// areas and textures come through untouched. Seven taps a pixel and no more: a software rasteriser pays for each
+// of them on every pixel of the screen.
 #include "platform/render/shader_library.hpp"
 
 namespace dive {
@@ -26,7 +27,8 @@ float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
   vec2 px = 1.0 / u_Screen;
-  vec3 m = texture(u_Scene, v_Uv).rgb;
+  // The pixel itself needs no filtering: a plain fetch is the cheapest read there is.
+  vec3 m = texelFetch(u_Scene, ivec2(gl_FragCoord.xy), 0).rgb;
   // Each diagonal tap sits on a pixel corner: the linear filter hands back the mean of four pixels.
   float nw = luma(texture(u_Scene, v_Uv + vec2(-0.5, -0.5) * px).rgb);
   float ne = luma(texture(u_Scene, v_Uv + vec2(0.5, -0.5) * px).rgb);
@@ -35,21 +37,21 @@ void main() {
   float lm = luma(m);
   float lo = min(lm, min(min(nw, ne), min(sw, se)));
   float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  // Flat or softly graded (fog, water, sand): as it is.
-  if (hi - lo < max(0.04, hi * 0.15)) {
-    o_Color = vec4(m, 1.0);
-    return;
-  }
   // Across the steepest change is the edge's normal; along the edge is where to blend.
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * px;
-  vec3 inner = 0.5 * (texture(u_Scene, v_Uv - dir * (1.0 / 6.0)).rgb + texture(u_Scene, v_Uv + dir * (1.0 / 6.0)).rgb);
-  vec3 outer = 0.5 * inner + 0.25 * (texture(u_Scene, v_Uv - dir * 0.5).rgb + texture(u_Scene, v_Uv + dir * 0.5).rgb);
-  // The wide blend only where it stays within the neighbourhood's range, else it crossed into something else.
-  float lOuter = luma(outer);
-  o_Color = vec4((lOuter < lo || lOuter > hi) ? inner : outer, 1.0);
+  // One tap each way along the edge, up to two pixels out: a software rasteriser pays for every tap of every
+  // pixel (it runs both sides of a branch), so the blend makes do with two.
+  vec3 a = texture(u_Scene, v_Uv - dir * (1.0 / 3.0)).rgb;
+  vec3 b = texture(u_Scene, v_Uv + dir * (1.0 / 3.0)).rgb;
+  vec3 blend = 0.25 * m + 0.375 * (a + b);
+  float lb = luma(blend);
+  // Flat or softly graded (fog, water, sand) stays as it is, and so does a blend that left the neighbourhood's
+  // range: it crossed into something else.
+  bool even = hi - lo < max(0.04, hi * 0.15);
+  o_Color = vec4((even || lb < lo || lb > hi) ? m : blend, 1.0);
 }
 )glsl");
 

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -12,6 +15,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_system.hpp"
+#include "platform/render/screenshot.hpp"
 #include "platform/render/shader_library.hpp"
 #include "platform/window/window.hpp"
 #include "reef_scene.hpp"
@@ -42,12 +46,13 @@ float ColorDistance(Color a, Color b) {
 class GlRenderTest : public RenderFixture {
 protected:
     static constexpr int kW = 480, kH = 270;
+    virtual bool hiddenWindow() const { return true; }
     void SetUp() override {
         RenderFixture::SetUp();
         WindowOptions o;
         o.width = kW;
         o.height = kH;
-        o.hidden = true;
+        o.hidden = hiddenWindow();
         o.title = "render test";
         if (!openGameWindow(o)) GTEST_SKIP() << "no OpenGL window here (no display?)";
     }
@@ -366,14 +371,19 @@ TEST_F(GlRenderTest, LevelSwitchDithersWithoutHolesOrOverlap) {
 
 // Edges smoothed by the filter or by multisampling show shades between the box and the background along the
 // silhouette; without smoothing there are next to none. The UI drawn after the filter stays sharp.
-TEST_F(GlRenderTest, EdgeSmoothingShadesTheSilhouette) {
-    plainCamera(Color::black());
+// A white box slanted against black: steps along its edges unless they are smoothed.
+void SlantedBox() {
     RenderSettings::get().ambientLight = Color::white();  // no sun: the box is plain white
     SceneObject* o = createObject("box");
     o->setPosition({0, 0, 10});
     o->setLocalScale({4, 4, 4});
-    o->setEulerAngles({0, 0, 17});  // slanted edges: steps without smoothing
+    o->setEulerAngles({0, 0, 17});
     reef::AddRenderer(o, reef::MakeBox(), std::make_shared<Material>("Lit"));
+}
+
+TEST_F(GlRenderTest, EdgeSmoothingShadesTheSilhouette) {
+    plainCamera(Color::black());
+    SlantedBox();
     using QualitySettings::EdgeSmoothing;
     struct Case {
         EdgeSmoothing edges;
@@ -402,6 +412,43 @@ TEST_F(GlRenderTest, EdgeSmoothingShadesTheSilhouette) {
         EXPECT_LT(img.at(61, 40).g, 0.01f);
         EXPECT_LT(img.at(40, 61).g, 0.01f);
     }
+}
+
+// In a shown window the filter draws straight into the window's frame buffer, except on a frame that is to be
+// read back (a screenshot), which keeps its picture in the renderer's own target: both give the same picture.
+class GlShownWindowTest : public GlRenderTest {
+protected:
+    bool hiddenWindow() const override { return false; }
+};
+
+TEST_F(GlShownWindowTest, FilteredPictureInTheWindowIsTheOneAScreenshotKeeps) {
+    plainCamera(Color::black());
+    SlantedBox();
+    QualitySettings::setEdgeSmoothing(QualitySettings::EdgeSmoothing::Filter);
+    auto withUi = [this] {
+        frameUiDrawList().quads.push_back({{20, 20}, {60, 60}, {0, 0}, {1, 1}, Color(1, 1, 1, 1)});
+        return frame();
+    };
+    const Image shown = withUi();  // read from the window
+    const std::filesystem::path shot =
+        std::filesystem::temp_directory_path() / ("reefdive-shown-window-" + std::to_string(::getpid()) + ".png");
+    requestScreenshot(shot.string());
+    const Image kept = withUi();  // read from our own target
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::remove(shot, ec)) << "the screenshot was saved";
+    ASSERT_EQ(shown.width, kept.width);
+    ASSERT_EQ(shown.height, kept.height);
+    int between = 0, differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (ColorDistance(shown.at(x, y), kept.at(x, y)) > 1.5f / 255) ++differ;
+            const float v = shown.at(x, y).g;
+            if (y >= 70 && v > 0.1f && v < 0.95f) ++between;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(between, 150) << "the window's picture has its edges smoothed";
+    EXPECT_GT(shown.at(40, 40).g, 0.99f) << "the UI is drawn over it";
+    EXPECT_LT(shown.at(61, 40).g, 0.01f);
 }
 
 }  // namespace
