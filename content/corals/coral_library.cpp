@@ -18,8 +18,9 @@ constexpr Color kPalettes[][4] = {
     {Color::hex(0x9aa77a), Color::hex(0x8e9fb0), Color::hex(0xb8a07e), Color::hex(0x6fa59a)},
     // Brain coral: green-ochre, brown, lime, rose.
     {Color::hex(0xb7b36a), Color::hex(0xa5815a), Color::hex(0xa9c46a), Color::hex(0xc48d84)},
-    // Sea fan: purple, crimson, orange, yellow.
-    {Color::hex(0x8a4fb0), Color::hex(0xc0354a), Color::hex(0xe27a2e), Color::hex(0xe0c040)},
+    // Sea fan: violet, rose red, orange, yellow; light ones, since a thin lace of a deep red goes black a few
+    // metres down.
+    {Color::hex(0xa677d0), Color::hex(0xe0607a), Color::hex(0xf0984a), Color::hex(0xf0d462)},
     // Tube sponge: yellow, lavender, orange, azure.
     {Color::hex(0xe8c440), Color::hex(0xa98ad6), Color::hex(0xe88a3a), Color::hex(0x5fa7d9)},
     // Barrel sponge: rust, brown-red, sienna, dusky pink.

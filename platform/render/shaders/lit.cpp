@@ -1,7 +1,9 @@
 // "Lit": the sun with its shadows, ambient light and fog over _MainTex x _Color x vertex colour x tint;
 // _FogStart and _FogEnd (both set) add a linear fog of the material's own on top of the scene's; under water the
-// sea takes colour away with depth and distance first (sea_water.glsl). _Translucency (0 by default) lets a thin
-// sheet (a sea fan's lace, a blade of grass) glow with that share of the sun coming through it from behind.
+// sea takes colour away with depth and distance first (sea_water.glsl). _Translucency (0 by default) is for thin
+// sheets (a sea fan's lace, a blade of grass): they take that share of the sun through them from behind, their
+// shading leans toward the light from above, which reaches both faces of a sheet standing upright, and the
+// face turned from the sun is not darkened by the sheet's own shadow.
 #include "platform/render/shader_library.hpp"
 
 namespace dive {
@@ -48,8 +50,14 @@ void main() {
   vec4 albedo = texture(u_MainTex, v_Uv) * v_Color * u_Color;
   // A little wrap keeps the sides of corals from going flat black under a high sun.
   float facing = dot(n, -u_SunDir);
-  float ndl = clamp((max(facing, -facing * u_Translucency) + 0.2) / 1.2, 0.0, 1.0);
-  if (ndl > 0.0) ndl *= sunShadow(n);
+  // The side of the surface the shadow is looked up from: a sheet's shaded face would find the sheet itself.
+  vec3 shadowSide = n;
+  if (u_Translucency > 0.0) {
+    if (facing < 0.0) shadowSide = -n;
+    facing = max(dot(normalize(n + vec3(0.0, u_Translucency, 0.0)), -u_SunDir), -facing * u_Translucency);
+  }
+  float ndl = clamp((facing + 0.2) / 1.2, 0.0, 1.0);
+  if (ndl > 0.0) ndl *= sunShadow(shadowSide);
   vec3 lit = seaWater(albedo.rgb * (u_Ambient + u_SunColor * ndl), v_WorldPos, u_CameraPos, u_FogColor.rgb);
   o_Color = vec4(mix(u_FogColor.rgb, lit, fogVisibility(v_WorldPos)), albedo.a);
 }
