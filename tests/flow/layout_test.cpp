@@ -137,6 +137,16 @@ TEST_P(Layout, MenuAndItsDialogAtEverySize) {
                       screen);
         ExpectLabelsFit({"Canvas/Sites/Site1", "Canvas/Sites/Site2", "Canvas/Sites/Site3", "Canvas/Sites/Site4"},
                         "/Label");
+        // A long site name keeps clear of the button's marker, with a gap of at least a third of the marker's
+        // width (touching, the two read as one smudge).
+        for (const std::string site : {"Canvas/Sites/Site1", "Canvas/Sites/Site2", "Canvas/Sites/Site3", "Canvas/Sites/Site4"}) {
+            Rect2 marker = Box(site + "/Marker");
+            const float gap = (marker.max.x - marker.min.x) / 3.0f;
+            marker.min.x -= gap;
+            marker.max.x += gap;
+            EXPECT_FALSE(Overlap(Box(site + "/Label"), marker))
+                << site << "'s label " << Show(Box(site + "/Label")) << " crowds its marker " << Show(Box(site + "/Marker"));
+        }
     }
 }
 
@@ -166,7 +176,7 @@ TEST_P(Layout, DiveScreenItsMenuAndDialogAtEverySize) {
         EXPECT_EQ(OnScreen(QuadsOf("Canvas/Dialog"), s), 0) << "the tutorial put away leaves a mark on screen";
 
         ExpectLaidOut({"Canvas/Hud/Time", "Canvas/Hud/Depth", "Canvas/LeftStick", "Canvas/RightStick",
-                       "Canvas/MenuButton"},
+                       "Canvas/MenuButton", "Canvas/Compass"},
                       screen);
         g.tapObject("Canvas/MenuButton");
         g.frames(2);
