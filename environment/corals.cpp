@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/corals/coral_model.hpp"
 #include "diver/camera_manager.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"
@@ -163,10 +165,44 @@ void Corals::PlaceChests(std::vector<Vec3> candidates) {
 
 float Corals::VisibleRadius(int q) const { return (q >= 1 ? 30.0f : 20.0f) + size * 0.5f; }
 
+namespace {
+// How far the middle of a coral's box may stand sideways from the point it grows on (tilted, scaled up).
+constexpr float kBoxSlack = 1.5f;
+}  // namespace
+
+Vec3 Corals::CellCentre(int id) const {
+    const int column = id % kGridCells, row = id / kGridCells;
+    return {start.x + size * (static_cast<float>(column) + 0.5f), 0.0f, start.z + size * (static_cast<float>(row) + 0.5f)};
+}
+
+float Corals::CoralDrawDistance(Vec3 p, int id, int q) const {
+    // While its cluster is hidden the camera is at least the radius from the cell's centre, so at least the
+    // radius less the coral's own offset from that centre away from the coral. The renderer measures to the
+    // middle of the coral's box, which a tilted coral may carry a little sideways, and fades out over a band
+    // beyond the draw distance: both come off first.
+    const Vec3 c = CellCentre(id);
+    const float offset = std::hypot(p.x - c.x, p.z - c.z);
+    const float clear = std::max(VisibleRadius(q) - offset - kBoxSlack, 1.0f) / (1.0f + MeshRenderer::kLodFade);
+    return clear * QualitySettings::lodDistanceScale(q);
+}
+
+void Corals::FitDrawDistances(int q) {
+    for (CoralCluster& cluster : clusters)
+        for (Coral& coral : cluster.corals) {
+            SceneObject* o = coral.coral.get();
+            MeshRenderer* r = o ? o->getComponent<MeshRenderer>() : nullptr;
+            if (!r) continue;
+            r->drawDistance = CoralDrawDistance(coral.p, cluster.id, q);
+            // The low level must start before the coral fades out, or the levels would be out of order.
+            for (MeshLod& l : r->lods) l.distance = std::min(CoralModel::kLowDetailFrom, r->drawDistance * 0.6f);
+        }
+}
+
 void Corals::UpdateVisibility(Vec3 c, int q) {
     switches_ = 0;
     const float r = VisibleRadius(q);
     const bool sameQuality = q == prevQualitySetting;
+    if (!sameQuality) FitDrawDistances(q);
     for (CoralCluster& cluster : clusters) {
         const int column = cluster.id % kGridCells, row = cluster.id / kGridCells;
         // The mean of the cell's two corners, in x and z.

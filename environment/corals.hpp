@@ -85,6 +85,10 @@ public:
     float VisibleRadius(int q) const;
     // How many scene objects the last visibility pass switched on or off.
     int lastSwitches() const { return switches_; }
+    // The draw distance given to a coral standing at p in cluster `id` at quality level q, in the renderer's
+    // scaled distance: the coral has faded out by the time its cluster is switched off, and is switched on while
+    // still faded out, so clusters never pop in or out in clear water.
+    float CoralDrawDistance(Vec3 p, int id, int q) const;
 
 private:
     struct SeabedPoint {
@@ -95,6 +99,8 @@ private:
     void Plant(const SeabedPoint& s);
     CoralCluster& ClusterFor(int id);
     void PlaceChests(std::vector<Vec3> candidates);
+    Vec3 CellCentre(int id) const;
+    void FitDrawDistances(int q);
     int switches_ = 0;
     bool warnedNoCamera_ = false;
 };

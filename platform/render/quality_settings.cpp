@@ -31,7 +31,7 @@ QualitySettings::LevelParams paramsFor(int level, int count, QualitySettings::Ed
     }
     p.shadowMapSize = level == 0 ? 0 : (top ? 2048 : 1024);
     p.flareGhosts = level > 0;
-    p.lodDistanceScale = level == 0 ? 1.35f : 1.0f;
+    p.lodDistanceScale = QualitySettings::lodDistanceScale(level);
     return p;
 }
 }  // namespace
@@ -68,6 +68,8 @@ void setQualityLevel(int level, bool applyExpensiveChanges) {
     s.current = level;
     if (applyExpensiveChanges) s.appliedMsaa = paramsFor(level, count(), s.edges).msaaSamples;
 }
+
+float lodDistanceScale(int level) { return level <= 0 ? 1.35f : 1.0f; }
 
 LevelParams currentParams() {
     LevelParams p = paramsFor(state().current, count(), state().edges);

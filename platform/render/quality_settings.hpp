@@ -28,6 +28,8 @@ struct LevelParams {
 };
 // For the current level; the expensive part as last applied.
 LevelParams currentParams();
+// The level-of-detail distance scale of any level (what currentParams gives at that level).
+float lodDistanceScale(int level);
 
 // How edges are smoothed: as the level has it, or as chosen here over every level but the lowest (an options
 // screen, a side-by-side comparison). Applies from the next frame.

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/scene/scene_loader.hpp"
@@ -275,6 +277,41 @@ TEST_F(Visibility, LowQualityHidesHighNextFrameAndShrinksTheRadiusFromFortyToThi
     QualitySettings::setQualityLevel(1);
     game->frames(1);
     EXPECT_TRUE(cluster->objlow->activeFlag());
+}
+
+TEST_F(Visibility, CoralsHaveFadedOutWhenTheirClusterSwitchesSoNothingPops) {
+    // The camera swims across the grid at both levels; at every frame a cluster is switched on or off, each of its
+    // corals must lie beyond its renderer's reach, fade band included (nothing is drawn of it either side of the
+    // switch). The reach must still be most of the radius for corals near their cell's centre.
+    for (int q : {1, 0}) {
+        SCOPED_TRACE(q);
+        QualitySettings::setQualityLevel(q);
+        CameraAt({-75.0f, 2.0f, 3.0f});
+        std::vector<bool> was;
+        for (const CoralCluster& c : field->clusters) was.push_back(c.obj->activeFlag());
+        int switched = 0;
+        float longest = 0.0f;
+        for (float x = -75.0f; x <= 75.0f; x += 0.5f) {
+            CameraAt({x, 2.0f, 3.0f});
+            const Vec3 eye = cam->position();
+            for (size_t i = 0; i < field->clusters.size(); ++i) {
+                const CoralCluster& c = field->clusters[i];
+                if (c.obj->activeFlag() == was[i]) continue;
+                was[i] = c.obj->activeFlag();
+                ++switched;
+                for (const Coral& k : c.corals) {
+                    const MeshRenderer* r = k.coral->getComponent<MeshRenderer>();
+                    ASSERT_NE(r, nullptr);
+                    longest = std::max(longest, r->drawDistance);
+                    const float seen = Vec3::distance(eye, r->worldBounds().center) * QualitySettings::lodDistanceScale(q);
+                    EXPECT_GE(seen, r->drawDistance * (1.0f + MeshRenderer::kLodFade))
+                        << "a coral of cluster " << c.id << " would pop " << (c.obj->activeFlag() ? "in" : "out");
+                }
+            }
+        }
+        EXPECT_GT(switched, 4);
+        EXPECT_GT(longest, 0.7f * field->VisibleRadius(q) * QualitySettings::lodDistanceScale(q) / (1.0f + MeshRenderer::kLodFade));
+    }
 }
 
 TEST_F(Visibility, EachClusterIsCulledAsOneGroupOfBothItsHalves) {
