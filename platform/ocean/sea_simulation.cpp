@@ -12,6 +12,17 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
+// The step's loops are written once (the ...Body functions) and, on x86, compiled twice: for any processor of the
+// family (four float lanes) and for those with AVX2 (eight), picked when the simulation is made. The same
+// operations in the same order either way (no multiply is fused into an add), so the same sea bit for bit. The
+// browser build and REEFDIVE_SIMD=OFF have only the first.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(REEFDIVE_SEA_PORTABLE)
+#define REEFDIVE_SEA_AVX2 1
+#define REEFDIVE_SEA_BODY __attribute__((always_inline)) inline
+#else
+#define REEFDIVE_SEA_BODY inline
+#endif
+
 // Adding and taking away 1.5 * 2^52 (2^23 in float) leaves a value rounded to the nearest whole number, in the
 // processor's default rounding, for any magnitude below 2^51 (2^22): a plain add and subtract, so loops over it run
 // several lanes at a time where std::floor would be a call per value. The compiler keeps the two apart as long as
@@ -23,7 +34,7 @@ constexpr float kRoundFloat = 12582912.0f;
 // of the two short series is which, and the series themselves only span an eighth of a turn, where seven and eight
 // terms reach float precision. Selects, not branches, so the compiler runs it four or eight at a time; the same on
 // every machine.
-inline void sinCosTurns(float turns, float& sine, float& cosine) {
+REEFDIVE_SEA_BODY void sinCosTurns(float turns, float& sine, float& cosine) {
     const float quarters = turns * 4.0f;
     const float q = (quarters + kRoundFloat) - kRoundFloat;
     const float x = (quarters - q) * 1.5707963267948966f;  // within [-pi/4, pi/4]
@@ -47,7 +58,7 @@ std::complex<float> gaussianPair(Rng& rng) {
 
 // One row of the half spectrum of heights at the step's time, into the transform's row and, split, into `re` and
 // `im` for the sideways motion.
-void heightRow(int count, const float* __restrict cosRe, const float* __restrict sinRe, const float* __restrict cosIm,
+REEFDIVE_SEA_BODY void heightRowBody(int count, const float* __restrict cosRe, const float* __restrict sinRe, const float* __restrict cosIm,
                const float* __restrict sinIm, const float* __restrict sine, const float* __restrict cosine,
                float* __restrict re, float* __restrict im, float* __restrict heights) {
     for (int col = 0; col < count; ++col) {
@@ -67,7 +78,7 @@ void heightRow(int count, const float* __restrict cosRe, const float* __restrict
 // share one complex transform): i k/|k| H times the choppiness for each, points bunching up under the crests and
 // spreading in the troughs. The row's x wave numbers 0 to n/2 come from its own heights H; -1 to -n/2 + 1 from the
 // conjugates of the row of opposite z (H(-k) = conj H(k)). `dirZSign` is -1 for rows of negative z wave number.
-void sidewaysRow(int n, float chop, float dirZSign, const float* __restrict dirX, const float* __restrict dirZ,
+REEFDIVE_SEA_BODY void sidewaysRowBody(int n, float chop, float dirZSign, const float* __restrict dirX, const float* __restrict dirZ,
                  const float* __restrict ownRe, const float* __restrict ownIm, const float* __restrict oppositeRe,
                  const float* __restrict oppositeIm, float* __restrict out) {
     const int half = n / 2 + 1;
@@ -77,11 +88,25 @@ void sidewaysRow(int n, float chop, float dirZSign, const float* __restrict dirX
         out[2 * col] = -chop * (hr * v + hi * u);
         out[2 * col + 1] = chop * (hr * u - hi * v);
     }
-    for (int col = 1; col < n / 2; ++col) {
+    // Entries n/2 + 1 to n - 1 are x wave numbers -(n/2 - 1) to -1: written in order, read backwards.
+    for (int j = half; j < n; ++j) {
         // At x wave number -col: i chop conj(H') (-u + i v), H' = hr + i hi the opposite row's.
+        const int col = n - j;
         const float u = -dirX[col], v = dirZ[col] * dirZSign, hr = oppositeRe[col], hi = oppositeIm[col];
-        out[2 * (n - col)] = -chop * (hr * v - hi * u);
-        out[2 * (n - col) + 1] = chop * (hr * u + hi * v);
+        out[2 * j] = -chop * (hr * v - hi * u);
+        out[2 * j + 1] = chop * (hr * u + hi * v);
+    }
+}
+
+// The sine and cosine of each wave's phase in one row pair at game time t.
+REEFDIVE_SEA_BODY void phaseRowBody(int count, double t, const double* __restrict turnsPerSecond,
+                                    float* __restrict sine, float* __restrict cosine) {
+    for (int col = 0; col < count; ++col) {
+        // The phase in whole turns, in double so that hours of game time keep the float angle exact, less the
+        // nearest whole number of turns.
+        const double turns = turnsPerSecond[col] * t;
+        const double whole = (turns + kRoundDouble) - kRoundDouble;
+        sinCosTurns(static_cast<float>(turns - whole), sine[col], cosine[col]);
     }
 }
 
@@ -114,7 +139,7 @@ inline void slopeAt(const SlopeRow& r, int col, int left, int right, float inv2d
 
 // A row's inner columns in one straight pass, so the compiler can run several at once (the same sums as slopeAt).
 // The normals go to three separate rows first: the compiler does not lay out threes of floats lane by lane.
-void slopeInner(int n, float inv2d, const float* __restrict h, const float* __restrict hUp,
+REEFDIVE_SEA_BODY void slopeInnerBody(int n, float inv2d, const float* __restrict h, const float* __restrict hUp,
                 const float* __restrict hDown, const float* __restrict w, const float* __restrict wUp,
                 const float* __restrict wDown, SeaNode* __restrict nodes, float* __restrict normalX,
                 float* __restrict normalY, float* __restrict normalZ) {
@@ -135,9 +160,72 @@ void slopeInner(int n, float inv2d, const float* __restrict h, const float* __re
     }
 }
 
+// The loops as the step calls them, once per build.
+struct SeaLoops {
+    void (*phaseRow)(int, double, const double*, float*, float*);
+    void (*heightRow)(int, const float*, const float*, const float*, const float*, const float*, const float*,
+                      float*, float*, float*);
+    void (*sidewaysRow)(int, float, float, const float*, const float*, const float*, const float*, const float*,
+                        const float*, float*);
+    void (*slopeInner)(int, float, const float*, const float*, const float*, const float*, const float*,
+                       const float*, SeaNode*, float*, float*, float*);
+};
+
+#define REEFDIVE_SEA_LOOPS(ATTRIBUTE, SUFFIX)                                                                       \
+    ATTRIBUTE void phaseRow##SUFFIX(int count, double t, const double* __restrict turnsPerSecond,                   \
+                                    float* __restrict sine, float* __restrict cosine) {                             \
+        phaseRowBody(count, t, turnsPerSecond, sine, cosine);                                                       \
+    }                                                                                                               \
+    ATTRIBUTE void heightRow##SUFFIX(int count, const float* __restrict cosRe, const float* __restrict sinRe,        \
+                                     const float* __restrict cosIm, const float* __restrict sinIm,                  \
+                                     const float* __restrict sine, const float* __restrict cosine,                  \
+                                     float* __restrict re, float* __restrict im, float* __restrict heights) {       \
+        heightRowBody(count, cosRe, sinRe, cosIm, sinIm, sine, cosine, re, im, heights);                            \
+    }                                                                                                               \
+    ATTRIBUTE void sidewaysRow##SUFFIX(int n, float chop, float dirZSign, const float* __restrict dirX,              \
+                                       const float* __restrict dirZ, const float* __restrict ownRe,                 \
+                                       const float* __restrict ownIm, const float* __restrict oppositeRe,           \
+                                       const float* __restrict oppositeIm, float* __restrict out) {                 \
+        sidewaysRowBody(n, chop, dirZSign, dirX, dirZ, ownRe, ownIm, oppositeRe, oppositeIm, out);                  \
+    }                                                                                                               \
+    ATTRIBUTE void slopeInner##SUFFIX(int n, float inv2d, const float* __restrict h, const float* __restrict hUp,   \
+                                      const float* __restrict hDown, const float* __restrict w,                     \
+                                      const float* __restrict wUp, const float* __restrict wDown,                   \
+                                      SeaNode* __restrict nodes, float* __restrict normalX,                         \
+                                      float* __restrict normalY, float* __restrict normalZ) {                       \
+        slopeInnerBody(n, inv2d, h, hUp, hDown, w, wUp, wDown, nodes, normalX, normalY, normalZ);                   \
+    }                                                                                                               \
+    constexpr SeaLoops kLoops##SUFFIX{&phaseRow##SUFFIX, &heightRow##SUFFIX, &sidewaysRow##SUFFIX,                  \
+                                      &slopeInner##SUFFIX};
+
+REEFDIVE_SEA_LOOPS(, Portable)
+#if REEFDIVE_SEA_AVX2
+REEFDIVE_SEA_LOOPS(__attribute__((target("avx2"))), Avx2)
+#endif
+
+const SeaLoops& loopsFor(SeaSimulation::Loops which) {
+#if REEFDIVE_SEA_AVX2
+    if (which == SeaSimulation::Loops::Avx2) return kLoopsAvx2;
+#endif
+    (void)which;
+    return kLoopsPortable;
+}
+
 }  // namespace
 
-SeaSimulation::SeaSimulation() = default;
+bool SeaSimulation::available(Loops which) {
+    if (which == Loops::Portable) return true;
+#if REEFDIVE_SEA_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+SeaSimulation::SeaSimulation() : loops_(available(Loops::Avx2) ? Loops::Avx2 : Loops::Portable) {}
+
+void SeaSimulation::useLoops(Loops which) { loops_ = available(which) ? which : Loops::Portable; }
 SeaSimulation::~SeaSimulation() = default;
 
 void SeaSimulation::configure(const WaveSettings& settings) {
@@ -215,27 +303,20 @@ std::complex<float> SeaSimulation::startingAmplitude(int mx, int mz) const {
 
 void SeaSimulation::phaseRow(int pair, double t) {
     const int half = n_ / 2 + 1;
-    const double* __restrict turnsPerSecond = &turnsPerSecond_[static_cast<size_t>(pair) * half];
-    float* __restrict sine = sine_.data();
-    float* __restrict cosine = cosine_.data();
-    for (int col = 0; col < half; ++col) {
-        // The phase in whole turns, in double so that hours of game time keep the float angle exact, less the
-        // nearest whole number of turns.
-        const double turns = turnsPerSecond[col] * t;
-        const double whole = (turns + kRoundDouble) - kRoundDouble;
-        sinCosTurns(static_cast<float>(turns - whole), sine[col], cosine[col]);
-    }
+    loopsFor(loops_).phaseRow(half, t, &turnsPerSecond_[static_cast<size_t>(pair) * half], sine_.data(),
+                              cosine_.data());
 }
 
 void SeaSimulation::spectrumRows(int pair) {
     const int n = n_, half = n / 2 + 1;
+    const SeaLoops& loops = loopsFor(loops_);
     const int rows[2] = {pair, (n - pair) % n};
     const int count = pair == 0 ? 1 : 2;
     float* parts = rowParts_.data();
     float* heights = reinterpret_cast<float*>(heightFft_->spectrum(0).data());
     for (int i = 0; i < count; ++i) {
         const size_t e0 = static_cast<size_t>(rows[i]) * half;
-        heightRow(half, &cosRe_[e0], &sinRe_[e0], &cosIm_[e0], &sinIm_[e0], sine_.data(), cosine_.data(),
+        loops.heightRow(half, &cosRe_[e0], &sinRe_[e0], &cosIm_[e0], &sinIm_[e0], sine_.data(), cosine_.data(),
                   parts + 2 * i * half, parts + (2 * i + 1) * half, heights + 2 * e0);
     }
     // Row kz = 0 is its own opposite.
@@ -246,7 +327,7 @@ void SeaSimulation::spectrumRows(int pair) {
     for (int i = 0; i < count; ++i) {
         const float* mine = own[i];
         const float* opposite = own[count - 1 - i];
-        sidewaysRow(n, settings_.choppiness, i == 0 ? 1.0f : -1.0f, &dirX_[p0], &dirZ_[p0], mine, mine + half,
+        loops.sidewaysRow(n, settings_.choppiness, i == 0 ? 1.0f : -1.0f, &dirX_[p0], &dirZ_[p0], mine, mine + half,
                     opposite, opposite + half, sideways + 2 * stride * static_cast<size_t>(rows[i]));
     }
 }
@@ -283,6 +364,7 @@ void SeaSimulation::step(double t, SeaField& out) {
     float* normalX = normalRows_.data();
     float* normalY = normalX + n;
     float* normalZ = normalY + n;
+    const SeaLoops& loops = loopsFor(loops_);
     out.startRows();
     for (int row = 0; row < n; ++row) {
         const size_t r = static_cast<size_t>(row) * n;
@@ -293,7 +375,7 @@ void SeaSimulation::step(double t, SeaField& out) {
         const SlopeRow rows{&hf[r], &hf[up], &hf[down], wf + wr, wf + wUp, wf + wDown, &nodes[r], &normals[r]};
         // The two edge columns reach round to the other side of the patch.
         slopeAt(rows, 0, mask, 1, inv2d);
-        slopeInner(n, inv2d, rows.h, rows.hUp, rows.hDown, rows.w, rows.wUp, rows.wDown, rows.nodes, normalX, normalY,
+        loops.slopeInner(n, inv2d, rows.h, rows.hUp, rows.hDown, rows.w, rows.wUp, rows.wDown, rows.nodes, normalX, normalY,
                    normalZ);
         for (int col = 1; col < n - 1; ++col) rows.normals[col] = Vec3(normalX[col], normalY[col], normalZ[col]);
         slopeAt(rows, n - 1, n - 2, 0, inv2d);

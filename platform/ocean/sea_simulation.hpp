@@ -14,6 +14,14 @@ namespace dive {
 
 class SeaSimulation {
 public:
+    // Which build of the step's loops runs: for any processor, or with AVX2 (x86 only). Both give the same sea bit
+    // for bit; a new simulation takes the fastest the processor has.
+    enum class Loops { Portable, Avx2 };
+    static bool available(Loops which);
+    // Falls back to the portable loops where the one asked for is not available.
+    void useLoops(Loops which);
+    Loops loops() const { return loops_; }
+
     SeaSimulation();
     ~SeaSimulation();
 
@@ -36,6 +44,7 @@ private:
     void spectrumRows(int pair);
 
     WaveSettings settings_;
+    Loops loops_ = Loops::Portable;
     bool built_ = false;
     int n_ = 0;
     float spacing_ = 1.0f;

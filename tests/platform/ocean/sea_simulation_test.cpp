@@ -193,6 +193,38 @@ TEST(SeaSimulation, EachSampleIsTheSumOfItsWavesAtThatMoment) {
     EXPECT_EQ(sim.startingAmplitude(n / 2, 3), std::complex<float>{});
 }
 
+TEST(SeaSimulation, BothBuildsOfTheLoopsGiveTheSameSeaBitForBit) {
+    if (!SeaSimulation::available(SeaSimulation::Loops::Avx2)) GTEST_SKIP() << "no AVX2 loops on this build or processor";
+    // Odd-sized rows for the wide lanes' leftovers (a 16-grid's half rows are 9 long), choppy enough to fold.
+    for (int grid : {16, 128}) {
+        WaveSettings s;
+        s.gridSize = grid;
+        s.windSpeed = 11;
+        s.choppiness = 1.6f;
+        SeaSimulation wide, portable;
+        wide.useLoops(SeaSimulation::Loops::Avx2);
+        portable.useLoops(SeaSimulation::Loops::Portable);
+        ASSERT_EQ(wide.loops(), SeaSimulation::Loops::Avx2);
+        ASSERT_EQ(portable.loops(), SeaSimulation::Loops::Portable);
+        wide.configure(s);
+        portable.configure(s);
+        SeaField a, b;
+        for (double t : {0.4, 5000.25}) {
+            wide.step(t, a);
+            portable.step(t, b);
+            int differ = 0;
+            for (size_t i = 0; i < a.nodes().size(); ++i) {
+                const SeaNode &p = a.nodes()[i], &q = b.nodes()[i];
+                differ += !(p.height == q.height && p.dispX == q.dispX && p.dispZ == q.dispZ && p.fold == q.fold &&
+                            a.normals()[i] == b.normals()[i]);
+            }
+            EXPECT_EQ(differ, 0) << grid << " at " << t;
+            EXPECT_EQ(a.minHeight(), b.minHeight());
+            EXPECT_EQ(a.maxDisplacement(), b.maxDisplacement());
+        }
+    }
+}
+
 TEST(SeaSimulation, GlassWithoutWindAndOnlyUpAndDownWithoutChoppiness) {
     const struct {
         float wind, chop, heightScale;
