@@ -22,7 +22,8 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// One step of the spectrum (phases, three inverse transforms, slopes, fold and coarser levels) on this thread.
+// One step of the spectrum (phases, the heights' and the sideways motions' inverse transforms, slopes, fold and
+// coarser levels) on this thread; "avx2" says which build of the step's loops ran (1: AVX2, 0: portable).
 void BM_SeaStep(benchmark::State& state) {
     WaveSettings s;
     s.gridSize = static_cast<int>(state.range(0));
@@ -36,6 +37,7 @@ void BM_SeaStep(benchmark::State& state) {
         benchmark::DoNotOptimize(f.nodes().data());
     }
     state.counters["samples"] = static_cast<double>(s.gridSize) * s.gridSize;
+    state.counters["avx2"] = sim.loops() == SeaSimulation::Loops::Avx2 ? 1 : 0;
 }
 BENCHMARK(BM_SeaStep)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 
