@@ -160,7 +160,15 @@ void Corals::PlaceChests(std::vector<Vec3> candidates) {
         if (!candidates.empty()) logWarning("Corals on '", object().path(), "' has no chest template; no chest is hidden");
         return;
     }
-    for (const Vec3& p : candidates) clone(chest, p, Quat::euler(0.0f, random::range(0.0f, 360.0f), 0.0f));
+    for (const Vec3& p : candidates) {
+        clone(chest, p, Quat::euler(0.0f, random::range(0.0f, 360.0f), 0.0f));
+        // A coral planted next to the chest's point would grow through it (a table or a barrel sponge is up to
+        // two metres across): those are kept out of sight, in their cluster as before.
+        for (CoralCluster& cluster : clusters)
+            for (Coral& coral : cluster.corals)
+                if (SceneObject* o = coral.coral.get(); o && std::hypot(coral.p.x - p.x, coral.p.z - p.z) < kChestClearance)
+                    o->setActive(false);
+    }
 }
 
 float Corals::VisibleRadius(int q) const { return (q >= 1 ? 30.0f : 20.0f) + size * 0.5f; }

@@ -43,6 +43,8 @@ public:
     static constexpr float kRayHeight = -5.0f;      // where the sampling rays start
     static constexpr float kAvoidDistance = 3.0f;
     static constexpr int kMaxChests = 10;
+    // Corals standing closer than this to a chest (across the ground) are hidden, so none grows through it.
+    static constexpr float kChestClearance = 1.8f;
     static constexpr float kChestMinNormalY = 0.9f;
     // Every layer but 1 and 3.
     static constexpr int kSeabedMask = -11;

@@ -91,6 +91,18 @@ TEST_F(CoralField, TenThousandAcceptedPointsGiveNineThousandCoralsInTheirCluster
     const auto planted = Planted();
     ASSERT_EQ(planted.size(), 9000u);
     EXPECT_EQ(Chests(), 10);
+    // No coral grows through a chest: the few standing next to one are hidden, the rest are left alone.
+    int hidden = 0;
+    for (const Coral* k : planted) {
+        bool nearChest = false;
+        for (const auto& o : World::get().objects())
+            if (!o->destroyPending() && o->name() == "Chest(Clone)")
+                nearChest |= std::hypot(k->p.x - o->position().x, k->p.z - o->position().z) < Corals::kChestClearance;
+        EXPECT_EQ(k->coral->activeFlag(), !nearChest);
+        hidden += nearChest ? 1 : 0;
+    }
+    EXPECT_LT(hidden, 10 * 4);
+    EXPECT_GT(hidden, 0) << "the fixture should put some corals next to a chest";
     std::set<int> ids;
     for (const CoralCluster& c : field->clusters) {
         EXPECT_TRUE(ids.insert(c.id).second) << "one cluster per cell";
