@@ -4,6 +4,7 @@
 // included). Configurations (quality level, edge smoothing) are timed in alternating blocks, so drift in the
 // machine's speed hits them all alike. Needs a display; without one the benchmarks are skipped.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,7 +89,15 @@ struct GlConfig {
     std::function<void()> apply;  // anything else to set before its block (may be empty)
 };
 
+// Processor time of the whole process so far (every thread: the game's, the flock worker's and the software
+// rasteriser's). Per frame it moves far less with the machine's load than the wall clock does.
+inline double CpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 struct GlResult {
+    double cpu = 0;
     std::vector<double> ms;
     RenderStats stats;
 };
@@ -113,7 +122,9 @@ inline void TimeConfigs(benchmark::State& state, const std::string& prefix, cons
                     std::replace(file.begin(), file.end(), ' ', '_');
                     requestScreenshot(std::string(shots) + "/" + file);
                 }
+                const double c0 = CpuMs();
                 for (int i = 0; i < frames; ++i) results[k].ms.push_back(GlFrameMs());
+                results[k].cpu += CpuMs() - c0;
                 results[k].stats = lastRenderStats();
             }
     }
@@ -126,11 +137,14 @@ inline void TimeConfigs(benchmark::State& state, const std::string& prefix, cons
         state.counters[n + "_triangles"] = s.triangles;
         state.counters[n + "_draws"] = s.drawCalls;
         state.counters[n + "_Mpixels"] = static_cast<double>(s.pixels) / 1e6;
+        const double cpu = results[k].ms.empty() ? 0.0 : results[k].cpu / static_cast<double>(results[k].ms.size());
+        state.counters[n + "_cpu_ms"] = cpu;
         std::printf("%s at %dx%d, %s: median %.2f ms/frame (%.1f fps) over %zu frames, %d draw calls, %d triangles, "
-                    "%.2f M pixels, %d shadow casters, %d renderers visible, %d groups culled\n",
+                    "%.2f M pixels, %d shadow casters, %d renderers visible, %d groups culled, mean processor time %.2f "
+                    "ms/frame (all threads)\n",
                     prefix.c_str(), kGlWidth, kGlHeight, n.c_str(), med, 1000.0 / med, results[k].ms.size(),
                     s.drawCalls, s.triangles, static_cast<double>(s.pixels) / 1e6, s.shadowCasters,
-                    s.visibleRenderers, s.culledGroups);
+                    s.visibleRenderers, s.culledGroups, cpu);
     }
     std::fflush(stdout);
 }
