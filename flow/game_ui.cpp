@@ -19,6 +19,13 @@ namespace {
 constexpr float kCoverSeconds = 1.0f;
 
 bool Fading() { return Fader::instance && Fader::instance->fade; }
+
+// A dialog on screen (the tutorial, the end-of-dive question) has the player's attention: the menu key would
+// otherwise open the panel behind it, and both would show at once.
+bool DialogShown() {
+    const MessageBox* box = MessageBox::instance.get();
+    return box && box->object().activeFlag() && !box->hide;
+}
 }  // namespace
 
 void GameUI::visit(Fields& f) {
@@ -35,7 +42,7 @@ void GameUI::start() { CloseMenu(); }
 void GameUI::update() {
     // Keys do what the panel's buttons do; nothing while the screen is being covered for a change.
     if (Fading()) return;
-    if (input::keyPressed(Key::Escape) || input::padButtonDown(PadButton::Start)) ShowMenu();
+    if ((input::keyPressed(Key::Escape) || input::padButtonDown(PadButton::Start)) && !DialogShown()) ShowMenu();
     if (input::keyPressed(Key::V) || input::padButtonDown(PadButton::North))
         if (CameraManager* m = CameraManager::instance.get()) m->SwitchCamera();
 }

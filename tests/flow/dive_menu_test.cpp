@@ -55,6 +55,18 @@ TEST_F(DiveMenu, TheMenuButtonCloseButtonAndEscapeToggleThePanel) {
     EXPECT_FALSE(PanelShown());
 }
 
+TEST_F(DiveMenu, EscapeLeavesThePanelShutWhileADialogIsUp) {
+    OpenMenu();
+    Tap("End");
+    ASSERT_TRUE(RunUntil([] { return BoxShows("enddive"); }, 0.5f));
+    Press(Key::Escape);
+    EXPECT_FALSE(PanelShown());
+    TapWhenSettled("Canvas/Dialog/Cancel");
+    game->seconds(1.0f);
+    Press(Key::Escape);
+    EXPECT_TRUE(PanelShown());
+}
+
 TEST_F(DiveMenu, SwitchViewGoesToFirstPersonHidesTheBodyAndBreathes) {
     CameraManager* cams = CameraManager::instance.get();
     OpenMenu();
