@@ -1,10 +1,12 @@
 #pragma once
 // The game in its OpenGL window at 1280x720, for the GL benchmarks: the one runtime assembly with a fixed 1/60 s
 // step and seed 1, and frames timed from the start of the engine frame until the GPU has finished it (the swap
-// included). Configurations (quality level, edge smoothing) are timed in alternating blocks, so drift in the
+// included), with the main thread's own processor time in that frame beside it (the game's work and the GL
+// driver's share that runs on the calling thread, not the rasterizer's threads). Configurations (quality level, edge smoothing) are timed in alternating blocks, so drift in the
 // machine's speed hits them all alike. Needs a display; without one the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,11 +71,21 @@ private:
     bool ok_ = false;
 };
 
-inline double GlFrameMs() {
+inline double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Wall time of one frame; `mainCpuMs`, when given, gets the main thread's processor time in it.
+inline double GlFrameMs(double* mainCpuMs = nullptr) {
+    const double c0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     Engine::get().runFrame(kGlStep);
     Engine::get().system<RenderSystem>()->backend().waitIdle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (mainCpuMs) *mainCpuMs = ThreadCpuMs() - c0;
+    return ms;
 }
 
 inline double Median(std::vector<double> v) {
@@ -98,7 +110,7 @@ inline double CpuMs() {
 }
 struct GlResult {
     double cpu = 0;
-    std::vector<double> ms;
+    std::vector<double> ms, mainCpuMs;
     RenderStats stats;
 };
 
@@ -123,7 +135,11 @@ inline void TimeConfigs(benchmark::State& state, const std::string& prefix, cons
                     requestScreenshot(std::string(shots) + "/" + file);
                 }
                 const double c0 = CpuMs();
-                for (int i = 0; i < frames; ++i) results[k].ms.push_back(GlFrameMs());
+                for (int i = 0; i < frames; ++i) {
+                    double mainMs = 0;
+                    results[k].ms.push_back(GlFrameMs(&mainMs));
+                    results[k].mainCpuMs.push_back(mainMs);
+                }
                 results[k].cpu += CpuMs() - c0;
                 results[k].stats = lastRenderStats();
             }
@@ -139,12 +155,14 @@ inline void TimeConfigs(benchmark::State& state, const std::string& prefix, cons
         state.counters[n + "_Mpixels"] = static_cast<double>(s.pixels) / 1e6;
         const double cpu = results[k].ms.empty() ? 0.0 : results[k].cpu / static_cast<double>(results[k].ms.size());
         state.counters[n + "_cpu_ms"] = cpu;
+        const double mainMed = Median(results[k].mainCpuMs);
+        state.counters[n + "_main_cpu_ms"] = mainMed;
         std::printf("%s at %dx%d, %s: median %.2f ms/frame (%.1f fps) over %zu frames, %d draw calls, %d triangles, "
                     "%.2f M pixels, %d shadow casters, %d renderers visible, %d groups culled, mean processor time %.2f "
-                    "ms/frame (all threads)\n",
+                    "ms/frame (all threads), main thread %.2f ms/frame (median)\n",
                     prefix.c_str(), kGlWidth, kGlHeight, n.c_str(), med, 1000.0 / med, results[k].ms.size(),
                     s.drawCalls, s.triangles, static_cast<double>(s.pixels) / 1e6, s.shadowCasters,
-                    s.visibleRenderers, s.culledGroups, cpu);
+                    s.visibleRenderers, s.culledGroups, cpu, mainMed);
     }
     std::fflush(stdout);
 }

@@ -43,9 +43,19 @@ void GodRays::start() {
     mf->setColors(colors_);
     Init();
     mf->markDynamic();
+    ShowForQuality();
 }
 
-void GodRays::update() { Init(); }
+void GodRays::update() {
+    Init();
+    ShowForQuality();
+}
+
+// Ten curtains over the whole view are the dearest thing the lowest level would draw (on a two-core machine they
+// took half the frame), so it leaves them out; the mesh is still refilled, ready for a switch back.
+void GodRays::ShowForQuality() {
+    if (MeshRenderer* r = mr.get()) r->setEnabled(QualitySettings::getQualityLevel() > 0);
+}
 
 int GodRays::FrameIndex() const {
     if (texture.empty()) return -1;

@@ -3,7 +3,8 @@
 // ground, hanging from the surface to a depth that breathes between 36 and 50, slanted along the sun and
 // brightest in a band 5 below the surface. One mesh, refilled in place every frame in fixed arrays; the
 // curtains keep to a 20-unit grid so small camera moves do not slide them. The streaks come from an animated
-// texture laid on from above (texture coordinates are world x and z over GodRaysScale).
+// texture laid on from above (texture coordinates are world x and z over GodRaysScale). The lowest quality level
+// leaves them undrawn.
 #include <array>
 
 #include "content/light/light_frames.hpp"
@@ -45,6 +46,7 @@ public:
     int FrameIndex() const;
 
 private:
+    void ShowForQuality();
     std::array<Vec3, maxVertices> vertices_{};
     std::array<Vec2, maxVertices> uv_{};
     std::array<Color, maxVertices> colors_;  // cleared to (0, 0, 0, 0) at start

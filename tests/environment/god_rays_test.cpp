@@ -84,6 +84,7 @@ TEST_F(GodRaysTest, RowsAreBlackAtTopAndBottomAndCarryTheSunInTheBandTheRestStay
 }
 
 // The bottom row slants by the depth along the sun, halved at the low level; the band's slant never changes.
+// The low level keeps the mesh up to date but does not draw it.
 TEST_F(GodRaysTest, TheLowLevelHalvesTheBottomSlantButNotTheBand) {
     Build({20, -8, -35}, {0, 70, 0}, {50, 120, 0});
     const Vec3 d = SunDir();
@@ -93,6 +94,7 @@ TEST_F(GodRaysTest, TheLowLevelHalvesTheBottomSlantButNotTheBand) {
         game->frames(1);
         const float h = V(4).y;
         const float half = level == 0 ? 0.5f : 1.0f;
+        EXPECT_EQ(rays->mr->enabled(), level > 0);
         for (int j = 0; j < 10; ++j) {
             const int v = 6 * j;
             EXPECT_TRUE(Near(V(v + 2) - V(v), Vec3(5 * d.x, -5, 5 * d.z), 1e-3f));
