@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "content/fish/fish_swim.hpp"
@@ -241,12 +242,21 @@ void FishFlockController::update() {
         plainParent_ = parent && !parent->parent() && parent->localRotation() == Quat::identity() &&
                        parent->localScale() == Vec3::one();
         parentOffset_ = plainParent_ ? parent->localPosition() : Vec3::zero();
+        // The probes start where last frame left the fish: the colliders round that box are sorted out once.
+        std::optional<Physics::RaycastRegion> probes;
+        if (collisionAvoidLayer != 0 && lookAheadDistance > 0 && boxLo_.x <= boxHi_.x) {
+            const float reach = lookAheadDistance + 0.5f;
+            probes.emplace(boxLo_ - Vec3(reach, reach, reach), boxHi_ + Vec3(reach, reach, reach),
+                           collisionAvoidLayer, QueryTriggers::Ignore);
+        }
+        probes_ = probes ? &*probes : nullptr;
         boxLo_ = Vec3(INFINITY, INFINITY, INFINITY);
         boxHi_ = -boxLo_;
         {
             auto lock = LockBehaviours();
             for (int i = 0; i < lastAgentsAmount && i < static_cast<int>(behaviours.size()); ++i) StepFish(i, bounds);
         }
+        probes_ = nullptr;
         if (RenderGroup* g = renderGroup_.get(); g && boxLo_.x <= boxHi_.x) {
             // Room for the fish's own length and its swaying tail around their centres.
             const float m = std::max(maxScale, minScale) * 0.8f + 0.2f;
@@ -275,7 +285,9 @@ void FishFlockController::StepFish(int i, const float bounds[6]) {
     const Vec3 f = q * Vec3Forward;
     // Obstacle probe. Trigger volumes (water, goals) are nothing to swim around.
     if (collisionAvoidLayer != 0 && lookAheadDistance > 0) {
-        if (auto hit = Physics::raycast(p, f, lookAheadDistance, collisionAvoidLayer, QueryTriggers::Ignore)) {
+        auto hit = probes_ ? probes_->raycast(p, f, lookAheadDistance)
+                           : Physics::raycast(p, f, lookAheadDistance, collisionAvoidLayer, QueryTriggers::Ignore);
+        if (hit) {
             r.seek = true;
             r.destination = hit->point + hit->normal * r.radius * 2.0f;
         }

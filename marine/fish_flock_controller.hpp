@@ -10,6 +10,7 @@
 // The schools of a scene take turns in the order they initialised (my_id); a school keeps the turn until it
 // has asked, so a school that is disabled while it holds the turn stalls every school of the scene.
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,9 @@ namespace dive {
 
 class Predator;
 class RenderGroup;
+namespace Physics {
+class RaycastRegion;
+}
 
 class FishFlockController : public Component {
 public:
@@ -135,7 +139,9 @@ private:
     bool plainParent_ = false;
     Vec3 parentOffset_;
     Ref<RenderGroup> renderGroup_;
-    Vec3 boxLo_, boxHi_;  // where this frame's fish were placed
+    // Where this frame's fish were placed (empty before the first pass).
+    Vec3 boxLo_{INFINITY, INFINITY, INFINITY}, boxHi_{-INFINITY, -INFINITY, -INFINITY};
+    const Physics::RaycastRegion* probes_ = nullptr;  // during the per-frame pass
     // For the benchmarks' staleness figure: results counted by the callback, noticed by the per-frame pass.
     std::atomic<int> results_{0};
     std::atomic<int> framesBetweenResults_{0};

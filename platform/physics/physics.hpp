@@ -22,6 +22,26 @@ inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                   int layerMask = kDefaultRaycastLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
+// Many short rays within one box (a school's obstacle probes, every frame): the colliders that could be hit are
+// found once, and each ray is tried against those alone instead of the whole world. The same hits as raycast();
+// a ray that leaves the box (or any ray, when the box holds more than a few dozen colliders) is cast against the
+// whole world. Good until colliders are added or moved: make one per pass and let it go.
+class RaycastRegion {
+public:
+    RaycastRegion(Vec3 lo, Vec3 hi, int layerMask = kDefaultRaycastLayers,
+                  QueryTriggers triggers = QueryTriggers::Collide);
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
+    // How many colliders the box holds (for tests and benchmarks).
+    size_t candidates() const { return candidates_.size(); }
+
+private:
+    Vec3 lo_, hi_;
+    int mask_;
+    QueryTriggers triggers_;
+    bool valid_ = false;
+    std::vector<const void*> candidates_;  // the world's collision objects whose boxes meet the region
+};
+
 // One hit per collider along the ray (its nearest), sorted by distance.
 std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                    int layerMask = kDefaultRaycastLayers,

@@ -217,6 +217,59 @@ std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance
     return toHit(cb.best, origin + dir * distance, distance);
 }
 
+RaycastRegion::RaycastRegion(Vec3 lo, Vec3 hi, int layerMask, QueryTriggers triggers)
+    : lo_(lo), hi_(hi), mask_(layerMask), triggers_(triggers) {
+    if (!finiteVec(lo) || !finiteVec(hi) || !(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return;
+    PhysicsWorld& w = PhysicsWorld::get();
+    w.prepareQuery();
+    struct Gather final : btBroadphaseAabbCallback {
+        std::vector<const void*>* out;
+        int mask;
+        bool process(const btBroadphaseProxy* p) override {
+            // Layers are fixed for the pass; enabled flags and triggers are checked per ray, as raycast() does.
+            if (p->m_collisionFilterGroup & mask) out->push_back(p->m_clientObject);
+            return true;
+        }
+    } gather;
+    gather.out = &candidates_;
+    gather.mask = layerMask;
+    w.dyn().getBroadphase()->aabbTest(toBt(lo), toBt(hi), gather);
+    // Past a few dozen colliders the world's tree is the quicker way to sort them.
+    constexpr size_t kMostCandidates = 48;
+    valid_ = candidates_.size() <= kMostCandidates;
+    if (!valid_) candidates_.clear();
+}
+
+std::optional<RaycastHit> RaycastRegion::raycast(Vec3 origin, Vec3 direction, float maxDistance) const {
+    Vec3 dir;
+    if (!validCast("Raycast", origin, direction, maxDistance, dir)) return std::nullopt;
+    PhysicsWorld& w = PhysicsWorld::get();
+    float length = 0;
+    if (!castLength(w, origin, dir, maxDistance, 0.0f, length)) return std::nullopt;
+    const Vec3 end = origin + dir * length;
+    const Vec3 segLo = Vec3::min(origin, end), segHi = Vec3::max(origin, end);
+    // Outside the box the candidates may miss a collider: the whole world answers.
+    if (!valid_ || segLo.x < lo_.x || segLo.y < lo_.y || segLo.z < lo_.z || segHi.x > hi_.x || segHi.y > hi_.y ||
+        segHi.z > hi_.z)
+        return Physics::raycast(origin, direction, maxDistance, mask_, triggers_);
+    const btVector3 from = toBt(origin), to = toBt(end), sLo = toBt(segLo), sHi = toBt(segHi);
+    RayCollector cb(w, from, toBt(dir), mask_, triggers_ == QueryTriggers::Collide, false);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    // As the broadphase's ray test does, collider by collider: the box test first, then the filter and the shape.
+    // The candidates' boxes are tested against the segment's box, a superset of what the ray itself meets.
+    for (const void* c : candidates_) {
+        auto* o = static_cast<btCollisionObject*>(const_cast<void*>(c));
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p || !TestAabbAgainstAabb2(sLo, sHi, p->m_aabbMin, p->m_aabbMax)) continue;
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        if (!cb.needsCollision(p)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+    if (!cb.best.entry) return std::nullopt;
+    float distance = float(cb.best.fraction) * length;
+    return toHit(cb.best, origin + dir * distance, distance);
+}
+
 std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                    QueryTriggers triggers) {
     std::vector<RaycastHit> out;

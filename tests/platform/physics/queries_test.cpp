@@ -233,5 +233,55 @@ TEST_F(Queries, ChildCollidersOfABodyKeepTheirOwnLayers) {
     EXPECT_EQ(Physics::raycastAll({0, 0, 0}, {0, 0, 1}).size(), 2u);
 }
 
+// A region's rays hit exactly what the world's rays hit: terrain, boxes, a sphere, a mesh, a trigger and a box on
+// another layer round a school's box, rays from inside it in every direction, some leaving the box (the world
+// answers those); a collider switched off after the region was made is gone for it at once, as for raycast().
+TEST_F(Queries, RaycastRegionHitsWhatTheWorldHits) {
+    MakeTerrain(40.0f, 41, [](float x, float z) { return -10.0f + 2.0f * std::sin(x * 0.3f) * std::cos(z * 0.2f); });
+    MakeBox("Wall", {3, -6, 2}, {6, 4, 0.5f});
+    MakeBox("Other", {-2, -6, -3}, {2, 2, 2}, 1);
+    MakeWater({0, -5, 0}, {30, 10, 30});
+    MakeMeshFloor(2.0f, -8.0f)->setPosition({-4, 0, 4});
+    SceneObject* ball = createObject("Ball");
+    ball->setPosition({0, -7, -4});
+    ball->addComponent<SphereCollider>()->setRadius(1.0f);
+    SceneObject* far = MakeBox("FarRock", {30, -8, 30}, {3, 3, 3});
+    Step();
+    const int mask = layerBit(0);
+    const Physics::RaycastRegion region({-8, -12, -8}, {8, -2, 8}, mask, QueryTriggers::Ignore);
+    EXPECT_GE(region.candidates(), 4u);  // terrain, wall, mesh, ball (the water and the far rock are not)
+    EXPECT_LE(region.candidates(), 5u);
+    auto same = [&](Vec3 o, Vec3 d, float len) {
+        auto want = Physics::raycast(o, d, len, mask, QueryTriggers::Ignore);
+        auto got = region.raycast(o, d, len);
+        ASSERT_EQ(bool(want), bool(got)) << o.x << "," << o.y << "," << o.z << " dir " << d.x << "," << d.y << "," << d.z;
+        if (!want) return;
+        EXPECT_EQ(got->object.get(), want->object.get());
+        EXPECT_EQ(got->point, want->point);
+        EXPECT_EQ(got->normal, want->normal);
+        EXPECT_EQ(got->distance, want->distance);
+    };
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        // A fixed spread of starts through the box and directions all round.
+        const float a = static_cast<float>(i) * 2.39996f, b = static_cast<float>(i) * 0.61803f;
+        const Vec3 o{5.0f * std::sin(a * 1.7f), -7.0f + 3.0f * std::sin(b * 3.1f), 5.0f * std::cos(a * 1.3f)};
+        const Vec3 d{std::cos(a), std::sin(b * 5.0f) * 1.2f, std::sin(a)};
+        same(o, d, 3.0f);
+        same(o, d, 9.0f);  // leaves the box now and then
+        if (Physics::raycast(o, d, 3.0f, mask, QueryTriggers::Ignore)) ++hits;
+    }
+    EXPECT_GT(hits, 40);  // the cases meet the colliders, not only open water
+
+    ASSERT_TRUE(region.raycast({0, -7, -1}, {0, 0, -1}, 3.0f));  // the ball
+    ball->getComponent<SphereCollider>()->setEnabled(false);
+    EXPECT_FALSE(region.raycast({0, -7, -1}, {0, 0, -1}, 3.0f));
+    same({0, -7, -1}, {0, 0, -1}, 3.0f);
+    // Outside the box the world answers: the far rock is no candidate, yet found.
+    auto rock = region.raycast({30, -8, 25}, {0, 0, 1}, 5.0f);
+    ASSERT_TRUE(rock);
+    EXPECT_EQ(rock->object.get(), far);
+}
+
 }  // namespace
 }  // namespace dive::test
