@@ -119,6 +119,14 @@ struct Builder {
         if (Vec3::dot(n, outward) < 0.0f) std::swap(b, c);
         tris.insert(tris.end(), {a, b, c});
     }
+    // A fin: one sheet seen from both sides, its back a copy of its vertices with the normal turned round, so the
+    // fish draws with back faces culled (half the triangles a school sends to the rasterizer) and looks the same.
+    void sheet(uint32_t a, uint32_t b, uint32_t c, Vec3 outward) {
+        tri(a, b, c, outward);
+        auto back = [this](uint32_t v) { return vertex(positions[v], -normals[v], colors[v]); };
+        const uint32_t a2 = back(a), b2 = back(b), c2 = back(c);
+        tri(a2, b2, c2, -outward);
+    }
 };
 
 }  // namespace
@@ -162,19 +170,19 @@ MeshPtr buildReefFishMesh(ReefFishKind kind) {
     const uint32_t upper = b.vertex({0, o.tailSpan, -0.7f}, side, o.tail);
     const uint32_t notch = b.vertex({0, 0, -0.6f}, side, mix(o.tail, o.fin, 0.5f));
     const uint32_t lower = b.vertex({0, -o.tailSpan, -0.7f}, side, o.tail);
-    b.tri(root, upper, notch, side);
-    b.tri(root, notch, lower, side);
+    b.sheet(root, upper, notch, side);
+    b.sheet(root, notch, lower, side);
     // Dorsal fin along the back, anal fin under the belly.
     const float top = o.centreY[1] + o.halfHeight[1] * 0.9f;
     const uint32_t d0 = b.vertex({0, top, 0.16f}, side, o.fin);
     const uint32_t d1 = b.vertex({0, top + o.dorsalHeight, -0.02f}, side, o.fin);
     const uint32_t d2 = b.vertex({0, o.centreY[2] + o.halfHeight[2] * 0.9f, -0.26f}, side, o.fin);
-    b.tri(d0, d1, d2, side);
+    b.sheet(d0, d1, d2, side);
     const float bottom = o.centreY[2] - o.halfHeight[2] * 0.9f;
     const uint32_t a0 = b.vertex({0, bottom, -0.04f}, side, o.fin);
     const uint32_t a1 = b.vertex({0, bottom - o.analHeight, -0.22f}, side, o.fin);
     const uint32_t a2 = b.vertex({0, o.centreY[3] - o.halfHeight[3] * 0.8f, -0.36f}, side, o.fin);
-    b.tri(a0, a1, a2, side);
+    b.sheet(a0, a1, a2, side);
 
     auto mesh = std::make_shared<Mesh>(std::string("reef fish ") + kReefFishKindNames[static_cast<int>(kind)]);
     mesh->setPositions(b.positions);
@@ -216,7 +224,7 @@ MeshPtr buildReefFishFarMesh(ReefFishKind kind) {
     const uint32_t root = b.vertex({0, 0, -0.42f}, side, o.tail);
     const uint32_t upper = b.vertex({0, o.tailSpan, -0.7f}, side, o.tail);
     const uint32_t lower = b.vertex({0, -o.tailSpan, -0.7f}, side, o.tail);
-    b.tri(root, upper, lower, side);
+    b.sheet(root, upper, lower, side);
     auto mesh = std::make_shared<Mesh>(std::string("reef fish far ") + kReefFishKindNames[static_cast<int>(kind)]);
     mesh->setPositions(b.positions);
     mesh->setNormals(b.normals);
@@ -255,6 +263,7 @@ MaterialPtr reefFishMaterial() {
     if (MaterialPtr m = cache.lock()) return m;
     auto m = std::make_shared<Material>("Fish");
     m->name = "reef fish";
+    m->cull = CullMode::Back;  // the fins carry both faces; kelp and the large animals keep the shader's two-sided draw
     cache = m;
     return m;
 }

@@ -54,6 +54,38 @@ TEST(ReefFishMeshes, TheFarLevelIsCheapAndFitsInsideTheNearOne) {
     }
 }
 
+// The fish draw with back faces culled, so every fin (a sheet in the middle plane) carries a twin facing the other
+// way, with its normals turned round; without it a fin would vanish from one side.
+TEST(ReefFishMeshes, FinsAreSeenFromBothSides) {
+    EXPECT_EQ(reefFishMaterial()->cull, CullMode::Back);
+    for (ReefFishKind kind : kKinds)
+        for (MeshPtr m : {buildReefFishMesh(kind), buildReefFishFarMesh(kind)}) {
+            SCOPED_TRACE(m->name());
+            const auto& p = m->positions();
+            const auto& n = m->normals();
+            const auto& t = m->triangles();
+            int fins = 0;
+            for (size_t i = 0; i < t.size(); i += 3) {
+                const Vec3 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
+                if (a.x != 0 || b.x != 0 || c.x != 0) continue;
+                ++fins;
+                const Vec3 face = Vec3::cross(b - a, c - a);
+                EXPECT_GT(std::fabs(Vec3::dot(face, n[t[i]])), 0.0f);
+                EXPECT_GT(Vec3::dot(face, n[t[i]]), 0.0f) << "a fin's normal points out of its front, triangle " << i / 3;
+                int twins = 0;
+                for (size_t j = 0; j < t.size(); j += 3) {
+                    if (j == i) continue;
+                    const Vec3 a2 = p[t[j]], b2 = p[t[j + 1]], c2 = p[t[j + 2]];
+                    const bool same = (a2 == a || a2 == b || a2 == c) && (b2 == a || b2 == b || b2 == c) &&
+                                      (c2 == a || c2 == b || c2 == c);
+                    if (same && Vec3::dot(Vec3::cross(b2 - a2, c2 - a2), face) < 0.0f) ++twins;
+                }
+                EXPECT_EQ(twins, 1) << "triangle " << i / 3;
+            }
+            EXPECT_GE(fins, 2);
+        }
+}
+
 TEST(ReefFishMeshes, KindsHaveTheirOwnShapesAndShareOneMeshEach) {
     auto height = [](ReefFishKind k) { return buildReefFishMesh(k)->bounds().extents.y; };
     EXPECT_GT(height(ReefFishKind::YellowDisc), 2.5f * height(ReefFishKind::Silver));
