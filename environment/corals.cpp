@@ -174,8 +174,11 @@ void Corals::PlaceChests(std::vector<Vec3> candidates) {
 float Corals::VisibleRadius(int q) const { return (q >= 1 ? 30.0f : 20.0f) + size * 0.5f; }
 
 namespace {
-// How far the middle of a coral's box may stand sideways from the point it grows on (tilted, scaled up).
-constexpr float kBoxSlack = 1.5f;
+// A cluster fades in over this band inside the radius (and out again over it), so it is wholly faded out when
+// it is switched on or off and nothing pops. The margin keeps it faded out for the first metre past the switch,
+// more than the camera moves in a frame.
+constexpr float kFadeBand = 6.0f;
+constexpr float kFadeMargin = 1.0f;
 }  // namespace
 
 Vec3 Corals::CellCentre(int id) const {
@@ -183,34 +186,38 @@ Vec3 Corals::CellCentre(int id) const {
     return {start.x + size * (static_cast<float>(column) + 0.5f), 0.0f, start.z + size * (static_cast<float>(row) + 0.5f)};
 }
 
-float Corals::CoralDrawDistance(Vec3 p, int id, int q) const {
-    // While its cluster is hidden the camera is at least the radius from the cell's centre, so at least the
-    // radius less the coral's own offset from that centre away from the coral. The renderer measures to the
-    // middle of the coral's box, which a tilted coral may carry a little sideways, and fades out over a band
-    // beyond the draw distance: both come off first.
-    const Vec3 c = CellCentre(id);
-    const float offset = std::hypot(p.x - c.x, p.z - c.z);
-    const float clear = std::max(VisibleRadius(q) - offset - kBoxSlack, 1.0f) / (1.0f + MeshRenderer::kLodFade);
-    return clear * QualitySettings::lodDistanceScale(q);
+float Corals::ClusterFade(float d, int q) const {
+    return std::clamp((VisibleRadius(q) - kFadeMargin - d) / kFadeBand, 0.0f, 1.0f);
 }
 
-void Corals::FitDrawDistances(int q) {
-    for (CoralCluster& cluster : clusters)
-        for (Coral& coral : cluster.corals) {
-            SceneObject* o = coral.coral.get();
-            MeshRenderer* r = o ? o->getComponent<MeshRenderer>() : nullptr;
-            if (!r) continue;
-            r->drawDistance = CoralDrawDistance(coral.p, cluster.id, q);
-            // The low level must start before the coral fades out, or the levels would be out of order.
-            for (MeshLod& l : r->lods) l.distance = std::min(CoralModel::kLowDetailFrom, r->drawDistance * 0.6f);
+void Corals::FadeCluster(CoralCluster& cluster, float fade, Vec3 eye, int q) {
+    // The renderer fades a coral out over the tenth beyond its draw distance, by its own distance from the
+    // camera. A cluster fades as one, by its cell's distance: each coral's draw distance is set where its fade
+    // shows the cluster's; a whole cluster draws without a limit, so the reef keeps its reach to the radius.
+    const float scale = QualitySettings::lodDistanceScale(q);
+    for (Coral& coral : cluster.corals) {
+        SceneObject* o = coral.coral.get();
+        MeshRenderer* r = o ? o->getComponent<MeshRenderer>() : nullptr;
+        if (!r) continue;
+        float reach = 0.0f;  // no limit
+        if (fade < 1.0f) {
+            const float seen = Vec3::distance(eye, r->worldBounds().center) * scale;
+            // A hair short when faded out, so rounding cannot leave a sliver of it drawn.
+            const float hair = fade > 0.0f ? 1.0f : 0.9999f;
+            reach = std::max(hair * seen / (1.0f + MeshRenderer::kLodFade * (1.0f - fade)), 0.01f);
         }
+        r->drawDistance = reach;
+        // The low level must start before the coral fades out, or the levels would be out of order.
+        const float low = reach > 0.0f ? std::min(CoralModel::kLowDetailFrom, reach * 0.6f) : CoralModel::kLowDetailFrom;
+        for (MeshLod& l : r->lods) l.distance = low;
+    }
 }
 
 void Corals::UpdateVisibility(Vec3 c, int q) {
     switches_ = 0;
     const float r = VisibleRadius(q);
     const bool sameQuality = q == prevQualitySetting;
-    if (!sameQuality) FitDrawDistances(q);
+    fades_.resize(clusters.size(), -1.0f);
     for (CoralCluster& cluster : clusters) {
         const int column = cluster.id % kGridCells, row = cluster.id / kGridCells;
         // The mean of the cell's two corners, in x and z.
@@ -220,7 +227,14 @@ void Corals::UpdateVisibility(Vec3 c, int q) {
         const float d = std::sqrt(dx * dx + dz * dz);
         SceneObject* root = cluster.obj.get();
         if (!root) continue;
+        float& applied = fades_[static_cast<size_t>(&cluster - clusters.data())];
         if (d < r) {
+            // Clusters in the band follow the camera each frame; whole ones are left alone once set.
+            const float fade = ClusterFade(d, q);
+            if (fade < 1.0f || applied != 1.0f || !sameQuality) {
+                FadeCluster(cluster, fade, c, q);
+                applied = fade;
+            }
             if (cluster.visible && sameQuality) continue;
             cluster.visible = true;
             root->setActive(true);
@@ -228,6 +242,9 @@ void Corals::UpdateVisibility(Vec3 c, int q) {
             switches_ += 2;
         } else {
             if (!cluster.visible && sameQuality) continue;
+            // Left faded out, as it was on its last frame shown.
+            FadeCluster(cluster, 0.0f, c, q);
+            applied = 0.0f;
             cluster.visible = false;
             root->setActive(false);
             ++switches_;

@@ -87,10 +87,11 @@ public:
     float VisibleRadius(int q) const;
     // How many scene objects the last visibility pass switched on or off.
     int lastSwitches() const { return switches_; }
-    // The draw distance given to a coral standing at p in cluster `id` at quality level q, in the renderer's
-    // scaled distance: the coral has faded out by the time its cluster is switched off, and is switched on while
-    // still faded out, so clusters never pop in or out in clear water.
-    float CoralDrawDistance(Vec3 p, int id, int q) const;
+    // How much of a cluster shows at horizontal distance d of its cell's centre (0 to 1): whole well inside the
+    // radius, faded out at the radius, where it is switched, so clusters never pop in or out in clear water.
+    float ClusterFade(float d, int q) const;
+    // The middle of cluster `id`'s cell, in x and z (y 0).
+    Vec3 CellCentre(int id) const;
 
 private:
     struct SeabedPoint {
@@ -101,8 +102,8 @@ private:
     void Plant(const SeabedPoint& s);
     CoralCluster& ClusterFor(int id);
     void PlaceChests(std::vector<Vec3> candidates);
-    Vec3 CellCentre(int id) const;
-    void FitDrawDistances(int q);
+    void FadeCluster(CoralCluster& cluster, float fade, Vec3 eye, int q);
+    std::vector<float> fades_;  // the fade last given to each cluster's corals; -1 before the first
     int switches_ = 0;
     bool warnedNoCamera_ = false;
 };

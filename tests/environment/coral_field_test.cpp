@@ -323,6 +323,18 @@ TEST_F(Visibility, CoralsHaveFadedOutWhenTheirClusterSwitchesSoNothingPops) {
         }
         EXPECT_GT(switched, 4);
         EXPECT_GT(longest, 0.7f * field->VisibleRadius(q) * QualitySettings::lodDistanceScale(q) / (1.0f + MeshRenderer::kLodFade));
+        // Clusters well inside the radius draw whole, with no limit of their own: the reef reaches the radius.
+        const Vec3 eye = cam->position();
+        int whole = 0;
+        for (const CoralCluster& c : field->clusters) {
+            const Vec3 cell = field->CellCentre(c.id);
+            if (std::hypot(cell.x - eye.x, cell.z - eye.z) > field->VisibleRadius(q) - 8.0f) continue;
+            for (const Coral& k : c.corals) {
+                EXPECT_EQ(k.coral->getComponent<MeshRenderer>()->drawDistance, 0.0f) << "cluster " << c.id;
+                ++whole;
+            }
+        }
+        EXPECT_GT(whole, 0);
     }
 }
 
