@@ -1,6 +1,6 @@
 // The browser build in headless Chromium, driven like a player on a phone: the menu draws (a picture that is not
-// flat), the settings survive a reload, a tap on the first site reaches level1's dive screen, Escape and the menu
-// button bring the in-dive menu. Prints the figures it saw (download size, time to the first menu frame, frame
+// flat), the settings survive a reload, whole dives played by touch (ended by the clock, and upright from the
+// in-dive menu) and with the mouse in a new page that remembers the first one's settings. Prints the figures it saw (download size, time to the first menu frame, frame
 // rate) as one JSON line and ends with "N passed, N failed".
 //
 // usage: node smoke.mjs SITE_DIR [OUT_DIR]   (chromium from $REEFDIVE_CHROMIUM or PATH)
@@ -15,6 +15,7 @@ const site = path.resolve(process.argv[2] || 'build/web/site');
 const out = path.resolve(process.argv[3] || path.join(site, '..', 'smoke'));
 fs.mkdirSync(out, { recursive: true });
 const stepTimeout = Number(process.env.REEFDIVE_SMOKE_TIMEOUT_MS || 180000);
+const diveSeconds = 12;
 
 function findChromium() {
   if (process.env.REEFDIVE_CHROMIUM) return process.env.REEFDIVE_CHROMIUM;
@@ -103,7 +104,84 @@ async function settled(page, name, timeout = stepTimeout) {
   }
   throw new Error(`${name} never settled on the screen`);
 }
+// A finger or the mouse, each pressed for two of the game's frames as a player's would be.
+function touchPointer(page) {
+  return {
+    kind: 'touch',
+    down: (x, y) => page.touchscreen.touchStart(x, y),
+    move: (x, y) => page.touchscreen.touchMove(x, y),
+    up: () => page.touchscreen.touchEnd(),
+    click: (q) => tap(page, q),
+    page,
+  };
+}
+function mousePointer(page) {
+  const p = {
+    kind: 'mouse',
+    down: async (x, y) => { await page.mouse.move(x, y); await page.mouse.down(); },
+    move: (x, y) => page.mouse.move(x, y, { steps: 4 }),
+    up: () => page.mouse.up(),
+    page,
+  };
+  p.click = async (q) => { await p.down(q.pageX, q.pageY); await heldFor2Frames(page); await p.up(); };
+  return p;
+}
+
+const horizontal = (a, b) => Math.hypot(b[0] - a[0], b[2] - a[2]);
+// Once the dive's clock runs (the jump is over), the swim stick pushed forward for a few game seconds: its handle
+// follows the pointer and the diver swims off.
+async function swim(page, pointer, shot) {
+  await waitFor(page, 'the dive clock to start', () => {
+    const t = window.reefdive.query('Canvas/Hud/Time');
+    return t && t.text;
+  });
+  const stick = await settled(page, 'Canvas/LeftStick');
+  const rest = await query(page, 'Canvas/LeftStick/Handle');
+  const before = await query(page, 'Diver');
+  await pointer.down(stick.pageX, stick.pageY);
+  await pointer.move(stick.pageX, stick.pageY - 40);
+  const start = before.frame;
+  await waitFor(page, 'thirty frames of swimming', (f) => window.reefdive.query('').frame >= f + 30, start, stepTimeout);
+  const held = await query(page, 'Canvas/LeftStick/Handle');
+  const after = await query(page, 'Diver');
+  await page.screenshot({ path: path.join(out, shot) });
+  await pointer.up();
+  const handleMoved = Math.hypot(held.pageX - rest.pageX, held.pageY - rest.pageY);
+  const swum = horizontal(before.position, after.position);
+  const result = { handleMovedPx: Math.round(handleMoved), swumM: Math.round(swum * 100) / 100, frames: after.frame - start };
+  if (handleMoved < 20 || held.pageY >= rest.pageY) throw new Error(`the stick's handle did not follow the ${pointer.kind} (${JSON.stringify(result)})`);
+  if (swum < 1) throw new Error(`the diver did not swim off with the stick pushed by ${pointer.kind} (${JSON.stringify(result)})`);
+  return result;
+}
+
+// The clock runs out: the time-out question, its first button, and back at the menu.
+async function endByTimeOut(page, pointer, shot) {
+  // The question holds the clock at its last second.
+  await waitFor(page, 'the time-out question',
+    `${onScreen('Canvas/Dialog')} && /^00:0[01]$/.test(window.reefdive.query('Canvas/Hud/Time').text || '')`);
+  const ok = await settled(page, 'Canvas/Dialog/Ok');
+  await page.screenshot({ path: path.join(out, shot) });
+  await pointer.click(ok);
+  await backAtMenu(page, pointer, 'the time-out');
+}
+
+// Back at the menu after a dive, where the game may ask for a rating: "Later" (its store link has no place here).
+async function backAtMenu(page, pointer, after) {
+  await waitFor(page, `the menu after ${after}`, () => window.reefdive.query('').scene === 'menu');
+  await settled(page, 'Site1');
+  if (await page.evaluate(onScreen('Canvas/Dialog'))) {
+    const later = await settled(page, 'Canvas/Dialog/Cancel');
+    await page.screenshot({ path: path.join(out, `menu-question-${pointer.kind}.png`) });
+    await pointer.click(later);
+    await waitFor(page, 'the menu\'s question to close', `!${onScreen('Canvas/Dialog')}`, undefined, 20000);
+  }
+}
 const shown = (name) => `(() => { const q = window.reefdive && window.reefdive.query(${JSON.stringify(name)}); return q && q.active; })()`;
+// The message box slides off the screen when closed rather than going away: shown means active and on the screen.
+const onScreen = (name) => `(() => {
+  const q = window.reefdive && window.reefdive.query(${JSON.stringify(name)});
+  return !!q && q.active && q.pageX >= 0 && q.pageX <= window.innerWidth && q.pageY >= 0 && q.pageY <= window.innerHeight;
+})()`;
 
 // The picture has something on it: many colours and real contrast, not one flat fill.
 async function pictureStats(page, png) {
@@ -147,7 +225,8 @@ async function main() {
   if (!chromium) throw new Error('no chromium on PATH (install Debian\'s chromium, or set REEFDIVE_CHROMIUM)');
   figures.download = downloadSize();
   const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // Dives of a few seconds, so the smoke test sees them end by the clock.
+  const url = `http://127.0.0.1:${server.address().port}/?dive-time=${diveSeconds}`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'reefdive-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
@@ -199,48 +278,86 @@ async function main() {
       await waitFor(page, 'the settings to be stored again', () => window.reefdiveStored === true, undefined, 20000);
     });
 
-    await check('a tap on the first site reaches level1\'s dive screen', async () => {
-      const q = await settled(page, 'Site1');
-      await tap(page, q);
+    await check('a whole dive by touch: level1, its tutorial, the in-dive menu, the swim stick, the time-out', async () => {
+      await tap(page, await settled(page, 'Site1'));
       await waitFor(page, 'level1', () => window.reefdive.query('').scene === 'level1');
       await waitFor(page, 'the dive screen\'s menu button', shown('MenuButton'));
       // Sound: the page's taps have let the audio context run.
       const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
       figures.audioContext = audio;
       if (audio !== 'running') throw new Error(`the sound is not on after the taps (audio context: ${audio})`);
+      // A first dive opens with the tutorial card; its button closes it.
+      await waitFor(page, 'the tutorial card of a first dive', onScreen('Canvas/Dialog'), undefined, 20000);
+      await page.screenshot({ path: path.join(out, 'dive-tutorial-landscape.png') });
+      await tap(page, await settled(page, 'Canvas/Dialog/Ok'));
+      await waitFor(page, 'the tutorial card to close', `!${onScreen('Canvas/Dialog')}`, undefined, 20000);
       // The frame rate in the dive: a CPU rasteriser, so a floor, not a phone's figure.
       const a = await query(page, ''), t0 = Date.now();
       await new Promise((r) => setTimeout(r, 5000));
       const b = await query(page, '');
       figures.diveFps = Math.round(((b.frame - a.frame) / ((Date.now() - t0) / 1000)) * 10) / 10;
       await page.screenshot({ path: path.join(out, 'dive-landscape.png') });
-    });
 
-    await check('Escape and the menu button bring the in-dive menu', async () => {
       await key(page, 'Escape');
       await waitFor(page, 'the in-dive menu after Escape', shown('DiveMenu'), undefined, 20000);
       await page.screenshot({ path: path.join(out, 'dive-menu-landscape.png') });
       await key(page, 'Escape');
       await waitFor(page, 'the in-dive menu to close', `!${shown('DiveMenu')}`, undefined, 20000);
-      const m = await settled(page, 'MenuButton');
-      await tap(page, m);
+      await tap(page, await settled(page, 'MenuButton'));
       await waitFor(page, 'the in-dive menu after a tap on the menu button', shown('DiveMenu'), undefined, 20000);
+      await tap(page, await settled(page, 'Canvas/DiveMenu/Close'));
+      await waitFor(page, 'the in-dive menu to close after its close button', `!${shown('DiveMenu')}`, undefined, 20000);
+
+      figures.touchSwim = await swim(page, touchPointer(page), 'dive-swim-landscape.png');
+      await endByTimeOut(page, touchPointer(page), 'dive-timeout-landscape.png');
     });
 
-    await check('the page held upright', async () => {
+    await check('the page held upright: the menu and a dive laid out for a tall screen, the dive ended from its menu', async () => {
       await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: false });
       await waitFor(page, 'the canvas to follow the new size', () => {
         const c = document.getElementById('canvas');
         return c.width > 0 && c.width < c.height;
       }, undefined, 20000);
-      await new Promise((r) => setTimeout(r, 1000));
-      const png = await page.screenshot({ path: path.join(out, 'dive-menu-portrait.png') });
+      const site = await settled(page, 'Site1');
+      const png = await page.screenshot({ path: path.join(out, 'menu-portrait.png') });
       const s = await pictureStats(page, png);
-      if (s.colours < 24) throw new Error(`the upright picture looks flat: ${JSON.stringify(s)}`);
+      if (s.colours < 24 || s.deviation < 6) throw new Error(`the upright menu looks flat: ${JSON.stringify(s)}`);
+      await tap(page, site);
+      await waitFor(page, 'level1', () => window.reefdive.query('').scene === 'level1');
+      await settled(page, 'MenuButton');
+      await page.screenshot({ path: path.join(out, 'dive-portrait.png') });
+      await tap(page, await settled(page, 'MenuButton'));
+      await waitFor(page, 'the in-dive menu', shown('DiveMenu'), undefined, 20000);
+      const end = await settled(page, 'Canvas/DiveMenu/End');
+      await page.screenshot({ path: path.join(out, 'dive-menu-portrait.png') });
+      await tap(page, end);
+      await waitFor(page, 'the question whether to end the dive', onScreen('Canvas/Dialog'), undefined, 20000);
+      await tap(page, await settled(page, 'Canvas/Dialog/Ok'));
+      await backAtMenu(page, touchPointer(page), 'the dive ended from its menu');
     });
-
     const errors = await page.evaluate(() => window.reefdive.errors);
     if (errors.length) console.log(`page errors: ${errors.join('; ')}`);
+    await page.close();
+
+    await check('a whole dive with the mouse: a new page keeps the settings, level2, the swim stick, the time-out', async () => {
+      const desk = await browser.newPage();
+      desk.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+      await desk.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: false, hasTouch: false });
+      await desk.goto(url, { waitUntil: 'load', timeout: stepTimeout });
+      await waitFor(desk, 'the menu', shown('Site2'));
+      const mouse = mousePointer(desk);
+      await mouse.click(await settled(desk, 'Site2'));
+      await waitFor(desk, 'level2', () => window.reefdive.query('').scene === 'level2');
+      await waitFor(desk, 'the dive screen\'s menu button', shown('MenuButton'));
+      // The tutorial was seen in the first dive and that was stored: no card this time.
+      const start = (await query(desk, '')).frame;
+      await waitFor(desk, 'ten frames of the dive', (f) => window.reefdive.query('').frame >= f + 10, start, 60000);
+      if (await desk.evaluate(onScreen('Canvas/Dialog'))) throw new Error('the tutorial card came back in a later dive: the setting was not kept');
+      figures.mouseSwim = await swim(desk, mouse, 'dive-mouse-landscape.png');
+      await endByTimeOut(desk, mouse, 'dive-mouse-timeout-landscape.png');
+      const errors = await desk.evaluate(() => window.reefdive.errors);
+      if (errors.length) console.log(`page errors: ${errors.join('; ')}`);
+    });
   } catch {
     failed = true;
   } finally {
