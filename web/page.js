@@ -65,10 +65,10 @@
   var args = ['--lang', /^ru\b/i.test(lang) ? 'ru' : 'en',
               '--width', String(Math.max(1, window.innerWidth)), '--height', String(Math.max(1, window.innerHeight))];
   // A short dive for trying the time-out (?dive-time=30). The address is anyone's to write: only this one option is
-  // taken, and only as a plain number; the game checks its range like any other command line.
+  // taken, and only as a plain number of seconds from 1 up; the game checks its range like any other command line.
   var diveTime = new URLSearchParams(window.location.search).get('dive-time');
   if (diveTime !== null) {
-    if (/^\d{1,6}(\.\d{1,3})?$/.test(diveTime)) args.push('--dive-time', diveTime);
+    if (/^[1-9]\d{0,5}(\.\d{1,3})?$/.test(diveTime)) args.push('--dive-time', diveTime);
     else info.errors.push('dive-time in the address is not a number of seconds: ' + diveTime.slice(0, 40));
   }
   window.Module = {
