@@ -9,7 +9,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launch } from './cdp.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
 const out = path.resolve(process.argv[3] || path.join(site, '..', 'smoke'));
@@ -230,11 +230,16 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'reefdive-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`];
+    '--disable-sync', '--disable-default-apps', '--disable-breakpad', '--disable-crash-reporter',
+    '--password-store=basic', '--use-mock-keychain', '--hide-scrollbars', '--force-color-profile=srgb', '--mute-audio',
+    // A page in the background of a headless browser keeps its full frame rate; a small /dev/shm (containers) is
+    // not used for shared memory.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage',
+    '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`];
   // Chromium will not start as root with its sandbox; users are not root, so only then.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
-    ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: stepTimeout * 2 });
+  const browser = await launch({ executablePath: chromium, args, protocolTimeout: stepTimeout * 2 });
   let failed = false;
   try {
     const page = await browser.newPage();
