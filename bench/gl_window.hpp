@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/input/input.hpp"
+#include "reef_support.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/render/quality_settings.hpp"
@@ -35,41 +36,33 @@ namespace dive::bench {
 constexpr float kGlStep = 1.0f / 60.0f;
 constexpr int kGlWidth = 1280, kGlHeight = 720;
 
-class GlDiveRuntime {
+// The game in its window with the GL benches' step and seed.
+class GlDiveRuntime : public GameRuntime {
 public:
-    GlDiveRuntime()
-        : dir_(std::filesystem::temp_directory_path() / ("reefdive-glbench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        setLogQuiet(true);
-        random::initState(1);
-        RuntimeOptions ro;
-        ro.video = RuntimeOptions::Video::Window;
-        ro.width = kGlWidth;
-        ro.height = kGlHeight;
-        ro.settingsDir = dir_.string();
-        ro.fixedFrameStep = kGlStep;
-        try {
-            assembleRuntime(ro);
-            ok_ = true;
-        } catch (const RuntimeError&) {
-            return;
-        }
-        SettingsStore::instance().set("disabletutorial", 1);  // no message box over the view
-    }
-    ~GlDiveRuntime() {
-        Engine::get().reset();
-        InputState::get().reset();
-        QualitySettings::reset();
-        setLogQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    std::filesystem::path dir_;
-    bool ok_ = false;
+    GlDiveRuntime() : GameRuntime(true, kGlStep, 1) {}
 };
+
+// Loads level1 and dives as a player does: the jump, then four seconds sinking while swimming forward (about 10 m
+// deep), at Low to get there sooner. The diver is left swimming forward. False (the benchmark skipped) when the
+// window or the scene is missing.
+inline bool DiveIntoLevel1(benchmark::State& state, const GlDiveRuntime& runtime) {
+    if (!runtime.ok()) {
+        state.SkipWithError("no OpenGL window (no display?)");
+        return false;
+    }
+    if (!Engine::get().loadSceneNow("level1")) {
+        state.SkipWithError(SceneLoader::lastError().c_str());
+        return false;
+    }
+    InputState& in = InputState::get();
+    QualitySettings::setQualityLevel(0);
+    for (int i = 0; i < 6 * 60; ++i) Engine::get().runFrame(kGlStep);
+    in.setKey(Key::W, true);
+    in.setKey(Key::C, true);
+    for (int i = 0; i < 4 * 60; ++i) Engine::get().runFrame(kGlStep);
+    in.setKey(Key::C, false);
+    return true;
+}
 
 inline double ThreadCpuMs() {
     timespec t{};

@@ -13,23 +13,8 @@ using QualitySettings::EdgeSmoothing;
 
 void BM_Level1UnderWater(benchmark::State& state) {
     bench::GlDiveRuntime runtime;
-    if (!runtime.ok()) {
-        state.SkipWithError("no OpenGL window (no display?)");
-        return;
-    }
-    if (!Engine::get().loadSceneNow("level1")) {
-        state.SkipWithError(SceneLoader::lastError().c_str());
-        return;
-    }
+    if (!bench::DiveIntoLevel1(state, runtime)) return;
     const int high = QualitySettings::count() - 1;
-    InputState& in = InputState::get();
-    // The jump, then four seconds sinking forward, at Low to get there sooner.
-    QualitySettings::setQualityLevel(0);
-    for (int i = 0; i < 6 * 60; ++i) Engine::get().runFrame(bench::kGlStep);
-    in.setKey(Key::W, true);
-    in.setKey(Key::C, true);
-    for (int i = 0; i < 4 * 60; ++i) Engine::get().runFrame(bench::kGlStep);
-    in.setKey(Key::C, false);
 
     std::vector<GlConfig> configs = {{"high", high, EdgeSmoothing::ByLevel}, {"low", 0, EdgeSmoothing::ByLevel}};
     // REEFDIVE_BENCH_EDGES=1 times High with every way of smoothing edges beside it.

@@ -7,6 +7,8 @@
 // and down at the caustics at both levels. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/dev/bench/bench_light_gl
 // Without a display it is skipped.
+#include "gl_window.hpp"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -35,57 +37,13 @@
 namespace dive {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kW = 1280, kH = 720;
+using bench::GlDiveRuntime;
+using bench::Median;
+constexpr float kStep = bench::kGlStep;
+constexpr int kW = bench::kGlWidth, kH = bench::kGlHeight;
 constexpr int kRounds = 4, kWarmFrames = 3, kTimedFrames = 15;
 
-class GlDiveRuntime {
-public:
-    GlDiveRuntime()
-        : dir_(std::filesystem::temp_directory_path() / ("reefdive-lightgl-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        setLogQuiet(true);
-        random::initState(1);
-        RuntimeOptions ro;
-        ro.video = RuntimeOptions::Video::Window;
-        ro.width = kW;
-        ro.height = kH;
-        ro.settingsDir = dir_.string();
-        ro.fixedFrameStep = kStep;
-        try {
-            assembleRuntime(ro);
-            ok_ = true;
-        } catch (const RuntimeError&) {
-            return;
-        }
-        SettingsStore::instance().set("disabletutorial", 1);  // no message box over the view
-    }
-    ~GlDiveRuntime() {
-        Engine::get().reset();
-        InputState::get().reset();
-        QualitySettings::reset();
-        setLogQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    std::filesystem::path dir_;
-    bool ok_ = false;
-};
-
-double FrameMs() {
-    const auto t0 = std::chrono::steady_clock::now();
-    Engine::get().runFrame(kStep);
-    Engine::get().system<RenderSystem>()->backend().waitIdle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+double FrameMs() { return bench::GlFrameMs(); }
 
 // One effect: the scene objects that make it. Bubbles are their generators (the vents and the diver's
 // regulator) and the bubbles already in the water.
@@ -150,24 +108,10 @@ void Look(float pitch) {
 
 void BM_LightEffectsGl(benchmark::State& state) {
     GlDiveRuntime runtime;
-    if (!runtime.ok()) {
-        state.SkipWithError("no OpenGL window (no display?)");
-        return;
-    }
-    if (!Engine::get().loadSceneNow("level1")) {
-        state.SkipWithError(SceneLoader::lastError().c_str());
-        return;
-    }
+    if (!bench::DiveIntoLevel1(state, runtime)) return;
     const int high = QualitySettings::count() - 1;
-    InputState& in = InputState::get();
-    // The jump, then four seconds sinking forward and two coming to rest, at Low to get there sooner.
-    QualitySettings::setQualityLevel(0);
-    for (int i = 0; i < 6 * 60; ++i) Engine::get().runFrame(kStep);
-    in.setKey(Key::W, true);
-    in.setKey(Key::C, true);
-    for (int i = 0; i < 4 * 60; ++i) Engine::get().runFrame(kStep);
-    in.setKey(Key::W, false);
-    in.setKey(Key::C, false);
+    // Then two seconds coming to rest over the reef.
+    InputState::get().setKey(Key::W, false);
     for (int i = 0; i < 2 * 60; ++i) Engine::get().runFrame(kStep);
 
     Switches sw;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <functional>
@@ -48,12 +49,13 @@ private:
 
 class GameRuntime {
 public:
-    // A window at 1280x720 when `window`, else the headless runtime. Every frame a fixed `step`.
-    GameRuntime(bool window, float step)
-        : dir_(std::filesystem::temp_directory_path() / ("reefdive-reefbench-" + std::to_string(::getpid()))) {
+    // A window at 1280x720 when `window`, else the headless runtime. Every frame a fixed `step`; the engine's
+    // random generator seeded with `seed`.
+    GameRuntime(bool window, float step, uint64_t seed = 3)
+        : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
         setLogQuiet(true);
-        random::initState(3);
+        random::initState(seed);
         Device::setHeadless(!window);
         RuntimeOptions ro;
         ro.video = window ? RuntimeOptions::Video::Window : RuntimeOptions::Video::Null;
