@@ -29,18 +29,7 @@ void GodRays::start() {
         // Far curtains thin out in the water's haze like everything else.
         material->setFloat("_Fog", 1.0f);
     }
-    mf = std::make_shared<Mesh>("god rays");
-    mr = object().addComponent<MeshRenderer>();
-    mr->mesh = mf;
-    mr->castShadows = false;
-    vertices_.fill(Vec3{});
-    uv_.fill(Vec2{});
-    colors_.fill(Color::clear());
-    indices_.fill(0);
-    mf->setPositions(vertices_);
-    mf->setTriangles(std::span<const int>(indices_));
-    mf->setUv(uv_);
-    mf->setColors(colors_);
+    sheet_.attach(*this, "god rays", mf, mr);
     Init();
     mf->markDynamic();
     ShowForQuality();
@@ -99,32 +88,29 @@ void GodRays::Init() {
         const Vec2 l{p.x - w.x, p.y - w.z}, r{p.x + w.x, p.y + w.z};
         const Vec2 lt{l.x / scale, l.y / scale}, rt{r.x / scale, r.y / scale};
         const int v = 6 * j;
-        vertices_[v + 0] = {l.x, 0.0f, l.y};
-        vertices_[v + 1] = {r.x, 0.0f, r.y};
-        vertices_[v + 2] = {l.x + s.x, -5.0f, l.y + s.y};
-        vertices_[v + 3] = {r.x + s.x, -5.0f, r.y + s.y};
-        vertices_[v + 4] = {l.x + o.x, h, l.y + o.y};
-        vertices_[v + 5] = {r.x + o.x, h, r.y + o.y};
-        colors_[v + 0] = black;
-        colors_[v + 1] = black;
-        colors_[v + 2] = ray;
-        colors_[v + 3] = ray;
-        colors_[v + 4] = black;
-        colors_[v + 5] = black;
+        sheet_.vertices[v + 0] = {l.x, 0.0f, l.y};
+        sheet_.vertices[v + 1] = {r.x, 0.0f, r.y};
+        sheet_.vertices[v + 2] = {l.x + s.x, -5.0f, l.y + s.y};
+        sheet_.vertices[v + 3] = {r.x + s.x, -5.0f, r.y + s.y};
+        sheet_.vertices[v + 4] = {l.x + o.x, h, l.y + o.y};
+        sheet_.vertices[v + 5] = {r.x + o.x, h, r.y + o.y};
+        sheet_.colors[v + 0] = black;
+        sheet_.colors[v + 1] = black;
+        sheet_.colors[v + 2] = ray;
+        sheet_.colors[v + 3] = ray;
+        sheet_.colors[v + 4] = black;
+        sheet_.colors[v + 5] = black;
         for (int e = 0; e < 6; e += 2) {
-            uv_[v + e] = lt;
-            uv_[v + e + 1] = rt;
+            sheet_.uv[v + e] = lt;
+            sheet_.uv[v + e + 1] = rt;
         }
         const int t = 12 * j;
         const int tri[12] = {v, v + 1, v + 3, v, v + 3, v + 2, v + 2, v + 3, v + 5, v + 2, v + 5, v + 4};
-        for (int e = 0; e < 12; ++e) indices_[t + e] = tri[e];
+        for (int e = 0; e < 12; ++e) sheet_.indices[t + e] = tri[e];
         p.x += 5.0f * f.x;
         p.y += 5.0f * f.z;
     }
-    mf->setPositions(vertices_);
-    mf->setUv(uv_);
-    mf->setColors(colors_);
-    mf->setTriangles(std::span<const int>(indices_));
+    sheet_.upload(*mf);
 
     mr->material = material;
     const int frame = FrameIndex();

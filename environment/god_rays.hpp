@@ -8,6 +8,7 @@
 #include <array>
 
 #include "content/light/light_frames.hpp"
+#include "environment/view_sheet.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
@@ -47,10 +48,7 @@ public:
 
 private:
     void ShowForQuality();
-    std::array<Vec3, maxVertices> vertices_{};
-    std::array<Vec2, maxVertices> uv_{};
-    std::array<Color, maxVertices> colors_;  // cleared to (0, 0, 0, 0) at start
-    std::array<int, maxIndices> indices_{};
+    ViewSheet<maxVertices, maxIndices> sheet_;
     Vec3 view_{0, 0, 1};
     const Texture* shown_ = nullptr;
     bool warned_ = false;

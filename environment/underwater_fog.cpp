@@ -28,18 +28,7 @@ void UnderwaterFog::start() {
         material = std::make_shared<Material>("UnlitAdditive");
         material->name = "fog wall";
     }
-    mf = std::make_shared<Mesh>("fog wall");
-    mr = object().addComponent<MeshRenderer>();
-    mr->mesh = mf;
-    mr->castShadows = false;
-    vertices_.fill(Vec3{});
-    uv_.fill(Vec2{});
-    colors_.fill(Color::clear());
-    indices_.fill(0);
-    mf->setPositions(vertices_);
-    mf->setTriangles(std::span<const int>(indices_));
-    mf->setUv(uv_);
-    mf->setColors(colors_);
+    sheet_.attach(*this, "fog wall", mf, mr);
     Init();
     mf->markDynamic();
 }
@@ -62,16 +51,13 @@ void UnderwaterFog::Init() {
     const float x = c.x + dist * f.x, z = c.z + dist * f.z;
     const float t = QualitySettings::getQualityLevel() == 0 ? -10.0f : -4.0f;
 
-    vertices_ = {Vec3{x - w.x, t, z - w.z}, Vec3{x + w.x, t, z + w.z},   Vec3{x + w.x, -30.0f, z + w.z},
+    sheet_.vertices = {Vec3{x - w.x, t, z - w.z}, Vec3{x + w.x, t, z + w.z},   Vec3{x + w.x, -30.0f, z + w.z},
                  Vec3{x - w.x, -30.0f, z - w.z}, Vec3{x - w.x, 0.0f, z - w.z}, Vec3{x + w.x, 0.0f, z + w.z}};
     const Color black = Color::black();
-    colors_ = {kHaze, kHaze, black, black, black, black};
-    uv_ = {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}, Vec2{0, 0}, Vec2{1, 0}};
-    indices_ = {0, 1, 2, 0, 2, 3, 4, 5, 0, 0, 5, 1};
-    mf->setPositions(vertices_);
-    mf->setUv(uv_);
-    mf->setColors(colors_);
-    mf->setTriangles(std::span<const int>(indices_));
+    sheet_.colors = {kHaze, kHaze, black, black, black, black};
+    sheet_.uv = {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}, Vec2{0, 0}, Vec2{1, 0}};
+    sheet_.indices = {0, 1, 2, 0, 2, 3, 4, 5, 0, 0, 5, 1};
+    sheet_.upload(*mf);
     mr->material = material;
     mf->recalculateBounds();
 }

@@ -5,6 +5,7 @@
 // material the fog distances of the diver's mode. UnderwaterOnly is two settings and no behaviour.
 #include <array>
 
+#include "environment/view_sheet.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
@@ -35,10 +36,7 @@ public:
     void Init();
 
 private:
-    std::array<Vec3, maxVertices> vertices_{};
-    std::array<Vec2, maxVertices> uv_{};
-    std::array<Color, maxVertices> colors_;
-    std::array<int, maxIndices> indices_{};
+    ViewSheet<maxVertices, maxIndices> sheet_;
     Vec3 view_{0, 0, 1};
     bool warned_ = false;
 };
