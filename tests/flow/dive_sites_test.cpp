@@ -13,6 +13,7 @@
 #include "core/localized_string.hpp"
 #include "diver/dive_autopilot.hpp"
 #include "exploration/chest_tally.hpp"
+#include "marine/shoal_manager.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/scene/world.hpp"
@@ -131,6 +132,23 @@ TEST_P(DiveSiteRepeat, TheSameSeedPlaysTheSameDive) {
     const Summary first = PlayFromMenu(site, 7).summary, again = PlayFromMenu(site, 7).summary;
     EXPECT_EQ(first, again);
     EXPECT_GT(first.chestsFound, 0) << "a dive that found nothing proves little: " << first;
+}
+// Until its first goal (five seconds in) a shoal heads for the goal its scene gives it: its own place, not the
+// world's origin at the boat, so no shoal starts its dive swimming up out of the reef.
+TEST_P(DiveSiteRepeat, ShoalsKeepToTheirOwnPlaceUntilTheirFirstGoal) {
+    const Site& site = GetParam();
+    GameHarness game;
+    game.step = 0.05f;
+    random::initState(3);
+    game.load(site.scene);
+    const auto shoals = allComponentsOfType<ShoalManager>();
+    ASSERT_FALSE(shoals.empty());
+    game.seconds(4.5f);
+    for (const ShoalManager* shoal : shoals) {
+        Vec3 centre;
+        for (const auto& f : shoal->allFish) centre += f->position() / static_cast<float>(shoal->allFish.size());
+        EXPECT_LT(Vec3::distance(centre, shoal->object().position()), 2.0f) << shoal->object().path();
+    }
 }
 std::string SiteName(const ::testing::TestParamInfo<Site>& p) { return p.param.scene; }
 INSTANTIATE_TEST_SUITE_P(Sites, DiveSiteRepeat, ::testing::ValuesIn(kSites), SiteName);
