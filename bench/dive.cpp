@@ -3,19 +3,16 @@
 // turns now and then, sinking toward the seabed. Counters: the median and the 99th percentile of the frame time,
 // in milliseconds. Target: under 1 ms at the 99th percentile.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/device/device.hpp"
+#include "bench/reef_support.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
-#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
 
@@ -24,29 +21,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class DiveRuntime {
-public:
-    DiveRuntime() : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        setLogQuiet(true);
-        Device::setHeadless(true);
-        RuntimeOptions ro;
-        ro.settingsDir = dir_.string();
-        ro.fixedFrameStep = kStep;
-        assembleRuntime(ro);
-    }
-    ~DiveRuntime() {
-        Engine::get().reset();
-        InputState::get().reset();
-        setLogQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
@@ -54,7 +28,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_Level1Frame(benchmark::State& state) {
-    DiveRuntime runtime;
+    bench::GameRuntime runtime(false, kStep);
     if (!Engine::get().loadSceneNow("level1")) {
         state.SkipWithError(SceneLoader::lastError().c_str());
         return;

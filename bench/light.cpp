@@ -3,18 +3,15 @@
 // one of the fog wall (6 vertices), the camera moving a little each time so the grid snap and the texture frame
 // change as they do in play (the move is inside the timing, so the figure is an upper bound). Target: under 10 us each.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "environment/god_rays.hpp"
 #include "environment/underwater_fog.hpp"
 #include "environment/view_camera.hpp"
-#include "platform/device/device.hpp"
+#include "bench/reef_support.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
-#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
@@ -27,14 +24,7 @@ constexpr float kStep = 1.0f / 60.0f;
 
 class DiveSite {
 public:
-    DiveSite() : dir_(std::filesystem::temp_directory_path() / ("reefdive-lightbench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        setLogQuiet(true);
-        Device::setHeadless(true);
-        RuntimeOptions ro;
-        ro.settingsDir = dir_.string();
-        ro.fixedFrameStep = kStep;
-        assembleRuntime(ro);
+    DiveSite() {
         if (!Engine::get().loadSceneNow("level1")) {
             error_ = SceneLoader::lastError();
             return;
@@ -46,13 +36,6 @@ public:
         for (int i = 0; i < 3 * 60; ++i) Engine::get().runFrame(kStep);
         if (!ActiveViewCamera()) error_ = "no active camera after the jump";
     }
-    ~DiveSite() {
-        Engine::get().reset();
-        InputState::get().reset();
-        setLogQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     const std::string& error() const { return error_; }
 
     // Moves the camera by a small step each call: a new grid cell now and then, like a swimming diver.
@@ -63,7 +46,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    bench::GameRuntime runtime_{false, kStep};
     std::string error_;
 };
 

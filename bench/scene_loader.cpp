@@ -3,48 +3,22 @@
 // clone templates at run time, as fish schools and the coral field do (microseconds per clone, created and
 // removed again in batches of 100).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/device/device.hpp"
+#include "bench/reef_support.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
-#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
 
 namespace dive {
 namespace {
 
-class Runtime {
-public:
-    Runtime() : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        setLogQuiet(true);
-        Device::setHeadless(true);
-        RuntimeOptions ro;
-        ro.settingsDir = dir_.string();
-        ro.fixedFrameStep = 1.0f / 60.0f;
-        assembleRuntime(ro);
-    }
-    ~Runtime() {
-        Engine::get().reset();
-        InputState::get().reset();
-        setLogQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
 void BM_LoadLevel1(benchmark::State& state) {
-    Runtime runtime;
+    bench::GameRuntime runtime(false, 1.0f / 60.0f);
     for (auto _ : state) {
         if (!Engine::get().loadSceneNow("level1")) {
             state.SkipWithError(SceneLoader::lastError().c_str());
@@ -55,7 +29,7 @@ void BM_LoadLevel1(benchmark::State& state) {
 BENCHMARK(BM_LoadLevel1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_CloneTemplate(benchmark::State& state, const char* name) {
-    Runtime runtime;
+    bench::GameRuntime runtime(false, 1.0f / 60.0f);
     SceneLoader::loadSceneFromText(R"({"objects": [{"name": "School"}]})", "scenes/bench.json", "bench");
     SceneObject* school = findObject("School");
     auto t = SceneLoader::loadTemplate(name);

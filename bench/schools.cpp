@@ -7,11 +7,9 @@
 //     of a school (how stale its headings get), and the worker's share of one core.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,12 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/reef_support.hpp"
 #include "marine/fish_flock_controller.hpp"
 #include "marine/flock_main.hpp"
-#include "platform/device/device.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
-#include "platform/runtime/runtime.hpp"
 #include "platform/scene/scene_loader.hpp"
 #include "platform/time/loop.hpp"
 
@@ -33,30 +30,9 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// The game's own runtime, headless, with its settings in a directory of its own.
-struct Runtime {
-    Runtime() : dir_(std::filesystem::temp_directory_path() / ("reefdive-bench-schools-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        setLogQuiet(true);
-        Device::setHeadless(true);
-        RuntimeOptions ro;
-        ro.settingsDir = dir_.string();
-        ro.fixedFrameStep = kStep;
-        assembleRuntime(ro);
-        random::initState(5);
-    }
-    ~Runtime() {
-        Engine::get().reset();
-        setLogQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
-};
-
 void BM_SchoolMainThread(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Runtime runtime;
+    bench::GameRuntime runtime(false, kStep, 5);
     using json = nlohmann::json;
     // The seabed just under the school and a rock in its middle: the probes hit now and then, as on a reef.
     const json scene = {
@@ -99,7 +75,7 @@ void BM_SchoolMainThread(benchmark::State& state) {
 BENCHMARK(BM_SchoolMainThread)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_StressScene(benchmark::State& state) {
-    Runtime runtime;
+    bench::GameRuntime runtime(false, kStep, 5);
     FlockMain::SetExact(false);  // the worker beside the frame, as in the window
     if (!Engine::get().loadSceneNow("schools_stress")) {
         state.SkipWithError(SceneLoader::lastError().c_str());
