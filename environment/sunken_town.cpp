@@ -6,7 +6,7 @@
 
 #include "content/landmarks/town_meshes.hpp"
 #include "content/seabed/seabed_terrain.hpp"
-#include "environment/landmark_pieces.hpp"
+#include "content/landmarks/pieces.hpp"
 #include "platform/math/random.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/landmarks/wreck_meshes.hpp"
-#include "environment/landmark_pieces.hpp"
+#include "content/landmarks/pieces.hpp"
 #include "platform/math/random.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "content/landmarks/pieces.hpp"
 #include "content/seabed/seabed_terrain.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/noise.hpp"
 #include "platform/math/random.hpp"
 #include "platform/math/scalar.hpp"
-#include "platform/physics/mesh_collider.hpp"
-#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
@@ -31,32 +30,6 @@ RockSkin reefRock(float crust) {
                Color::hex(0x6a8a6c), Color::hex(0x9a5a50)};
     s.crustShare = crust;
     return s;
-}
-
-const MaterialPtr& wallMaterial() {
-    static MaterialPtr m;
-    if (!m) {
-        m = std::make_shared<Material>("Lit");
-        m->name = "reef wall";
-    }
-    return m;
-}
-
-struct Piece {
-    MeshPtr near, far;
-};
-
-void addPiece(SceneObject& parent, const std::string& name, Vec3 world, float yaw, const Piece& piece, float farDistance) {
-    SceneObject* o = createObject(name, &parent);
-    o->setLayer(parent.layer());
-    o->setPosition(world);
-    o->setRotation(Quat::euler(0, yaw, 0));
-    auto* r = o->addComponent<MeshRenderer>();
-    r->mesh = piece.near;
-    r->lods = {{piece.far, farDistance}};
-    r->material = wallMaterial();
-    std::vector<int> idx(piece.near->triangles().begin(), piece.near->triangles().end());
-    o->addComponent<MeshCollider>()->setMesh(piece.near->positions(), std::move(idx));
 }
 
 }  // namespace
@@ -142,7 +115,9 @@ void DropOffWall::created() {
     const float depth = std::fabs(ground->dropDepth);
     if (!getComponent<RenderGroup>()) object().addComponent<RenderGroup>();
     Rng rng(static_cast<uint64_t>(seed) * 40503u + 11u);
-    Piece buttress[3];
+    struct Forms {
+        MeshPtr near, far;
+    } buttress[3];
     for (int v = 0; v < 3; ++v) {
         const float r = 3.6f + 1.1f * static_cast<float>(v);
         buttress[v] = {buildReefButtress(seed + v, depth * 1.15f, r, LandmarkDetail::Near),
@@ -157,8 +132,9 @@ void DropOffWall::created() {
         const Vec2 foot = line + out * (rim + 2.0f);
         // The top stands a little proud of the reef top behind it, so it reads as a spur from above.
         const float top = heightAt(line + out * (rim - 3.0f)) + rng.range(0.5f, 2.0f);
-        addPiece(object(), "Buttress " + std::to_string(i), {foot.x, top, foot.y}, yaw + rng.range(-25.0f, 25.0f),
-                 buttress[i % 3], farDistance);
+        const Forms& f = buttress[i % 3];
+        landmark::place(object(), {"Buttress " + std::to_string(i), f.near, f.far, farDistance, landmark::Solid::Mesh},
+                        {foot.x, top, foot.y}, Quat::euler(0, yaw + rng.range(-25.0f, 25.0f), 0));
     }
     for (int i = 0; i < pinnacles; ++i) {
         const float offset = (static_cast<float>(i) - static_cast<float>(pinnacles - 1) * 0.5f) *
@@ -172,9 +148,10 @@ void DropOffWall::created() {
         const float height = std::max(6.0f, reefTop - 5.0f - rng.range(0.0f, 6.0f) - bottom);
         const float radius = rng.range(5.0f, 7.5f);
         const int s = seed + 10 + i;
-        addPiece(object(), "Pinnacle " + std::to_string(i), {foot.x, bottom, foot.y}, rng.range(0.0f, 360.0f),
-                 {buildReefPinnacle(s, height, radius, LandmarkDetail::Near), buildReefPinnacle(s, height, radius, LandmarkDetail::Far)},
-                 farDistance);
+        landmark::place(object(),
+                        {"Pinnacle " + std::to_string(i), buildReefPinnacle(s, height, radius, LandmarkDetail::Near),
+                         buildReefPinnacle(s, height, radius, LandmarkDetail::Far), farDistance, landmark::Solid::Mesh},
+                        {foot.x, bottom, foot.y}, Quat::euler(0, rng.range(0.0f, 360.0f), 0));
     }
 }
 

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "content/landmarks/pieces.hpp"
 #include "content/seabed/seabed_terrain.hpp"
 #include "platform/math/noise.hpp"
 #include "platform/math/random.hpp"
 #include "platform/math/scalar.hpp"
-#include "platform/physics/mesh_collider.hpp"
-#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_group.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/world.hpp"
@@ -27,31 +26,6 @@ RockSkin basalt() {
     s.crust = {Color::hex(0x8a8474), Color::hex(0x7a3b2c), Color::hex(0x4e6a3a)};
     s.crustShare = 0.25f;
     return s;
-}
-
-const MaterialPtr& lavaMaterial() {
-    static MaterialPtr m;
-    if (!m) {
-        m = std::make_shared<Material>("Lit");
-        m->name = "lava rock";
-    }
-    return m;
-}
-
-void addPiece(SceneObject& parent, const std::string& name, Vec3 localPos, float yaw, const MeshPtr& near,
-              const MeshPtr& far, float farDistance) {
-    SceneObject* o = createObject(name, &parent);
-    o->setLayer(parent.layer());
-    o->setLocalPosition(localPos);
-    o->setLocalRotation(Quat::euler(0, yaw, 0));
-    auto* r = o->addComponent<MeshRenderer>();
-    r->mesh = near;
-    r->lods = {{far, farDistance}};
-    r->material = lavaMaterial();
-    // The near mesh is what the eye and the diver meet; the far one is close enough for a collider too, but the
-    // difference shows as fish brushing into rock, so the near one stands.
-    std::vector<int> idx(near->triangles().begin(), near->triangles().end());
-    o->addComponent<MeshCollider>()->setMesh(near->positions(), std::move(idx));
 }
 
 }  // namespace
@@ -124,7 +98,13 @@ void LavaArch::created() {
         self.setPosition({at.x, base, at.z});
     }
     if (!getComponent<RenderGroup>()) self.addComponent<RenderGroup>();
-    addPiece(self, "Arch", {}, 0.0f, buildLavaArch(seed, span, height, thickness, sink, LandmarkDetail::Near),
+    // The near meshes collide: the far ones would do, but the difference shows as fish brushing into rock.
+    auto addPiece = [&self](const std::string& name, Vec3 local, float yaw, const MeshPtr& near, const MeshPtr& far,
+                            float distance) {
+        landmark::place(self, {name, near, far, distance, landmark::Solid::Mesh}, self.localToWorldPoint(local),
+                        self.rotation() * Quat::euler(0, yaw, 0));
+    };
+    addPiece("Arch", {}, 0.0f, buildLavaArch(seed, span, height, thickness, sink, LandmarkDetail::Near),
              buildLavaArch(seed, span, height, thickness, sink, LandmarkDetail::Far), farDistance);
 
     // Pillars stand off to either side of the arch, shared between them by twos so they draw instanced.
@@ -142,7 +122,7 @@ void LavaArch::created() {
             const Vec3 w = self.localToWorldPoint(local);
             local.y = ground->field().heightAt(w.x, w.z) - base;
         }
-        addPiece(self, "Pillar " + std::to_string(i), local, rng.range(0.0f, 360.0f), pillarNear[i % 2], pillarFar[i % 2],
+        addPiece("Pillar " + std::to_string(i), local, rng.range(0.0f, 360.0f), pillarNear[i % 2], pillarFar[i % 2],
                  farDistance * 0.7f);
     }
 }

@@ -1,4 +1,4 @@
-#include "environment/landmark_pieces.hpp"
+#include "content/landmarks/pieces.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the dive sites' landmarks (the wreck, the sunken town) share: one lit material for all their pieces, and
+// What the dive sites' landmarks (the wreck, the sunken town, the drop-off, the lava arch) share: one lit material for all their pieces, and
 // a helper that puts a piece's shared mesh, its far level and its collider on a new scene object. Pieces sit on
 // the loaded site's seabed; their colliders stay on the landmark's layer, where the fish's obstacle probes and
 // the coral field's seabed rays find them.
