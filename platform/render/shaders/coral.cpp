@@ -19,6 +19,7 @@ layout(location = 5) in vec4 a_Model1;
 layout(location = 6) in vec4 a_Model2;
 layout(location = 7) in vec4 a_Model3;
 layout(location = 8) in vec4 a_Tint;
+#include "lod_vertex.glsl"
 uniform mat4 u_ViewProj;
 uniform float u_Time;
 uniform float u_SwayReach;
@@ -46,6 +47,7 @@ void main() {
   v_WorldPos = wp.xyz;
   v_Uv = a_Uv;
   v_Color = a_Color * a_Tint;
+  v_Fade = a_Params.x;
   gl_Position = u_ViewProj * wp;
 }
 )glsl");

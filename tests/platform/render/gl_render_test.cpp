@@ -341,18 +341,22 @@ TEST_F(GlRenderTest, RegisteredShaderReadsMaterialAndSceneValuesByName) {
     EXPECT_LT(ColorDistance(img.at(kW / 2, kH / 2), Color(0.8f, 0.4f, 0.5f)), 2.5f / 255);
 }
 
-// Across a level switch the two levels share the pixels between them: none left empty, none drawn twice.
+// Across a level switch the two levels share the pixels between them: none left empty, none drawn twice. With
+// each shader whose vertex stage hands the fade on (the swaying corals' as well as the plain one).
 TEST_F(GlRenderTest, LevelSwitchDithersWithoutHolesOrOverlap) {
     plainCamera(Color::black());
     RenderSettings::get().ambientLight = Color::white();  // no sun: colours come out as they are
-    SceneObject* o = createObject("coral");
-    o->setLocalScale({6, 6, 0.2f});
-    MeshRenderer* r = reef::AddRenderer(o, reef::MakeBox(Color(1, 0, 0, 1)), std::make_shared<Material>("Lit"));
-    r->lods = {{reef::MakeBox(Color(0, 1, 0, 1)), 10.0f}};
     // The exact pattern: the edge filter would (rightly) soften it.
     QualitySettings::setEdgeSmoothing(QualitySettings::EdgeSmoothing::Off);
+    for (const char* shader : {"Lit", "Coral"})
     for (float f : {0.25f, 0.5f, 0.75f}) {
-        SCOPED_TRACE(f);
+        SCOPED_TRACE(std::string(shader) + " " + std::to_string(f));
+        SceneObject* o = createObject("coral");
+        o->setLocalScale({6, 6, 0.2f});
+        auto mat = std::make_shared<Material>(shader);
+        mat->setFloat("_SwayReach", 0.0f);  // a coral standing still
+        MeshRenderer* r = reef::AddRenderer(o, reef::MakeBox(Color(1, 0, 0, 1)), mat);
+        r->lods = {{reef::MakeBox(Color(0, 1, 0, 1)), 10.0f}};
         o->setPosition({0, 0, 10.0f * (1 + MeshRenderer::kLodFade * f)});
         Image img = frame();
         EXPECT_GT(lastRenderStats().fadingInstances, 1);
@@ -366,6 +370,8 @@ TEST_F(GlRenderTest, LevelSwitchDithersWithoutHolesOrOverlap) {
             }
         EXPECT_EQ(other, 0);
         EXPECT_NEAR(static_cast<float>(green) / static_cast<float>(red + green), f, 0.07f);
+        destroy(o);
+        World::get().flushDestroyed();
     }
 }
 
