@@ -3,10 +3,12 @@
 // process's peak memory, and in the game window at 1280x720 the frames per second at High and Low quality with
 // the triangles and draw calls of a frame near the seabed. Each site runs in a child process of its own, headless
 // and then windowed, so one site's memory never counts for the next. Targets: frame < 1 ms headless, peak memory
-// <= 300 MB, 30 fps or more at High in the window.
+// <= 300 MB, 30 fps or more at High in the window. Beside the frames per second it prints the processor time of a
+// windowed frame over every thread (the figure to compare while the machine is busy).
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_dive_sites
 // Without a display the window columns are skipped. REEFDIVE_BENCH_SHOTS=DIR saves each site's High frame there.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,7 @@ struct Row {
     double loadMs = 0, frameMedianMs = 0, frameP99Ms = 0, headlessPeakMb = 0;
     bool window = false;
     double highMs = 0, lowMs = 0, windowPeakMb = 0;
+    double highCpuMs = 0, lowCpuMs = 0;  // processor time of a frame, every thread of the process
     int highTriangles = 0, lowTriangles = 0, highDraws = 0, lowDraws = 0;
 };
 
@@ -125,6 +128,16 @@ void Headless(const std::string& site, Row& row, const std::filesystem::path& di
     row.headlessPeakMb = PeakMb();
 }
 
+// Processor time of the whole process so far: the game's threads and the software rasteriser's. Per frame it
+// moves far less with the machine's load than the wall clock does, so it is the figure to compare on a busy
+// machine.
+double CpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double GpuFrameMs() {
     const auto t0 = std::chrono::steady_clock::now();
     Engine::get().runFrame(kStep);
@@ -141,18 +154,23 @@ void Windowed(const std::string& site, Row& row, const std::filesystem::path& di
     SwimDown(kApproachStep);
     const char* shots = std::getenv("REEFDIVE_BENCH_SHOTS");
     std::vector<double> ms[2];
+    double cpu[2] = {0, 0};
     RenderStats stats[2];
     for (int round = 0; round < kRounds; ++round)
         for (int q : {high, 0}) {
             QualitySettings::setQualityLevel(q);
             for (int i = 0; i < kWarmFrames; ++i) GpuFrameMs();
             if (round == 0 && q == high && shots) requestScreenshot(std::string(shots) + "/" + site + "_high.png");
+            const double c0 = CpuMs();
             for (int i = 0; i < kTimedFrames; ++i) ms[q == 0 ? 0 : 1].push_back(GpuFrameMs());
+            cpu[q == 0 ? 0 : 1] += CpuMs() - c0;
             stats[q == 0 ? 0 : 1] = lastRenderStats();
         }
     row.window = true;
     row.lowMs = Percentile(ms[0], 0.5);
     row.highMs = Percentile(ms[1], 0.5);
+    row.lowCpuMs = cpu[0] / static_cast<double>(ms[0].size());
+    row.highCpuMs = cpu[1] / static_cast<double>(ms[1].size());
     row.lowTriangles = stats[0].triangles;
     row.highTriangles = stats[1].triangles;
     row.lowDraws = stats[0].drawCalls;
@@ -205,9 +223,12 @@ void BM_DiveSite(benchmark::State& state, const char* site) {
     if (row.window) {
         state.counters["high_fps"] = 1000.0 / row.highMs;
         state.counters["low_fps"] = 1000.0 / row.lowMs;
-        std::printf(", %.0f MB window | High %.1f fps, %d triangles, %d draws | Low %.1f fps, %d triangles, %d draws\n",
-                    row.windowPeakMb, 1000.0 / row.highMs, row.highTriangles, row.highDraws, 1000.0 / row.lowMs,
-                    row.lowTriangles, row.lowDraws);
+        state.counters["high_cpu_ms"] = row.highCpuMs;
+        state.counters["low_cpu_ms"] = row.lowCpuMs;
+        std::printf(", %.0f MB window | High %.1f fps, %d triangles, %d draws, %.1f ms processor | Low %.1f fps, %d "
+                    "triangles, %d draws, %.1f ms processor\n",
+                    row.windowPeakMb, 1000.0 / row.highMs, row.highTriangles, row.highDraws, row.highCpuMs,
+                    1000.0 / row.lowMs, row.lowTriangles, row.lowDraws, row.lowCpuMs);
     } else {
         std::printf(" | no window (no display?)\n");
     }
