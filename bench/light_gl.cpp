@@ -1,11 +1,13 @@
-// What the light and water effects cost on the machine's OpenGL, in the first dive site in the game window at
-// 1280x720: after the jump the diver sinks to the reef and hangs there; then frames are timed in blocks with
-// every effect on, with each effect switched off in turn (its scene objects made inactive) and with all of them
-// off, at High and at Low quality, the blocks interleaved round after round so drift in the machine's speed hits
-// every case alike. A frame is timed from the start of the engine frame until the GPU has finished it.
-// REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward the surface, across the reef
-// and down at the caustics at both levels. Needs a display:
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/dev/bench/bench_light_gl
+// What the light and water effects cost on the machine's OpenGL, at each dive site in the game window at
+// 1280x720, at High and at Low quality: after the jump the diver swims down to a few metres over the seabed
+// (as bench_dive_sites does) and hangs there; then frames are timed in blocks with every effect on, with each
+// effect switched off in turn (its scene objects made inactive), with the caustics drawn as a second pass over
+// their receivers instead of by the lit shader, and with every effect off, the blocks interleaved round after
+// round so drift in the machine's speed hits every case alike. A frame is timed from the start of the engine
+// frame until the GPU has finished it; beside it the processor time of a frame over every thread, the figure to
+// compare on a busy machine. REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward
+// the surface, across the reef and down at the caustics. Needs a display:
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_light_gl [--benchmark_filter=level5/high]
 // Without a display it is skipped.
 #include "gl_window.hpp"
 
@@ -20,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "content/seabed/seabed_terrain.hpp"
+#include "diver/dive_off_boat.hpp"
 #include "environment/bubbles.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
 #include "platform/render/quality_settings.hpp"
+#include "platform/render/render_options.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/screenshot.hpp"
 #include "platform/runtime/runtime.hpp"
@@ -37,19 +42,21 @@
 namespace dive {
 namespace {
 
+using bench::CpuMs;
 using bench::GlDiveRuntime;
 using bench::Median;
 constexpr float kStep = bench::kGlStep;
 constexpr int kW = bench::kGlWidth, kH = bench::kGlHeight;
-constexpr int kRounds = 4, kWarmFrames = 3, kTimedFrames = 15;
+constexpr int kRounds = 4, kWarmFrames = 3, kTimedFrames = 12;
 
 double FrameMs() { return bench::GlFrameMs(); }
 
-// One effect: the scene objects that make it. Bubbles are their generators (the vents and the diver's
-// regulator) and the bubbles already in the water.
+// One effect: the scene objects that make it (and those only some sites have). Bubbles are their generators
+// (the diver's regulator and the seabed's vents) and the bubbles already in the water.
 struct Effect {
     const char* name;
     std::vector<const char*> objects;
+    std::vector<const char*> optional = {};
     bool bubbles = false;
 };
 
@@ -59,7 +66,7 @@ const std::vector<Effect>& Effects() {
         {"fog wall", {"FogWall"}},
         {"caustics", {"Caustics"}},
         {"sea colour", {"SeaWater"}},
-        {"bubbles", {"Vents", "Regulator"}, true},
+        {"bubbles", {"Regulator"}, {"Vents"}, true},
     };
     return all;
 }
@@ -72,6 +79,8 @@ public:
             for (const char* n : e.objects)
                 if (SceneObject* o = findObject(n)) objs.push_back(o);
                 else missing_ += std::string(missing_.empty() ? "" : ", ") + n;
+            for (const char* n : e.optional)
+                if (SceneObject* o = findObject(n)) objs.push_back(o);
             objects_.push_back(objs);
         }
     }
@@ -100,56 +109,98 @@ private:
     std::string missing_;
 };
 
+// Off the boat, then forward and down until the diver is a few metres over the seabed (or a minute has
+// passed), then a second coming to rest.
+bool SwimDown(benchmark::State& state, const char* site) {
+    if (!Engine::get().loadSceneNow(site)) {
+        state.SkipWithError(SceneLoader::lastError().c_str());
+        return false;
+    }
+    QualitySettings::setQualityLevel(0);
+    InputState& in = InputState::get();
+    for (int i = 0; i < 6 * 60; ++i) Engine::get().runFrame(kStep);
+    in.setKey(Key::W, true);
+    in.setKey(Key::C, true);
+    for (int i = 0; i < 60 * 60; ++i) {
+        Engine::get().runFrame(kStep);
+        const DiveOffBoat* d = DiveOffBoat::instance.get();
+        const SeabedTerrain* ground = SeabedTerrain::active();
+        if (!d || !ground) continue;
+        const Vec3 p = d->object().position();
+        if (p.y < ground->field().heightAt(p.x, p.z) + 7.0f) break;
+    }
+    in.setKey(Key::C, false);
+    in.setKey(Key::W, false);
+    for (int i = 0; i < 60; ++i) Engine::get().runFrame(kStep);
+    return true;
+}
+
 // Points the follow camera: it hangs behind its pivot, so pitching the pivot swings the view up or down round
 // the diver.
 void Look(float pitch) {
     if (SceneObject* pivot = findObject("CameraPivot")) pivot->setLocalEulerAngles({pitch, 0, 0});
 }
 
-void BM_LightEffectsGl(benchmark::State& state) {
+// The cases timed, in order: every effect on; each effect off in turn; the caustics as a second pass; all off.
+struct Case {
+    std::string name;
+    int off = -1;  // the effect switched off; -2 every one
+    bool causticsPass = false;
+};
+
+std::vector<Case> Cases() {
+    std::vector<Case> c{{"every effect on"}};
+    for (size_t e = 0; e < Effects().size(); ++e) c.push_back({std::string(Effects()[e].name) + " off", static_cast<int>(e)});
+    c.push_back({"caustics as a second pass", -1, true});
+    c.push_back({"every effect off", -2});
+    return c;
+}
+
+void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuality) {
     GlDiveRuntime runtime;
-    if (!bench::DiveIntoLevel1(state, runtime)) return;
-    const int high = QualitySettings::count() - 1;
-    // Then two seconds coming to rest over the reef.
-    InputState::get().setKey(Key::W, false);
-    for (int i = 0; i < 2 * 60; ++i) Engine::get().runFrame(kStep);
+    if (!runtime.ok()) {
+        state.SkipWithError("no OpenGL window (no display?)");
+        return;
+    }
+    if (!SwimDown(state, site)) return;
+    const int q = highQuality ? QualitySettings::count() - 1 : 0;
+    const char* level = highQuality ? "high" : "low";
+    QualitySettings::setQualityLevel(q);
 
     Switches sw;
     if (!sw.missing().empty()) {
-        state.SkipWithError(("level1 lacks " + sw.missing()).c_str());
+        state.SkipWithError((std::string(site) + " lacks " + sw.missing()).c_str());
         return;
     }
-    const size_t n = Effects().size();
-    // Case 0: all on; 1..n: effect k-1 off; n+1: all off. [case][0 low, 1 high]
-    std::vector<std::vector<double>> ms[2];
-    ms[0].resize(n + 2);
-    ms[1].resize(n + 2);
+    const std::vector<Case> cases = Cases();
+    std::vector<std::vector<double>> ms(cases.size());
+    std::vector<double> cpu(cases.size(), 0.0);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round)
-            for (int q : {high, 0}) {
-                QualitySettings::setQualityLevel(q);
-                for (size_t c = 0; c < n + 2; ++c) {
-                    sw.setAll(c != n + 1);
-                    if (c >= 1 && c <= n) sw.set(c - 1, false);
-                    for (int i = 0; i < kWarmFrames; ++i) FrameMs();
-                    for (int i = 0; i < kTimedFrames; ++i) ms[q == 0 ? 0 : 1][c].push_back(FrameMs());
-                }
-                sw.setAll(true);
+            for (size_t c = 0; c < cases.size(); ++c) {
+                sw.setAll(cases[c].off != -2);
+                if (cases[c].off >= 0) sw.set(static_cast<size_t>(cases[c].off), false);
+                RenderOptions::get().projectedLight = !cases[c].causticsPass;
+                for (int i = 0; i < kWarmFrames; ++i) FrameMs();
+                const double c0 = CpuMs();
+                for (int i = 0; i < kTimedFrames; ++i) ms[c].push_back(FrameMs());
+                cpu[c] += CpuMs() - c0;
             }
+        sw.setAll(true);
+        RenderOptions::get().projectedLight = true;
     }
-    const char* levels[2] = {"low", "high"};
-    for (int k : {1, 0}) {
-        const double all = Median(ms[k][0]), none = Median(ms[k][n + 1]);
-        state.counters[std::string(levels[k]) + "_all_on_fps"] = 1000.0 / all;
-        std::printf("level1 under water at %dx%d, %s: every effect on %.2f ms/frame (%.1f fps), all off %.2f ms "
-                    "(%.1f fps); %zu frames a case\n",
-                    kW, kH, levels[k], all, 1000.0 / all, none, 1000.0 / none, ms[k][0].size());
-        for (size_t e = 0; e < n; ++e) {
-            const double off = Median(ms[k][e + 1]);
-            std::printf("  %-10s off: %.2f ms (%.1f fps), costs %+.2f ms\n", Effects()[e].name, off, 1000.0 / off,
-                        all - off);
-        }
+    const double all = Median(ms[0]), allCpu = cpu[0] / static_cast<double>(ms[0].size());
+    state.counters["all_on_fps"] = 1000.0 / all;
+    state.counters["all_on_cpu_ms"] = allCpu;
+    std::printf("%s under water at %dx%d, %s, %zu frames a case, wall median (processor time a frame, every thread):\n",
+                site, kW, kH, level, ms[0].size());
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const double m = Median(ms[c]), p = cpu[c] / static_cast<double>(ms[c].size());
+        std::printf("  %-26s %6.2f ms (%5.1f fps) (%6.1f ms)", cases[c].name.c_str(), m, 1000.0 / m, p);
+        if (c > 0) std::printf("  against every effect on %+6.2f ms (%+6.1f ms)", m - all, p - allCpu);
+        std::printf("\n");
     }
+    std::fflush(stdout);
 
     if (const char* shots = std::getenv("REEFDIVE_BENCH_SHOTS")) {
         struct View {
@@ -158,17 +209,47 @@ void BM_LightEffectsGl(benchmark::State& state) {
         };
         // The pivot starts at 12 degrees down; negative pitches look up.
         const View views[] = {{"up", -55.0f}, {"across", 8.0f}, {"down", 65.0f}};
-        for (int q : {high, 0})
-            for (const View& v : views) {
-                QualitySettings::setQualityLevel(q);
-                Look(v.pitch);
-                for (int i = 0; i < 20; ++i) Engine::get().runFrame(kStep);
-                requestScreenshot(std::string(shots) + "/light_" + v.name + "_q" + std::to_string(q) + ".png");
-                Engine::get().runFrame(kStep);
-            }
+        for (const View& v : views) {
+            Look(v.pitch);
+            for (int i = 0; i < 20; ++i) Engine::get().runFrame(kStep);
+            requestScreenshot(std::string(shots) + "/light_" + site + "_" + v.name + "_" + level + ".png");
+            Engine::get().runFrame(kStep);
+        }
     }
 }
-BENCHMARK(BM_LightEffectsGl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level1/high, "level1", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level1/low, "level1", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level2/high, "level2", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level2/low, "level2", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level4/high, "level4", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level4/low, "level4", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level5/high, "level5", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LightEffectsGl, level5/low, "level5", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace dive

@@ -32,6 +32,7 @@ struct MeshBatch {
     uint32_t firstInstance = 0, instanceCount = 0;
     bool mirrored = false;  // negative scale: the winding flips
     bool dithered = false;  // instances in a level-of-detail fade: drawn with the dithering variant
+    bool projected = false;  // its surfaces take the camera's projected light (ProjectedLight)
 };
 
 struct SpriteInstance {
@@ -56,6 +57,19 @@ struct BlendedDraw {
     uint32_t index = 0;  // into CameraPass::blendedMeshes (Mesh) or ::spriteBatches (Sprite)
 };
 
+// A projector's texture laid over the lit surfaces in its volume by the lit shader itself, as a light of its
+// own: no second draw of those surfaces. The first projector of a camera goes this way; batches marked
+// `projected` take it.
+struct ProjectedLight {
+    bool active = false;
+    const Texture* texture = nullptr;  // the projector material's _ShadowTex
+    Mat4 viewProj;
+    Vec3 direction;  // the way the projection travels
+    float tiling = 1;
+    Color color;  // _Color x its alpha x _Intensity
+};
+
+// Further projectors: their texture drawn again over each receiver, added on top.
 struct ProjectorPass {
     const Material* material = nullptr;
     Mat4 viewProj;
@@ -94,6 +108,7 @@ struct CameraPass {
     std::vector<MeshBatch> blendedMeshes;
     std::vector<SpriteBatch> spriteBatches;
     std::vector<BlendedDraw> blended;
+    ProjectedLight light;
     std::vector<ProjectorPass> projectors;
     FlarePass flare;
 };

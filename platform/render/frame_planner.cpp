@@ -21,8 +21,8 @@ namespace dive {
 namespace {
 
 // What fills each camera's lists, in this order; then what each camera adds after its lists are batched.
-constexpr CameraCollector kCameraCollectors[] = {collectors::meshes, collectors::sprites};
-constexpr PassCollector kPassCollectors[] = {collectors::projectors, collectors::flare};
+constexpr CameraCollector kCameraCollectors[] = {collectors::meshes, collectors::sprites, collectors::projectors};
+constexpr PassCollector kPassCollectors[] = {collectors::flare};
 
 }  // namespace
 
@@ -36,6 +36,7 @@ void FramePlan::clear() {
         c.blendedMeshes.clear();
         c.spriteBatches.clear();
         c.blended.clear();
+        c.light = ProjectedLight{};
         c.projectors.clear();
         c.flare = FlarePass{};
     }
@@ -103,6 +104,7 @@ void sortAndBatch(std::vector<DrawItem>& items, const DrawLists& lists, FramePla
                     b.firstInstance = static_cast<uint32_t>(plan.instances.size());
                     b.mirrored = d.mirrored;
                     b.dithered = d.dithered;
+                    b.projected = d.projected && !out.materialOverride;
                     out.meshes->push_back(b);
                 }
                 plan.instances.push_back(d.instance);
@@ -175,6 +177,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
     for (const CameraPass& c : plan.cameras) {
         for (const auto& b : c.opaque) {
             countBatch(b);
+            if (b.projected && c.light.active) s.projectorReceivers += static_cast<int>(b.instanceCount);
             if (b.dithered) s.fadingInstances += static_cast<int>(b.instanceCount);
             s.instances += static_cast<int>(b.instanceCount);
         }

@@ -3,9 +3,11 @@
 //
 // For each camera, collectors (one per kind of thing drawn: meshes, sprites) look at the scene and add draw
 // items to the camera's opaque or blended list: a SortKey (sort_key.hpp) and the draw's own data. One
-// sort-and-batch step orders each list and merges neighbours with equal keys into instanced batches. Pass
-// collectors then add what belongs to a camera beyond its lists (projectors, the sun glare), and frame
-// collectors what belongs to the frame (the sun's shadow casters, the UI).
+// sort-and-batch step orders each list and merges neighbours with equal keys into instanced batches. The
+// projectors' collector runs last of them: it marks the draws the camera's projected light reaches (which
+// keeps them out of batches with draws it does not reach). Pass collectors then add what belongs to a camera
+// beyond its lists (the sun glare), and frame collectors what belongs to the frame (the sun's shadow casters,
+// the UI).
 //
 // The mesh collector culls render groups (render_group.hpp) as a whole before it looks at their members, drops
 // what lies beyond the fog's reach under water, and picks each renderer's level of detail (MeshRenderer::lods),
@@ -50,6 +52,7 @@ struct MeshDraw {
     const Material* material = nullptr;
     bool mirrored = false;
     bool dithered = false;
+    bool projected = false;  // takes the camera's projected light
     InstanceData instance;
 };
 
@@ -103,7 +106,7 @@ struct PlannerAccess {
 namespace collectors {
 void meshes(const CameraView& view, DrawLists& lists);
 void sprites(const CameraView& view, DrawLists& lists);
-void projectors(const CameraView& view, const DrawLists& lists);
+void projectors(const CameraView& view, DrawLists& lists);
 void flare(const CameraView& view, const DrawLists& lists);
 void shadowCasters(FramePlan& plan, DrawLists& scratch);
 void ui(FramePlan& plan);

@@ -5,6 +5,9 @@ namespace dive {
 struct RenderOptions {
     // Renderers sharing mesh and material go out as one instanced draw; off = one draw per renderer.
     bool instancing = true;
+    // The first projector of a camera (the caustics) is a light of the lit shader; off = every projector draws
+    // its receivers again, added on top (the same picture, a second pass over them).
+    bool projectedLight = true;
     static RenderOptions& get();
 };
 

@@ -3,7 +3,7 @@
 //
 //   order  (compared first)   queue:16 | kind:8 | 0:40                          opaque and mesh-only lists
 //                             queue:16 | far-to-near distance:32 | order:16      blended list
-//   batch  (compared next)    material id:30 | dithered:1 | mesh id:32 | mirrored:1   mesh draws
+//   batch  (compared next)    material id:29 | projected:1 | dithered:1 | mesh id:32 | mirrored:1   mesh draws
 //                             texture id:32 | additive:1                         sprite draws
 //
 // Opaque draws thus group by queue, then by state, so equal mesh and material pairs sit side by side and
@@ -22,9 +22,10 @@ struct SortKey {
     static uint64_t queueBits(int queue) {
         return static_cast<uint64_t>(std::clamp(queue, 0, 0xffff)) << 48;
     }
-    static uint64_t meshBatch(uint32_t materialId, uint32_t meshId, bool mirrored, bool dithered = false) {
-        return (static_cast<uint64_t>(materialId & 0x3fffffffu) << 34) | (uint64_t{dithered} << 33) |
-               (static_cast<uint64_t>(meshId) << 1) | (mirrored ? 1u : 0u);
+    static uint64_t meshBatch(uint32_t materialId, uint32_t meshId, bool mirrored, bool dithered = false,
+                              bool projected = false) {
+        return (static_cast<uint64_t>(materialId & 0x1fffffffu) << 35) | (uint64_t{projected} << 34) |
+               (uint64_t{dithered} << 33) | (static_cast<uint64_t>(meshId) << 1) | (mirrored ? 1u : 0u);
     }
     static uint64_t spriteBatch(uint32_t textureId, bool additive) {
         return (static_cast<uint64_t>(textureId) << 1) | (additive ? 1u : 0u);

@@ -64,6 +64,8 @@ private:
     int ditherVariant(int plain);
     void useProgram(int index);
     void applyMaterial(int index, const Material& m);
+    // Whether the batches drawn next with program `index` take the camera's projected light.
+    void takeProjectedLight(int index, bool on);
     void drawMeshBatch(const MeshBatch& b);
     void ensureShadowMap(int size);
     void drawShadowMap(const FramePlan& plan);

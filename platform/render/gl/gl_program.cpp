@@ -11,7 +11,8 @@ static constexpr const char* kUniformNames[kUniformCount] = {
     "u_ViewProj",   "u_CameraPos",      "u_FogColor",    "u_FogParams",  "u_MatFog",   "u_SunDir",
     "u_SunColor",   "u_Ambient",        "u_ProjViewProj", "u_ProjDir",   "u_Tiling",   "u_SkyColor",
     "u_HorizonColor", "u_GroundColor",  "u_InvViewProj", "u_Time",       "u_Additive", "u_Probe",
-    "u_Screen",     "u_AlphaTex",       "u_ShadowMap",   "u_ShadowViewProj", "u_ShadowInfo"};
+    "u_Screen",     "u_AlphaTex",       "u_ShadowMap",   "u_ShadowViewProj", "u_ShadowInfo",
+    "u_ProjLight",  "u_ProjTex"};
 
 static GLuint compile(GLenum kind, const char* sourceName, const ShaderProgramDef& def, const char* defines,
                       std::string* error) {
@@ -72,6 +73,7 @@ bool buildProgram(Program& out, const ShaderProgramDef& def, const char* defines
     for (int i = 0; i < kUniformCount; ++i) out.loc[i] = glGetUniformLocation(p, kUniformNames[i]);
     glUseProgram(p);
     glUniform1i(out.loc[kShadowMap], kShadowMapUnit);
+    glUniform1i(out.loc[kProjTex], kProjectedLightUnit);
     // Everything else named u_Something is the material property _Something.
     out.material.clear();
     out.scene.clear();
@@ -96,7 +98,7 @@ bool buildProgram(Program& out, const ShaderProgramDef& def, const char* defines
         u.property = "_" + n.substr(2);
         u.fallback = shaders::propertyDefault(def, u.property, type == GL_FLOAT ? Vec4{} : Vec4{1, 1, 1, 1});
         if (type == GL_SAMPLER_2D) {
-            if (nextUnit == kShadowMapUnit) ++nextUnit;
+            while (nextUnit == kShadowMapUnit || nextUnit == kProjectedLightUnit) ++nextUnit;
             u.unit = nextUnit++;
             glUniform1i(u.location, u.unit);
         } else if (!floats) {

@@ -36,12 +36,16 @@ enum Uniform : int {
     kShadowMap,
     kShadowViewProj,
     kShadowInfo,
+    kProjLight,
+    kProjTex,
     kUniformCount
 };
 
-// Texture unit of the sun's shadow map; material textures take the others, in the order the program lists
-// them.
+// Texture unit of the sun's shadow map; material textures take the units neither it nor the projected light
+// uses, in the order the program lists them.
 inline constexpr int kShadowMapUnit = 2;
+// Texture unit of the camera's projected light (the caustics).
+inline constexpr int kProjectedLightUnit = 3;
 
 struct MaterialUniform {
     int location = -1;
@@ -66,6 +70,7 @@ struct Program {
     std::vector<SceneUniform> scene;
     uint64_t cameraStamp = 0;  // which camera's values it holds
     bool failed = false;       // a variant that would not build: not tried again
+    bool projectedOn = false;  // the w of u_ProjLight last set: the batch takes the projected light
 };
 
 // Builds a registered program; false with the driver's log (or the missing source) in `error`.

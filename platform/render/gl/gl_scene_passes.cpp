@@ -84,10 +84,16 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             break;
     }
 
+    if (cam.light.active) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kProjectedLightUnit));
+        glBindTexture(GL_TEXTURE_2D, textures_.get(cam.light.texture));
+        glActiveTexture(GL_TEXTURE0);
+    }
     for (const MeshBatch& b : cam.opaque) {
         const int id = b.dithered ? ditherVariant(programFor(*b.material)) : programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
+        takeProjectedLight(id, b.projected && cam.light.active);
         setBlend(BlendMode::Opaque);
         setDepthWrite(b.material->depthWrite);
         setCull(b.material->cull == CullMode::Back);
@@ -105,12 +111,21 @@ void GlBackend::drawCamera(const CameraPass& cam) {
         const int id = b.dithered ? ditherVariant(programFor(*b.material)) : programFor(*b.material);
         useProgram(id);
         applyMaterial(id, *b.material);
+        takeProjectedLight(id, false);
         setBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend);
         setDepthWrite(b.material->depthWrite);
         setCull(b.material->cull == CullMode::Back);
         drawMeshBatch(b);
     }
     drawFlare(cam);
+}
+
+void GlBackend::takeProjectedLight(int id, bool on) {
+    Program& p = programs_[static_cast<size_t>(id)];
+    if (p.loc[kProjLight] < 0 || p.projectedOn == on) return;
+    p.projectedOn = on;
+    const Color& c = cam_->light.color;
+    glUniform4f(p.loc[kProjLight], c.r, c.g, c.b, on ? 1.0f : 0.0f);
 }
 
 void GlBackend::drawSky(const CameraPass&) {

@@ -92,6 +92,15 @@ void GlBackend::useProgram(int id) {
     const ShadowPass& sh = plan.shadow;
     glUniformMatrix4fv(p.loc[kShadowViewProj], 1, GL_FALSE, sh.viewProj.data());
     glUniform4f(p.loc[kShadowInfo], sh.center.x, sh.center.y, sh.center.z, sh.active ? sh.radius : 0.0f);
+    // The camera's projected light; each batch says whether it takes it (the w of u_ProjLight).
+    const ProjectedLight& pl = cam_->light;
+    if (p.loc[kProjLight] >= 0) {
+        glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pl.viewProj.data());
+        glUniform3f(p.loc[kProjDir], pl.direction.x, pl.direction.y, pl.direction.z);
+        glUniform1f(p.loc[kTiling], pl.tiling);
+        glUniform4f(p.loc[kProjLight], pl.color.r, pl.color.g, pl.color.b, 0.0f);
+        p.projectedOn = false;
+    }
     for (const SceneUniform& u : p.scene) {
         auto it = rs.shaderValues.find(u.name);
         const Vec4 v = it == rs.shaderValues.end() ? Vec4{} : it->second;

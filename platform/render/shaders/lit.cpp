@@ -3,7 +3,8 @@
 // sea takes colour away with depth and distance first (sea_water.glsl). _Translucency (0 by default) is for thin
 // sheets (a sea fan's lace, a blade of grass): they take that share of the sun through them from behind, their
 // shading leans toward the light from above, which reaches both faces of a sheet standing upright, and the
-// face turned from the sun is not darkened by the sheet's own shadow.
+// face turned from the sun is not darkened by the sheet's own shadow. The caustics' projected light goes on
+// top, fogged like the surface (projected_light.glsl).
 #include "platform/render/shader_library.hpp"
 
 namespace dive {
@@ -12,6 +13,7 @@ namespace {
 const shaders::RegisterSource kLitFrag("lit.frag", R"glsl(
 #include "fog.glsl"
 #include "lod_fragment.glsl"
+#include "projected_light.glsl"
 #include "sea_water.glsl"
 in vec3 v_WorldPos;
 in vec3 v_Normal;
@@ -59,7 +61,8 @@ void main() {
   float ndl = clamp((facing + 0.2) / 1.2, 0.0, 1.0);
   if (ndl > 0.0) ndl *= sunShadow(shadowSide);
   vec3 lit = seaWater(albedo.rgb * (u_Ambient + u_SunColor * ndl), v_WorldPos, u_CameraPos, u_FogColor.rgb);
-  o_Color = vec4(mix(u_FogColor.rgb, lit, fogVisibility(v_WorldPos)), albedo.a);
+  float seen = fogVisibility(v_WorldPos);
+  o_Color = vec4(mix(u_FogColor.rgb, lit, seen) + projectedLight(v_WorldPos, n) * seen, albedo.a);
 }
 )glsl");
 

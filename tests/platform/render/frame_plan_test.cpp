@@ -236,19 +236,55 @@ TEST_F(FramePlanTest, ProjectorsReachLitSurfacesInTheirVolumeOnly) {
     cam_->farClip = 500;
 
     const FramePlan& p0 = frame();
-    EXPECT_TRUE(p0.cameras[0].projectors.empty()) << "no texture yet, nothing to project";
+    EXPECT_FALSE(p0.cameras[0].light.active) << "no texture yet, nothing to project";
     mat->setTexture("_ShadowTex", reef::MakeCausticFrame(0));
+    mat->setColor("_Color", Color(1.0f, 0.5f, 0.25f, 0.5f));
+    mat->setFloat("_Intensity", 0.8f);
+    // The projected surfaces of a camera's opaque batches, by where they stand.
+    auto projected = [](const FramePlan& p) {
+        std::vector<Vec3> at;
+        for (const MeshBatch& b : p.cameras[0].opaque)
+            for (uint32_t k = 0; b.projected && k < b.instanceCount; ++k) {
+                const Mat4& m = p.instances[b.firstInstance + k].model;
+                at.push_back({m.m[3][0], m.m[3][1], m.m[3][2]});
+            }
+        return at;
+    };
+    {
+        const FramePlan& p = frame();
+        const ProjectedLight& l = p.cameras[0].light;
+        ASSERT_TRUE(l.active);
+        EXPECT_TRUE(p.cameras[0].projectors.empty()) << "the first projector needs no second pass";
+        EXPECT_EQ(projected(p), std::vector<Vec3>{under->object().position()});
+        EXPECT_NEAR(l.direction.y, -1.0f, 1e-5f);
+        EXPECT_EQ(l.texture, mat->getTexture("_ShadowTex").get());
+        EXPECT_NEAR(l.color.r, 0.4f, 1e-5f) << "colour x its alpha x intensity";
+        EXPECT_NEAR(l.color.b, 0.1f, 1e-5f);
+        EXPECT_EQ(lastRenderStats().projectorReceivers, 1);
+        EXPECT_TRUE(tooDeep->isVisible() && aside->isVisible() && ignored->isVisible())
+            << "the camera sees them all";
+    }
+
+    // A second projector over the box aside draws it again with its own material.
+    auto mat2 = std::make_shared<Material>("Projector");
+    mat2->setTexture("_ShadowTex", reef::MakeCausticFrame(1));
+    SceneObject* po2 = createObject("second");
+    po2->setPosition({40, 5, 10});
+    po2->setEulerAngles({90, 0, 0});
+    auto* proj2 = po2->addComponent<Projector>();
+    proj2->material = mat2;
+    proj2->orthographicSize = 10;
+    proj2->farClip = 20;
     const FramePlan& p = frame();
+    EXPECT_EQ(projected(p), std::vector<Vec3>{under->object().position()}) << "the first one's light is unchanged";
     ASSERT_EQ(p.cameras[0].projectors.size(), 1u);
     const ProjectorPass& pp = p.cameras[0].projectors[0];
+    EXPECT_EQ(pp.material, mat2.get());
     ASSERT_EQ(pp.receivers.size(), 1u);
-    EXPECT_EQ(pp.receivers[0].instanceCount, 1u);
+    ASSERT_EQ(pp.receivers[0].instanceCount, 1u);
     const InstanceData& d = p.instances[pp.receivers[0].firstInstance];
-    EXPECT_EQ(Vec3(d.model.m[3][0], d.model.m[3][1], d.model.m[3][2]), under->object().position());
-    EXPECT_NEAR(pp.direction.y, -1.0f, 1e-5f);
-    EXPECT_EQ(lastRenderStats().projectorReceivers, 1);
-    EXPECT_TRUE(tooDeep->isVisible() && aside->isVisible() && ignored->isVisible())
-        << "the camera sees them all";
+    EXPECT_EQ(Vec3(d.model.m[3][0], d.model.m[3][1], d.model.m[3][2]), aside->object().position());
+    EXPECT_EQ(lastRenderStats().projectorReceivers, 2);
 }
 
 TEST_F(FramePlanTest, BrokenMeshIsSkippedWithOneWarning) {
@@ -310,13 +346,15 @@ TEST_F(FramePlanTest, ReefSceneDrawsInAFewBatches) {
     int rocksSeen = 0;
     for (MeshRenderer* r : s.rocks) rocksSeen += r->isVisible();
     EXPECT_GT(rocksSeen, 30) << "most rocks are in view";
-    int rockDraws = 0;
+    // Every rock in view in one draw, or two: those the caustics reach and those they do not.
+    int rockDraws = 0, rocksDrawn = 0;
     for (const MeshBatch& b : p.cameras[0].opaque)
         if (b.mesh == s.rocks[0]->mesh.get()) {
             ++rockDraws;
-            EXPECT_EQ(static_cast<int>(b.instanceCount), rocksSeen) << "every rock in view in one draw";
+            rocksDrawn += static_cast<int>(b.instanceCount);
         }
-    EXPECT_EQ(rockDraws, 1);
+    EXPECT_LE(rockDraws, 2);
+    EXPECT_EQ(rocksDrawn, rocksSeen);
     // The tiles are sixteen different meshes; everything else that repeats is merged.
     EXPECT_LE(st.drawCalls, 3 * 17 + 4)
         << "tiles and rocks (drawn, with caustics, in the shadow map), shafts, sea, "
@@ -325,15 +363,12 @@ TEST_F(FramePlanTest, ReefSceneDrawsInAFewBatches) {
     EXPECT_EQ(st.sprites, 1);
     EXPECT_EQ(st.uiQuads, 1);
     EXPECT_GT(st.projectorReceivers, 0);
-    const int batched = st.drawCalls, receivers = st.projectorReceivers, casters = st.shadowCasters;
-    int receiverDraws = 0;
-    for (const ProjectorPass& pp : p.cameras[0].projectors)
-        receiverDraws += static_cast<int>(pp.receivers.size());
+    EXPECT_TRUE(p.cameras[0].projectors.empty()) << "the caustics are a light of the lit shader: no second pass";
+    const int batched = st.drawCalls, casters = st.shadowCasters;
     const int casterDraws = static_cast<int>(p.shadow.casters.size());
     RenderOptions::get().instancing = false;
     frame();
-    EXPECT_EQ(lastRenderStats().drawCalls - batched,
-              (rocksSeen - 1) + (receivers - receiverDraws) + (casters - casterDraws))
+    EXPECT_EQ(lastRenderStats().drawCalls - batched, (rocksSeen - rockDraws) + (casters - casterDraws))
         << "only the merged draws split up";
 }
 

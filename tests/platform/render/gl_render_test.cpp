@@ -14,6 +14,7 @@
 
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
+#include "platform/render/render_options.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/screenshot.hpp"
 #include "platform/render/shader_library.hpp"
@@ -225,6 +226,27 @@ TEST_F(GlRenderTest, InstancedAndPerObjectDrawsLookTheSame) {
         for (int x = 0; x < instanced.width; ++x)
             worst = std::max(worst, ColorDistance(instanced.at(x, y), single.at(x, y)));
     EXPECT_LE(worst, 2.5f / 255);
+}
+
+// The caustics drawn by the lit shader itself give the picture the second pass over their receivers gives,
+// but for a few pixels along silhouettes, where the second pass's depth offset lets it past the edge or not.
+TEST_F(GlRenderTest, ProjectedLightLooksLikeTheSecondPass) {
+    reef::Scene s = reef::BuildReefScene(60);
+    s.water->setEnabled(false);
+    Image light = frame();
+    RenderOptions::get().projectedLight = false;
+    Image pass = frame();
+    ASSERT_FALSE(pass.rgba.empty());
+    s.projector->setEnabled(false);
+    Image none = frame();
+    int projected = 0, differ = 0;
+    for (int y = 0; y < light.height; ++y)
+        for (int x = 0; x < light.width; ++x) {
+            differ += ColorDistance(light.at(x, y), pass.at(x, y)) > 3.5f / 255;
+            projected += ColorDistance(pass.at(x, y), none.at(x, y)) > 3.5f / 255;
+        }
+    EXPECT_GT(projected, light.width * light.height / 10) << "the caustics show over much of the picture";
+    EXPECT_LT(differ, light.width * light.height / 100);
 }
 
 TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
