@@ -99,8 +99,9 @@ void ScaleSwitch::update() {
     const SceneObject& view = cam->object();
     const float k = DepthLightFactor(view.forward().y, view.position().y);
     if (underwater) {
-        if (Light* s = sun.get()) s->color = defaultSunColor * k;
-        rs.ambientLight = defaultAmbient * k;
+        const Color light(k * seaTint.r, k * seaTint.g, k * seaTint.b, k);
+        if (Light* s = sun.get()) s->color = defaultSunColor * light;
+        rs.ambientLight = defaultAmbient * light;
     } else {
         if (Light* s = sun.get()) s->color = Color::white();
         rs.ambientLight = kAboveWaterAmbient;

@@ -25,6 +25,9 @@ public:
     Color defaultFogColor;        // the scene's look at start
     Color defaultSunColor;
     Color defaultAmbient;
+    // What the water above the camera leaves of the light, by colour, where the shaders do not take it themselves
+    // (the lowest quality level); the sun and the ambient light take it on under water. White when nothing sets it.
+    Color seaTint = Color::white();
     std::vector<Ref<Camera>> cameras;  // the cameras to switch
     Ref<Camera> prevCamera;       // the camera last switched; the lighting follows it
     int qualityLevel = -1;        // the quality level last applied to the under-water camera

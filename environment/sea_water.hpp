@@ -1,7 +1,9 @@
 #pragma once
 // The colour of sea water: while the diver is under water, light fades by colour with depth and distance (red
-// first, then green; blue carries furthest), on top of the fog. At the lowest quality level the plain fog does
-// it alone; above water the look is left as it is. One per dive scene.
+// first, then green; blue carries furthest), on top of the fog. At the lowest quality level the shaders leave it
+// out; there the sun and the ambient light take on what the water above the camera leaves of them, so the site
+// keeps its water's colour near the diver, and the fog does the distance. Above water the look is left as it is.
+// One per dive scene.
 #include "platform/math/color.hpp"
 #include "platform/scene/component.hpp"
 
@@ -23,6 +25,8 @@ public:
 
     // Whether the colour loss is on for a mode and quality level.
     static bool Active(bool underwater, int quality) { return underwater && quality >= 1; }
+    // What `depth` units of this water leave of white light, by colour.
+    Color Transmission(float depth) const;
 };
 
 }  // namespace dive
