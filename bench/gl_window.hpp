@@ -151,10 +151,10 @@ inline void TimeConfigs(benchmark::State& state, const std::string& prefix, cons
         const double mainMed = Median(results[k].mainCpuMs);
         state.counters[n + "_main_cpu_ms"] = mainMed;
         std::printf("%s at %dx%d, %s: median %.2f ms/frame (%.1f fps) over %zu frames, %d draw calls, %d triangles, "
-                    "%.2f M pixels, %d shadow casters, %d renderers visible, %d groups culled, mean processor time %.2f "
+                    "%.2f M pixels, %d shadow casters, %d shadow receivers, %d renderers visible, %d groups culled, mean processor time %.2f "
                     "ms/frame (all threads), main thread %.2f ms/frame (median)\n",
                     prefix.c_str(), kGlWidth, kGlHeight, n.c_str(), med, 1000.0 / med, results[k].ms.size(),
-                    s.drawCalls, s.triangles, static_cast<double>(s.pixels) / 1e6, s.shadowCasters,
+                    s.drawCalls, s.triangles, static_cast<double>(s.pixels) / 1e6, s.shadowCasters, s.shadowReceivers,
                     s.visibleRenderers, s.culledGroups, cpu, mainMed);
     }
     std::fflush(stdout);

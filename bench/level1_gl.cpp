@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/dev/bench/bench_level1_gl
 // On two cores: taskset -c 0,1 (llvmpipe follows the process's CPU set). Without a display it is skipped.
 #include "gl_window.hpp"
+#include "platform/render/render_options.hpp"
 
 namespace dive {
 namespace {
@@ -16,12 +17,20 @@ void BM_Level1UnderWater(benchmark::State& state) {
     if (!bench::DiveIntoLevel1(state, runtime)) return;
     const int high = QualitySettings::count() - 1;
 
-    std::vector<GlConfig> configs = {{"high", high, EdgeSmoothing::ByLevel}, {"low", 0, EdgeSmoothing::ByLevel}};
+    // Every configuration sets the shadow receivers' test (one of them turns it off).
+    auto receiverTest = [](bool on) { return [on] { RenderOptions::get().shadowReceiverTest = on; }; };
+    std::vector<GlConfig> configs = {{"high", high, EdgeSmoothing::ByLevel, receiverTest(true)},
+                                     {"low", 0, EdgeSmoothing::ByLevel, receiverTest(true)}};
     // REEFDIVE_BENCH_EDGES=1 times High with every way of smoothing edges beside it.
     if (const char* e = std::getenv("REEFDIVE_BENCH_EDGES"); e && *e == '1')
         for (EdgeSmoothing m : {EdgeSmoothing::Multisample4, EdgeSmoothing::Multisample2, EdgeSmoothing::Off})
-            configs.insert(configs.end() - 1, {std::string("high_") + QualitySettings::edgeSmoothingName(m), high, m});
+            configs.insert(configs.end() - 1,
+                           {std::string("high_") + QualitySettings::edgeSmoothingName(m), high, m, receiverTest(true)});
+    // REEFDIVE_BENCH_SHADOWS=1 times High with every batch looking its shadows up beside it (the same picture).
+    if (const char* e = std::getenv("REEFDIVE_BENCH_SHADOWS"); e && *e == '1')
+        configs.insert(configs.end() - 1, {"high_lookups_everywhere", high, EdgeSmoothing::ByLevel, receiverTest(false)});
     bench::TimeConfigs(state, "level1 under water", configs);
+    RenderOptions::get().shadowReceiverTest = true;
 }
 BENCHMARK(BM_Level1UnderWater)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -33,6 +33,9 @@ struct MeshBatch {
     bool mirrored = false;  // negative scale: the winding flips
     bool dithered = false;  // instances in a level-of-detail fade: drawn with the dithering variant
     bool projected = false;  // its surfaces take the camera's projected light (ProjectedLight)
+    // Some instance may lie in a shadow caster's shadow: drawn with the shadow look-ups. The others find the
+    // shadow map clear wherever they look and are drawn with the variant that leaves the look-ups out.
+    bool sunShadowed = true;
 };
 
 struct SpriteInstance {

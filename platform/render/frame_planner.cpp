@@ -162,6 +162,7 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
         plan.shadow.size = q.shadowMapSize;
         collectors::shadowCasters(plan, lists_);
     }
+    collectors::shadowReceivers(plan);
     collectors::ui(plan);
 
     // Count from the plan itself, exactly as the GL backend will issue it.
@@ -174,15 +175,20 @@ void FramePlanner::build(FramePlan& plan, uint64_t frame, int width, int height,
         if (b.instanceCount > 1) ++s.instancedDraws;
         s.triangles += b.mesh->triangleCount() * static_cast<int>(b.instanceCount);
     };
+    auto countReceivers = [&s](const MeshBatch& b) {
+        if (b.sunShadowed) s.shadowReceivers += static_cast<int>(b.instanceCount);
+    };
     for (const CameraPass& c : plan.cameras) {
         for (const auto& b : c.opaque) {
             countBatch(b);
             if (b.projected && c.light.active) s.projectorReceivers += static_cast<int>(b.instanceCount);
+            countReceivers(b);
             if (b.dithered) s.fadingInstances += static_cast<int>(b.instanceCount);
             s.instances += static_cast<int>(b.instanceCount);
         }
         for (const auto& b : c.blendedMeshes) {
             countBatch(b);
+            countReceivers(b);
             if (b.dithered) s.fadingInstances += static_cast<int>(b.instanceCount);
             s.instances += static_cast<int>(b.instanceCount);
         }

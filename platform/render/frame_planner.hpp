@@ -109,6 +109,9 @@ void sprites(const CameraView& view, DrawLists& lists);
 void projectors(const CameraView& view, DrawLists& lists);
 void flare(const CameraView& view, const DrawLists& lists);
 void shadowCasters(FramePlan& plan, DrawLists& scratch);
+// Marks the cameras' batches that can fall in a caster's shadow (MeshBatch::sunShadowed); with no shadow map,
+// none can.
+void shadowReceivers(FramePlan& plan);
 void ui(FramePlan& plan);
 }  // namespace collectors
 

@@ -8,6 +8,9 @@ struct RenderOptions {
     // The first projector of a camera (the caustics) is a light of the lit shader; off = every projector draws
     // its receivers again, added on top (the same picture, a second pass over them).
     bool projectedLight = true;
+    // Batches no shadow can fall on skip the shadow look-ups; off = every batch looks them up (the same
+    // picture at a higher cost, for comparisons).
+    bool shadowReceiverTest = true;
     static RenderOptions& get();
 };
 

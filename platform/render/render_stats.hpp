@@ -19,6 +19,7 @@ struct RenderStats {
     int sprites = 0;
     int projectorReceivers = 0;
     int shadowCasters = 0;
+    int shadowReceivers = 0;  // instances drawn with the shadow look-ups (the others cannot be in a shadow)
     int uiQuads = 0;
     // What the frame fills, whatever is drawn into it: the colour buffer's samples (pixels times
     // multisampling), the edge filter's pass over the screen and the shadow map's texels.

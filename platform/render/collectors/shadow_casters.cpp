@@ -1,18 +1,23 @@
 // The sun's shadow map: an orthographic view along the sun over the region round the main camera where shadows
-// can be seen, at a resolution that fits it, and the opaque renderers inside it that are big enough to cast.
+// can be seen, at a resolution that fits it, and the opaque renderers inside it that are big enough to cast;
+// then which of the drawn batches can fall in their shadows at all.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/frame_planner.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality_settings.hpp"
 #include "platform/render/render_group.hpp"
+#include "platform/render/render_options.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace dive::collectors {
 
 namespace {
 constexpr float kShadowTexel = 0.06f;  // metres: a shadow edge as sharp as the 2048 map over 60 m once was
+constexpr int kCells = 32;             // the receivers' test looks at the map in this many cells a side
 }  // namespace
 
 void shadowCasters(FramePlan& plan, DrawLists& lists) {
@@ -79,6 +84,66 @@ void shadowCasters(FramePlan& plan, DrawLists& lists) {
     }
     sortAndBatch(lists.opaque, lists, plan, {&plan.shadow.casters, nullptr, nullptr, nullptr});
     plan.shadow.active = !plan.shadow.casters.empty();
+}
+
+// The shadow map holds nothing but its casters, so a surface that no caster stands sunwards of finds the map
+// clear at every look-up and comes out fully lit. Such batches draw with the variant of their shader that leaves
+// the look-ups out (four filtered depth comparisons a pixel, a fifth to a third of level1's High frame on a
+// software rasteriser, which pays for them on every pixel, shadowed or not) and look exactly the same. The test is on
+// boxes in the light's clip space, over a coarse grid of the map: each cell keeps the sunward-most depth of the
+// casters that touch it; a receiver is shadowed when a cell it covers holds a caster nearer the sun than its
+// own farthest point.
+void shadowReceivers(FramePlan& plan) {
+    const ShadowPass& sh = plan.shadow;
+    if (!sh.active || !RenderOptions::get().shadowReceiverTest) {
+        for (CameraPass& c : plan.cameras) {
+            for (MeshBatch& b : c.opaque) b.sunShadowed = sh.active;
+            for (MeshBatch& b : c.blendedMeshes) b.sunShadowed = sh.active;
+        }
+        return;
+    }
+    // What a look-up reaches beyond the point itself, in texels: the push along the normal (3), the four taps
+    // (0.7 out) and their linear filter (1), and a spare one. In clip space a texel is 2 / size.
+    const float texel = 2.0f / static_cast<float>(sh.size);
+    const float pad = 6.0f * texel;
+    // The push along the normal (3 r / size, half a texel to spare) moves the looked-up depth too; clip depth
+    // changes by the length of the matrix's depth row per metre.
+    const Mat4& vp = sh.viewProj;
+    const float depthPad =
+        3.5f * sh.radius / static_cast<float>(sh.size) * Vec3(vp.m[0][2], vp.m[1][2], vp.m[2][2]).length();
+    auto cellRange = [](float lo, float hi, int& a, int& b) {
+        a = std::clamp(static_cast<int>(std::floor((lo + 1.0f) * 0.5f * kCells)), 0, kCells - 1);
+        b = std::clamp(static_cast<int>(std::floor((hi + 1.0f) * 0.5f * kCells)), 0, kCells - 1);
+        return hi >= -1.0f && lo <= 1.0f;
+    };
+    std::array<float, kCells * kCells> nearest;
+    nearest.fill(std::numeric_limits<float>::infinity());
+    for (const MeshBatch& b : sh.casters)
+        for (uint32_t i = 0; i < b.instanceCount; ++i) {
+            const Bounds box = b.mesh->bounds().transformed(sh.viewProj * plan.instances[b.firstInstance + i].model);
+            const Vec3 lo = box.min() - Vec3(pad, pad, 0), hi = box.max() + Vec3(pad, pad, 0);
+            int x0, x1, y0, y1;
+            if (!cellRange(lo.x, hi.x, x0, x1) || !cellRange(lo.y, hi.y, y0, y1)) continue;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) nearest[y * kCells + x] = std::min(nearest[y * kCells + x], lo.z);
+        }
+    auto shadowed = [&](const MeshBatch& b) {
+        for (uint32_t i = 0; i < b.instanceCount; ++i) {
+            const Bounds box = b.mesh->bounds().transformed(sh.viewProj * plan.instances[b.firstInstance + i].model);
+            const Vec3 lo = box.min(), hi = box.max();
+            int x0, x1, y0, y1;
+            if (!cellRange(lo.x, hi.x, x0, x1) || !cellRange(lo.y, hi.y, y0, y1)) continue;
+            const float far = hi.z + depthPad;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (nearest[y * kCells + x] < far) return true;
+        }
+        return false;
+    };
+    for (CameraPass& c : plan.cameras) {
+        for (MeshBatch& b : c.opaque) b.sunShadowed = shadowed(b);
+        for (MeshBatch& b : c.blendedMeshes) b.sunShadowed = shadowed(b);
+    }
 }
 
 }  // namespace dive::collectors

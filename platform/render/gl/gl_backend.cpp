@@ -29,16 +29,25 @@ int GlBackend::programIndex(std::string_view name) const {
     return -1;
 }
 
-int GlBackend::ditherVariant(int plain) {
-    Program& v = programs_[plainCount_ + static_cast<size_t>(plain)];
+int GlBackend::variant(int plain, bool dithered, bool sunShadowed) {
+    const bool noShadow = !sunShadowed && programs_[static_cast<size_t>(plain)].loc[kShadowMap] >= 0;
+    const size_t row = (dithered ? 1u : 0u) | (noShadow ? 2u : 0u);
+    if (row == 0) return plain;
+    const size_t index = row * plainCount_ + static_cast<size_t>(plain);
+    Program& v = programs_[index];
     if (!v.id && !v.failed) {
         std::string error;
-        if (!buildProgram(v, *programs_[static_cast<size_t>(plain)].def, "#define LOD_DITHER\n", &error)) {
+        const std::string defines =
+            std::string(dithered ? "#define LOD_DITHER\n" : "") + (noShadow ? "#define NO_SUN_SHADOW\n" : "");
+        if (!buildProgram(v, *programs_[static_cast<size_t>(plain)].def, defines.c_str(), &error)) {
             v.failed = true;
-            logWarning("render: ", error, "; levels of detail of this shader switch without fading");
+            logWarning("render: ", error,
+                       noShadow ? "; this shader looks its shadows up everywhere"
+                                : "; levels of detail of this shader switch without fading");
         }
     }
-    return v.id ? static_cast<int>(plainCount_) + plain : plain;
+    if (v.id) return static_cast<int>(index);
+    return noShadow ? variant(plain, dithered, true) : plain;
 }
 
 // Materials only take registered shader names, so the lookup finds one; Lit stands in otherwise.
@@ -69,7 +78,7 @@ bool GlBackend::init(std::string* error) {
 #endif
     const auto& defs = shaders::programs();
     plainCount_ = defs.size();
-    programs_.assign(2 * plainCount_, Program{});  // the dithering variants follow, built when first needed
+    programs_.assign(4 * plainCount_, Program{});  // the variants follow, built when first needed
     for (size_t i = 0; i < defs.size(); ++i)
         if (!buildProgram(programs_[i], defs[i], "", error)) return false;
     struct Own {

@@ -60,8 +60,10 @@ private:
     // Index into programs_ of a registered program; the material's shader picks one for mesh draws.
     int programIndex(std::string_view name) const;
     int programFor(const Material& m) const;
-    // The LOD_DITHER variant of a plain program (the plain one if it cannot be built).
-    int ditherVariant(int plain);
+    // The variant of a plain program for a batch: LOD_DITHER for instances in a fade, NO_SUN_SHADOW (for
+    // programs that read the shadow map) where no shadow can fall. Built when first asked for; one that cannot
+    // be built falls back to the plain program's shadows, then to the plain program.
+    int variant(int plain, bool dithered, bool sunShadowed);
     void useProgram(int index);
     void applyMaterial(int index, const Material& m);
     // Whether the batches drawn next with program `index` take the camera's projected light.
@@ -80,7 +82,9 @@ private:
     GlSurface surface_;
     std::string description_;
     bool alive_ = false;
-    std::vector<Program> programs_;  // one per registered program in the library's order, then their variants
+    // One per registered program in the library's order, then three rows of variants: dithered, without shadow
+    // look-ups, both.
+    std::vector<Program> programs_;
     size_t plainCount_ = 0;
     // The backend's own passes.
     int litProg_ = 0, projectorProg_ = 0, spriteProg_ = 0, skyProg_ = 0, flareProg_ = 0, uiProg_ = 0,

@@ -90,7 +90,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
         glActiveTexture(GL_TEXTURE0);
     }
     for (const MeshBatch& b : cam.opaque) {
-        const int id = b.dithered ? ditherVariant(programFor(*b.material)) : programFor(*b.material);
+        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
         useProgram(id);
         applyMaterial(id, *b.material);
         takeProjectedLight(id, b.projected && cam.light.active);
@@ -108,7 +108,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             continue;
         }
         const MeshBatch& b = cam.blendedMeshes[d.index];
-        const int id = b.dithered ? ditherVariant(programFor(*b.material)) : programFor(*b.material);
+        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
         useProgram(id);
         applyMaterial(id, *b.material);
         takeProjectedLight(id, false);
@@ -148,7 +148,7 @@ void GlBackend::drawProjectors(const CameraPass& cam) {
     for (const ProjectorPass& pp : cam.projectors)
         for (const MeshBatch& b : pp.receivers) {
             // Receivers in a level-of-detail fade take the projection where their level is drawn, not twice.
-            const int id = b.dithered ? ditherVariant(projectorProg_) : projectorProg_;
+            const int id = variant(projectorProg_, b.dithered, true);
             useProgram(id);
             const Program& p = programs_[static_cast<size_t>(id)];
             glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());

@@ -30,6 +30,11 @@ uniform mat4 u_ShadowViewProj;
 uniform vec4 u_ShadowInfo;  // centre of the shadowed region, its radius (0: no shadows)
 layout(location = 0) out vec4 o_Color;
 float sunShadow(vec3 n) {
+#ifdef NO_SUN_SHADOW
+  // Drawn where no caster stands sunwards: every look-up would find the map clear. A software rasteriser pays
+  // for look-ups even behind a branch that skips them, so this variant leaves them out.
+  return 1.0;
+#else
   if (u_ShadowInfo.w <= 0.0) return 1.0;
   float size = float(textureSize(u_ShadowMap, 0).x);
   // Pushed out along the normal by about a texel, against shadow acne on the lit side.
@@ -44,6 +49,7 @@ float sunShadow(vec3 n) {
   s += texture(u_ShadowMap, vec3(c.xy + vec2(0.7, 0.7) * t, c.z));
   float fade = smoothstep(0.75, 1.0, length(v_WorldPos - u_ShadowInfo.xyz) / u_ShadowInfo.w);
   return mix(s * 0.25, 1.0, fade);
+#endif
 }
 void main() {
   lodDither();

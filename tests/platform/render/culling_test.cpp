@@ -5,6 +5,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_group.hpp"
+#include "platform/render/render_options.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/window/window.hpp"
 #include "reef_scene.hpp"
@@ -244,6 +245,64 @@ TEST_F(CullingTest, ShadowsCoverWhatCanBeSeenAtAFittingResolution) {
     }
     QualitySettings::setQualityLevel(0);
     EXPECT_FALSE(frame().shadow.active) << "Low has no shadows";
+}
+
+// Surfaces no caster stands sunwards of skip the shadow look-ups; the rest (the caster itself included) keep them.
+TEST_F(CullingTest, OnlySurfacesACasterCanShadeLookShadowsUp) {
+    Light* sun = createObject("Sun")->addComponent<Light>();
+    sun->object().setEulerAngles({60, 30, 0});
+    const Vec3 d = sun->direction().normalized();
+    const Vec3 across = Vec3::cross(d, Vec3::up()).normalized();
+    const Vec3 caster{0, 2, 10};
+    MeshRenderer* rock = reef::AddRenderer(createObject("rock"), box_, lit_);
+    rock->object().setPosition(caster);
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {"down-sun of the caster", caster + d * 3.0f, true},
+        {"just beside its shadow, within the look-ups' reach", caster + d * 3.0f + across * 0.9f, true},
+        {"well beside its shadow", caster + d * 3.0f + across * 8.0f, false},
+        {"sunwards of the caster", caster - d * 3.0f, false},
+    };
+    std::vector<MeshRenderer*> receivers;
+    for (const Case& c : cases) {
+        // A material each, so each receiver is a batch of its own.
+        MeshRenderer* r = reef::AddRenderer(createObject(c.what), box_, std::make_shared<Material>("Lit"));
+        r->object().setPosition(c.at);
+        r->castShadows = false;
+        receivers.push_back(r);
+    }
+    auto batchOf = [](const FramePlan& p, const MeshRenderer* r) -> const MeshBatch* {
+        for (const MeshBatch& b : p.cameras[0].opaque)
+            if (b.material == r->material.get()) return &b;
+        return nullptr;
+    };
+    const FramePlan& p = frame();
+    ASSERT_TRUE(p.shadow.active);
+    ASSERT_EQ(p.shadow.casters.size(), 1u);
+    const MeshBatch* own = batchOf(p, rock);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->sunShadowed) << "a caster shades itself";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const MeshBatch* b = batchOf(p, receivers[i]);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->sunShadowed, cases[i].shadowed);
+    }
+    EXPECT_EQ(lastRenderStats().shadowReceivers, 3);
+
+    // Moving the caster away takes its shadow along.
+    rock->object().setPosition(caster + across * 16.0f);
+    EXPECT_FALSE(batchOf(frame(), receivers[0])->sunShadowed);
+
+    RenderOptions::get().shadowReceiverTest = false;
+    for (const MeshBatch& b : frame().cameras[0].opaque) EXPECT_TRUE(b.sunShadowed) << "the test turned off";
+    RenderOptions::get().shadowReceiverTest = true;
+    QualitySettings::setQualityLevel(0);
+    for (const MeshBatch& b : frame().cameras[0].opaque) EXPECT_FALSE(b.sunShadowed) << "Low has no shadow map";
 }
 
 }  // namespace

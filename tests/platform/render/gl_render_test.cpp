@@ -442,6 +442,44 @@ TEST_F(GlRenderTest, EdgeSmoothingShadesTheSilhouette) {
     }
 }
 
+// Surfaces no shadow can reach draw without the shadow look-ups: the picture is the very one drawn with them
+// everywhere, and the shadow itself is still there.
+TEST_F(GlRenderTest, SkippedShadowLookUpsLeaveThePictureAsItWas) {
+    Camera* cam = plainCamera(Color(0.1f, 0.1f, 0.1f));
+    cam->object().setPosition({0, 9, -4});
+    cam->object().setEulerAngles({50, 0, 0});
+    Light* sun = createObject("Sun")->addComponent<Light>();
+    sun->object().setEulerAngles({70, 20, 0});
+    const Vec3 d = sun->direction().normalized();
+    MeshPtr box = reef::MakeBox();
+    // Two slabs of ground that cast no shadows (as the seabed's tiles), each its own batch; a block stands over
+    // the left one.
+    for (float x : {-4.0f, 4.0f}) {
+        SceneObject* g = createObject("ground");
+        g->setPosition({x, -0.5f, 6});
+        g->setLocalScale({7.5f, 1, 12});
+        reef::AddRenderer(g, box, std::make_shared<Material>("Lit"))->castShadows = false;
+    }
+    const Vec3 block{-4, 2, 6};
+    SceneObject* o = createObject("block");
+    o->setPosition(block);
+    reef::AddRenderer(o, box, std::make_shared<Material>("Lit"));
+    const Image skipped = frame();
+    ASSERT_EQ(lastRenderStats().shadowReceivers, 2) << "the block and the ground under it";
+    RenderOptions::get().shadowReceiverTest = false;
+    const Image everywhere = frame();
+    EXPECT_EQ(lastRenderStats().shadowReceivers, 3);
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differ += ColorDistance(skipped.at(x, y), everywhere.at(x, y)) > 0.5f / 255;
+    EXPECT_EQ(differ, 0);
+    // The block's shadow on the ground: where the sun's ray through its centre meets the ground's top.
+    const Vec3 shade = block + d * (block.y / -d.y);
+    const Color inShade = skipped.at(cam->worldToScreenPoint(shade));
+    const Color lit = skipped.at(cam->worldToScreenPoint(shade + Vec3{0, 0, -3.5f}));
+    EXPECT_LT(inShade.g, lit.g - 0.1f) << "shade " << inShade.g << ", sunlit " << lit.g;
+}
+
 // In a shown window the filter draws straight into the window's frame buffer, except on a frame that is to be
 // read back (a screenshot), which keeps its picture in the renderer's own target: both give the same picture.
 class GlShownWindowTest : public GlRenderTest {
