@@ -29,6 +29,9 @@ void GodRays::start() {
         // Far curtains thin out in the water's haze like everything else.
         material->setFloat("_Fog", 1.0f);
     }
+    // Ten soft curtains across the view: on a software rasteriser their fill was a quarter of the High frame.
+    // A half-size picture of them, added back, looks the same.
+    material->setFloat("_LowResolution", 1.0f);
     sheet_.attach(*this, "god rays", mf, mr);
     Init();
     mf->markDynamic();

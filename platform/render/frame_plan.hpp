@@ -36,6 +36,9 @@ struct MeshBatch {
     // Some instance may lie in a shadow caster's shadow: drawn with the shadow look-ups. The others find the
     // shadow map clear wherever they look and are drawn with the variant that leaves the look-ups out.
     bool sunShadowed = true;
+    // Blended: may be drawn at a lower resolution and added back (its material's "_LowResolution" is 1): large,
+    // soft, additive sheets whose fill costs more than their detail gives.
+    bool lowResolution = false;
 };
 
 struct SpriteInstance {

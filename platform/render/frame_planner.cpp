@@ -105,6 +105,9 @@ void sortAndBatch(std::vector<DrawItem>& items, const DrawLists& lists, FramePla
                     b.mirrored = d.mirrored;
                     b.dithered = d.dithered;
                     b.projected = d.projected && !out.materialOverride;
+                    b.lowResolution = out.sequence && RenderOptions::get().lowResolution &&
+                                      b.material->blend == BlendMode::Additive &&
+                                      b.material->getFloat("_LowResolution") > 0.5f;
                     out.meshes->push_back(b);
                 }
                 plan.instances.push_back(d.instance);

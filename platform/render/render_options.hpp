@@ -11,6 +11,9 @@ struct RenderOptions {
     // Batches no shadow can fall on skip the shadow look-ups; off = every batch looks them up (the same
     // picture at a higher cost, for comparisons).
     bool shadowReceiverTest = true;
+    // Blended sheets marked for it (the light curtains) are drawn at half size and added back; off = at full
+    // size with the rest.
+    bool lowResolution = true;
     static RenderOptions& get();
 };
 

@@ -87,7 +87,8 @@ bool GlBackend::init(std::string* error) {
     };
     const Own own[] = {{&litProg_, "Lit"},  {&projectorProg_, "ProjectorReceiver"}, {&spriteProg_, "SpriteQuads"},
                        {&skyProg_, "Sky"},  {&flareProg_, "Flare"},                 {&uiProg_, "UI"},
-                       {&depthProg_, "ShadowCaster"}, {&edgeProg_, "EdgeFilter"}};
+                       {&depthProg_, "ShadowCaster"}, {&edgeProg_, "EdgeFilter"},
+                       {&lowAddProg_, "LowResolutionAdd"}};
     for (const Own& o : own) {
         *o.index = programIndex(o.name);
         if (*o.index < 0) {

@@ -77,6 +77,10 @@ private:
     void drawSprites(const SpriteBatch& b);
     void drawFlare(const CameraPass& cam);
     void drawEdgeFilter();
+    // The camera's blended batches marked for a lower resolution (large, soft, additive sheets), drawn into a
+    // half-size target against the scene's depth and added back over the picture. False when they cannot go
+    // that way (a multisampled scene, a camera on part of the screen): they are then drawn with the rest.
+    bool drawLowResolution(const CameraPass& cam);
     void drawUi();
 
     GlSurface surface_;
@@ -88,7 +92,7 @@ private:
     size_t plainCount_ = 0;
     // The backend's own passes.
     int litProg_ = 0, projectorProg_ = 0, spriteProg_ = 0, skyProg_ = 0, flareProg_ = 0, uiProg_ = 0,
-        depthProg_ = 0, edgeProg_ = 0;
+        depthProg_ = 0, edgeProg_ = 0, lowAddProg_ = 0;
     MeshCache meshes_;
     TextureCache textures_;
     unsigned instanceVbo_ = 0, spriteVbo_ = 0, quadVbo_ = 0, spriteVao_ = 0, flareVao_ = 0, flareVbo_ = 0;
@@ -100,6 +104,10 @@ private:
     // the multisampled or filtered picture (and the UI over it) when there is one.
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fbW_ = 0, fbH_ = 0, fbSamples_ = -1, maxSamples_ = 0;
+    // The half-size target of drawLowResolution: a colour texture read back with linear filtering, a depth
+    // buffer the scene's depth is copied into.
+    unsigned lowFbo_ = 0, lowColorTex_ = 0, lowDepth_ = 0;
+    int lowW_ = 0, lowH_ = 0;
     bool fbFilter_ = false;
     bool pictureInWindow_ = false;  // the last frame's filter wrote straight into the window's frame buffer
     struct FlareState {

@@ -102,12 +102,15 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     // The sky after the opaque scene: it only fills what they left at the far plane.
     if (cam.clear == ClearMode::Skybox) drawSky(cam);
     drawProjectors(cam);
+    // Additive sheets add the same light in any order: the low-resolution ones can go first, on their own.
+    const bool lowDone = drawLowResolution(cam);
     for (const BlendedDraw& d : cam.blended) {
         if (d.kind == DrawKind::Sprite) {
             drawSprites(cam.spriteBatches[d.index]);
             continue;
         }
         const MeshBatch& b = cam.blendedMeshes[d.index];
+        if (lowDone && b.lowResolution) continue;
         const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
         useProgram(id);
         applyMaterial(id, *b.material);
@@ -118,6 +121,85 @@ void GlBackend::drawCamera(const CameraPass& cam) {
         drawMeshBatch(b);
     }
     drawFlare(cam);
+}
+
+bool GlBackend::drawLowResolution(const CameraPass& cam) {
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 copies depth only between rectangles of one size: the browser draws the sheets at full size.
+    (void)cam;
+    return false;
+#else
+    bool any = false;
+    for (const MeshBatch& b : cam.blendedMeshes) any = any || b.lowResolution;
+    const PixelRect& r = cam.rect;
+    if (!any || fbSamples_ != 0 || r.x != 0 || r.y != 0 || r.width != fbW_ || r.height != fbH_) return false;
+    const int w = std::max(1, (fbW_ + 1) / 2), h = std::max(1, (fbH_ + 1) / 2);
+    if (!lowFbo_ || w != lowW_ || h != lowH_) {
+        if (!lowFbo_) {
+            glGenFramebuffers(1, &lowFbo_);
+            glGenTextures(1, &lowColorTex_);
+            glGenRenderbuffers(1, &lowDepth_);
+        }
+        glBindTexture(GL_TEXTURE_2D, lowColorTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, lowDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, lowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lowColorTex_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, lowDepth_);
+        lowW_ = w;
+        lowH_ = h;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logWarning("render: the half-size target is incomplete at ", w, "x", h, "; drawing at full size");
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+            glDeleteFramebuffers(1, &lowFbo_);
+            lowFbo_ = 0;
+            return false;
+        }
+    }
+    // The scene's depth, one pixel of each two by two, so what stands in front of the sheets still hides them.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lowFbo_);
+    glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, lowFbo_);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const MeshBatch& b : cam.blendedMeshes) {
+        if (!b.lowResolution) continue;
+        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
+        useProgram(id);
+        applyMaterial(id, *b.material);
+        takeProjectedLight(id, false);
+        setBlend(BlendMode::Additive);
+        setDepthWrite(false);
+        setCull(b.material->cull == CullMode::Back);
+        drawMeshBatch(b);
+    }
+    // Added back over the picture.
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(r.x, r.y, r.width, r.height);
+    glEnable(GL_SCISSOR_TEST);
+    useProgram(lowAddProg_);
+    glDisable(GL_DEPTH_TEST);
+    setBlend(BlendMode::Additive);
+    setCull(false);
+    glActiveTexture(GL_TEXTURE0);  // the program's only sampler
+    glBindTexture(GL_TEXTURE_2D, lowColorTex_);
+    glBindVertexArray(emptyVao_);
+    vao_ = emptyVao_;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+    material_ = nullptr;
+    return true;
+#endif
 }
 
 void GlBackend::takeProjectedLight(int id, bool on) {

@@ -18,6 +18,11 @@ void GlBackend::destroyTargets() {
         if (rb) glDeleteRenderbuffers(1, &rb);
     if (sceneColorTex_) glDeleteTextures(1, &sceneColorTex_);
     sceneFbo_ = resolveFbo_ = sceneColor_ = sceneColorTex_ = sceneDepth_ = resolveColor_ = 0;
+    if (lowFbo_) glDeleteFramebuffers(1, &lowFbo_);
+    if (lowColorTex_) glDeleteTextures(1, &lowColorTex_);
+    if (lowDepth_) glDeleteRenderbuffers(1, &lowDepth_);
+    lowFbo_ = lowColorTex_ = lowDepth_ = 0;
+    lowW_ = lowH_ = 0;
     fbW_ = fbH_ = 0;
     fbSamples_ = -1;
     fbFilter_ = false;

@@ -249,6 +249,36 @@ TEST_F(GlRenderTest, ProjectedLightLooksLikeTheSecondPass) {
     EXPECT_LT(differ, light.width * light.height / 100);
 }
 
+// A sheet drawn at half size (the light curtains) adds the light the full-size one adds, and what stands in
+// front of it still hides it; only along that silhouette may a pixel differ.
+TEST_F(GlRenderTest, HalfSizeSheetAddsTheSameLightBehindWhatHidesIt) {
+    plainCamera(Color::black());
+    RenderSettings::get().ambientLight = Color::white();  // no sun: colours come out as they are
+    QualitySettings::setEdgeSmoothing(QualitySettings::EdgeSmoothing::Off);
+    SceneObject* box = createObject("box");
+    box->setPosition({0, 0, 5});
+    reef::AddRenderer(box, reef::MakeBox(Color(1, 0, 0, 1)), std::make_shared<Material>("Lit"));
+    SceneObject* sheet = createObject("sheet");
+    sheet->setPosition({0, 0, 20});
+    sheet->setLocalScale({60, 60, 0.01f});
+    auto add = std::make_shared<Material>("UnlitAdditive");
+    add->setFloat("_LowResolution", 1.0f);
+    // A soft gradient across the screen, as the curtains have.
+    auto grad = reef::MakeBox(Color(0.3f, 0.2f, 0.1f, 1));
+    reef::AddRenderer(sheet, grad, add);
+    Image half = frame();
+    RenderOptions::get().lowResolution = false;
+    Image full = frame();
+    // Both faces of the flat box add their colour.
+    EXPECT_LT(ColorDistance(full.at(10, 10), Color(0.6f, 0.4f, 0.2f)), 2.5f / 255) << "the sheet shows";
+    EXPECT_LT(ColorDistance(half.at(10, 10), full.at(10, 10)), 2.5f / 255);
+    EXPECT_LT(ColorDistance(half.at(kW / 2, kH / 2), Color(1, 0, 0)), 2.5f / 255) << "hidden behind the box";
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differ += ColorDistance(half.at(x, y), full.at(x, y)) > 2.5f / 255;
+    EXPECT_LT(differ, kW * kH / 100);
+}
+
 TEST_F(GlRenderTest, MirroredAndDoubleSidedSurfacesAreNotCulledAway) {
     const Color bg(0, 0, 0.3f);
     Camera* cam = plainCamera(bg);
