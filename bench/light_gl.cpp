@@ -2,8 +2,8 @@
 // 1280x720, at High and at Low quality: after the jump the diver swims down to a few metres over the seabed
 // (as bench_dive_sites does) and hangs there; then frames are timed in blocks with every effect on, with each
 // effect switched off in turn (its scene objects made inactive), with the caustics drawn as a second pass over
-// their receivers instead of by the lit shader, with the light curtains drawn at full size instead of half, and
-// with every effect off, the blocks interleaved round after
+// their receivers instead of by the lit shader, with the light curtains drawn at full size instead of half,
+// with no level-of-detail fades (what the dithered fading costs) and with every effect off, the blocks interleaved round after
 // round so drift in the machine's speed hits every case alike. A frame is timed from the start of the engine
 // frame until the GPU has finished it; beside it the processor time of a frame over every thread, the figure to
 // compare on a busy machine. REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward
@@ -143,12 +143,13 @@ void Look(float pitch) {
 }
 
 // The cases timed, in order: every effect on; each effect off in turn; the caustics as a second pass; the
-// curtains at full size; all off.
+// curtains at full size; no level-of-detail fades (the corals' at the reef's edge among them); all off.
 struct Case {
     std::string name;
     int off = -1;  // the effect switched off; -2 every one
     bool causticsPass = false;
     bool fullSizeCurtains = false;
+    bool noFades = false;
 };
 
 std::vector<Case> Cases() {
@@ -156,6 +157,7 @@ std::vector<Case> Cases() {
     for (size_t e = 0; e < Effects().size(); ++e) c.push_back({std::string(Effects()[e].name) + " off", static_cast<int>(e)});
     c.push_back({"caustics as a second pass", -1, true});
     c.push_back({"curtains at full size", -1, false, true});
+    c.push_back({"no level-of-detail fades", -1, false, false, true});
     c.push_back({"every effect off", -2});
     return c;
 }
@@ -186,6 +188,7 @@ void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuali
                 if (cases[c].off >= 0) sw.set(static_cast<size_t>(cases[c].off), false);
                 RenderOptions::get().projectedLight = !cases[c].causticsPass;
                 RenderOptions::get().lowResolution = !cases[c].fullSizeCurtains;
+                RenderOptions::get().lodFades = !cases[c].noFades;
                 for (int i = 0; i < kWarmFrames; ++i) FrameMs();
                 const double c0 = CpuMs();
                 for (int i = 0; i < kTimedFrames; ++i) ms[c].push_back(FrameMs());
@@ -194,6 +197,7 @@ void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuali
         sw.setAll(true);
         RenderOptions::get().projectedLight = true;
         RenderOptions::get().lowResolution = true;
+        RenderOptions::get().lodFades = true;
     }
     const double all = Median(ms[0]), allCpu = cpu[0] / static_cast<double>(ms[0].size());
     state.counters["all_on_fps"] = 1000.0 / all;

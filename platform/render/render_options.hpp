@@ -14,6 +14,9 @@ struct RenderOptions {
     // Blended sheets marked for it (the light curtains) are drawn at half size and added back; off = at full
     // size with the rest.
     bool lowResolution = true;
+    // Renderers crossing a level-of-detail switch or their draw distance fade, dithered; off = they switch at
+    // once (what the fading costs, for benchmarks).
+    bool lodFades = true;
     static RenderOptions& get();
 };
 

@@ -7,6 +7,7 @@
 #include "platform/render/frame_planner.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_group.hpp"
+#include "platform/render/render_options.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace dive::collectors {
@@ -83,7 +84,7 @@ private:
         // Just past the switch into `level`, the level before fades out over the fade band.
         const float s = start(level);
         const float band = s * MeshRenderer::kLodFade;
-        const bool fading = level > 0 && band > 0.0f && distance < s + band;
+        const bool fading = level > 0 && band > 0.0f && distance < s + band && RenderOptions::get().lodFades;
         if (level == n + 1 && !fading) return false;
         if (fading) {
             const float f = (distance - s) / band;
