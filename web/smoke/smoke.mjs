@@ -86,14 +86,17 @@ async function key(page, name) {
   await heldFor2Frames(page);
   await page.keyboard.up(name);
 }
-// Buttons slide into place: wait until one has kept its place for ten of the game's frames (not wall time: the
-// CPU rasteriser may draw only a few frames a second), then give its centre.
+// Buttons slide into place: wait until one is on the screen and has kept its place for ten of the game's frames
+// (not wall time: the CPU rasteriser may draw only a few frames a second), then give its centre. On the screen
+// matters: a button waits out its delay parked off the edge, as still as a settled one, and at a good frame rate
+// ten frames pass well inside that delay.
 async function settled(page, name, timeout = stepTimeout) {
   const end = Date.now() + timeout;
+  const [width, height] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
   let since = null;
   while (Date.now() < end) {
     const q = await query(page, name);
-    if (!q || !q.active || q.pageX === undefined) {
+    if (!q || !q.active || q.pageX === undefined || q.pageX < 0 || q.pageX > width || q.pageY < 0 || q.pageY > height) {
       since = null;
     } else if (!since || Math.abs(q.pageX - since.pageX) > 0.5 || Math.abs(q.pageY - since.pageY) > 0.5) {
       since = q;
@@ -102,7 +105,7 @@ async function settled(page, name, timeout = stepTimeout) {
     }
     await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error(`${name} never settled on the screen`);
+  throw new Error(`${name} never settled on the screen (last seen: ${JSON.stringify(await query(page, name))})`);
 }
 // A finger or the mouse, each pressed for two of the game's frames as a player's would be.
 function touchPointer(page) {
