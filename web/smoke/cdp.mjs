@@ -26,6 +26,10 @@ class Connection {
       }
     });
     fromBrowser.on('close', () => this.fail(new Error('the browser closed its end of the protocol pipe')));
+    // A browser that dies at its start resets the pipes: that is its exit, reported with its last words below,
+    // not an error of ours.
+    fromBrowser.on('error', (e) => this.fail(new Error(`the protocol pipe from the browser failed: ${e.message}`)));
+    toBrowser.on('error', (e) => this.fail(new Error(`the protocol pipe to the browser failed: ${e.message}`)));
   }
 
   receive(m) {
@@ -225,7 +229,17 @@ export async function launch({ executablePath, args = [], protocolTimeout = 1800
   proc.stderr.on('data', (t) => { tail.push(...t.split('\n').filter(Boolean)); tail.splice(0, Math.max(0, tail.length - 20)); });
   const connection = new Connection(proc.stdio[3], proc.stdio[4], protocolTimeout);
   proc.on('exit', (code, signal) => connection.fail(new Error(`the browser ended (${signal || `status ${code}`}); its last words:\n${tail.join('\n')}`)));
-  proc.on('error', (e) => connection.fail(new Error(`cannot start ${executablePath}: ${e.message}`)));
-  await connection.send('Browser.getVersion');
+  let spawnError = null;
+  proc.on('error', (e) => { spawnError = e; connection.fail(e); });
+  const ended = new Promise((r) => proc.once('close', (code, signal) => r(signal || `status ${code}`)));
+  try {
+    await connection.send('Browser.getVersion');
+  } catch (e) {
+    // Whatever broke first (often the pipe), the browser's own last words say why it did not start.
+    const how = await Promise.race([ended, sleep(3000).then(() => null)]);
+    if (spawnError) throw spawnError;
+    if (how === null) proc.kill('SIGKILL');
+    throw how === null ? e : new Error(`the browser ended at its start (${how}); its last words:\n${tail.join('\n')}`);
+  }
   return new Browser(proc, connection, tail);
 }

@@ -240,9 +240,20 @@ async function main() {
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage',
     '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`];
-  // Chromium will not start as root with its sandbox; users are not root, so only then.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await launch({ executablePath: chromium, args, protocolTimeout: stepTimeout * 2 });
+  // Chromium will not start as root with its sandbox; users are not root, so only then, or when asked for by name
+  // (a container that allows no user namespaces has no sandbox to give; the page is our own, on loopback).
+  const noSandbox = process.getuid?.() === 0 || process.env.REEFDIVE_CHROMIUM_NO_SANDBOX === '1';
+  if (noSandbox) args.push('--no-sandbox');
+  let browser;
+  try {
+    browser = await launch({ executablePath: chromium, args, protocolTimeout: stepTimeout * 2 });
+  } catch (e) {
+    const hint = !noSandbox && /sandbox/i.test(e.message)
+      ? '\n  Chromium could not start its sandbox here (a container without user namespaces?). Run the tests as root,' +
+        ' allow user namespaces, or set REEFDIVE_CHROMIUM_NO_SANDBOX=1 to start it without one for this loopback page.'
+      : '';
+    throw new Error(`cannot start ${chromium}: ${e.message}${hint}`);
+  }
   let failed = false;
   try {
     const page = await browser.newPage();
