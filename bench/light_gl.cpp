@@ -7,7 +7,8 @@
 // round so drift in the machine's speed hits every case alike. A frame is timed from the start of the engine
 // frame until the GPU has finished it; beside it the processor time of a frame over every thread, the figure to
 // compare on a busy machine. REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward
-// the surface, across the reef and down at the caustics. Needs a display:
+// the surface, across the reef and down at the caustics, each also at the same moment with the curtains at
+// full size. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_light_gl [--benchmark_filter=level5/high]
 // Without a display it is skipped.
 #include "gl_window.hpp"
@@ -222,8 +223,14 @@ void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuali
         for (const View& v : views) {
             Look(v.pitch);
             for (int i = 0; i < 20; ++i) Engine::get().runFrame(kStep);
-            requestScreenshot(std::string(shots) + "/light_" + site + "_" + v.name + "_" + level + ".png");
+            const std::string base = std::string(shots) + "/light_" + site + "_" + v.name + "_" + level;
+            requestScreenshot(base + ".png");
             Engine::get().runFrame(kStep);
+            // The same moment (no time passes) with the curtains at full size, to hold the two side by side.
+            RenderOptions::get().lowResolution = false;
+            requestScreenshot(base + "_full_size_curtains.png");
+            Engine::get().runFrame(0.0f);
+            RenderOptions::get().lowResolution = true;
         }
     }
 }

@@ -81,6 +81,8 @@ private:
     // half-size target against the scene's depth and added back over the picture. False when they cannot go
     // that way (a multisampled scene, a camera on part of the screen): they are then drawn with the rest.
     bool drawLowResolution(const CameraPass& cam);
+    // Adds the half-size picture drawLowResolution made over the scene.
+    void addLowResolution();
     void drawUi();
 
     GlSurface surface_;

@@ -102,15 +102,22 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     // The sky after the opaque scene: it only fills what they left at the far plane.
     if (cam.clear == ClearMode::Skybox) drawSky(cam);
     drawProjectors(cam);
-    // Additive sheets add the same light in any order: the low-resolution ones can go first, on their own.
-    const bool lowDone = drawLowResolution(cam);
+    // The low-resolution sheets are drawn first, on their own, and their light is added back where the first
+    // of them comes in the back-to-front order, so what is nearer still goes over it (the sea's surface seen
+    // from below, bubbles).
+    const bool lowDrawn = drawLowResolution(cam);
+    bool lowAdded = false;
     for (const BlendedDraw& d : cam.blended) {
         if (d.kind == DrawKind::Sprite) {
             drawSprites(cam.spriteBatches[d.index]);
             continue;
         }
         const MeshBatch& b = cam.blendedMeshes[d.index];
-        if (lowDone && b.lowResolution) continue;
+        if (b.lowResolution && lowDrawn) {
+            if (!lowAdded) addLowResolution();
+            lowAdded = true;
+            continue;
+        }
         const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
         useProgram(id);
         applyMaterial(id, *b.material);
@@ -123,6 +130,9 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     drawFlare(cam);
 }
 
+// The low-resolution target is this many times smaller along each side.
+constexpr int kLowResolutionDivisor = 4;
+
 bool GlBackend::drawLowResolution(const CameraPass& cam) {
 #if defined(__EMSCRIPTEN__)
     // WebGL 2 copies depth only between rectangles of one size: the browser draws the sheets at full size.
@@ -133,7 +143,8 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
     for (const MeshBatch& b : cam.blendedMeshes) any = any || b.lowResolution;
     const PixelRect& r = cam.rect;
     if (!any || fbSamples_ != 0 || r.x != 0 || r.y != 0 || r.width != fbW_ || r.height != fbH_) return false;
-    const int w = std::max(1, (fbW_ + 1) / 2), h = std::max(1, (fbH_ + 1) / 2);
+    const int w = std::max(1, (fbW_ + kLowResolutionDivisor - 1) / kLowResolutionDivisor),
+              h = std::max(1, (fbH_ + kLowResolutionDivisor - 1) / kLowResolutionDivisor);
     if (!lowFbo_ || w != lowW_ || h != lowH_) {
         if (!lowFbo_) {
             glGenFramebuffers(1, &lowFbo_);
@@ -182,10 +193,14 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
         setCull(b.material->cull == CullMode::Back);
         drawMeshBatch(b);
     }
-    // Added back over the picture.
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(r.x, r.y, r.width, r.height);
     glEnable(GL_SCISSOR_TEST);
+    return true;
+#endif
+}
+
+void GlBackend::addLowResolution() {
     useProgram(lowAddProg_);
     glDisable(GL_DEPTH_TEST);
     setBlend(BlendMode::Additive);
@@ -198,8 +213,6 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glEnable(GL_DEPTH_TEST);
     material_ = nullptr;
-    return true;
-#endif
 }
 
 void GlBackend::takeProjectedLight(int id, bool on) {

@@ -249,10 +249,11 @@ TEST_F(GlRenderTest, ProjectedLightLooksLikeTheSecondPass) {
     EXPECT_LT(differ, light.width * light.height / 100);
 }
 
-// A sheet drawn at half size (the light curtains) adds the light the full-size one adds, and what stands in
-// front of it still hides it; only along that silhouette may a pixel differ.
-TEST_F(GlRenderTest, HalfSizeSheetAddsTheSameLightBehindWhatHidesIt) {
-    plainCamera(Color::black());
+// A sheet drawn at a lower resolution (the light curtains) adds the light the full-size one adds: what stands
+// in front of it still hides it, and its light still goes over a pane of glass farther away (drawn before it,
+// back to front); only along silhouettes may a pixel differ.
+TEST_F(GlRenderTest, LowResolutionSheetAddsTheLightOfTheFullSizeOne) {
+    Camera* cam = plainCamera(Color::black());
     RenderSettings::get().ambientLight = Color::white();  // no sun: colours come out as they are
     QualitySettings::setEdgeSmoothing(QualitySettings::EdgeSmoothing::Off);
     SceneObject* box = createObject("box");
@@ -266,6 +267,13 @@ TEST_F(GlRenderTest, HalfSizeSheetAddsTheSameLightBehindWhatHidesIt) {
     // A soft gradient across the screen, as the curtains have.
     auto grad = reef::MakeBox(Color(0.3f, 0.2f, 0.1f, 1));
     reef::AddRenderer(sheet, grad, add);
+    SceneObject* pane = createObject("pane");
+    pane->setPosition({-15, 0, 30});
+    pane->setLocalScale({12, 30, 0.01f});
+    auto glass = std::make_shared<Material>("Sprite");
+    glass->setColor(Color(0, 0, 1, 0.5f));
+    reef::AddRenderer(pane, reef::MakeBox(), glass);
+    const Vec3 atPane = cam->worldToScreenPoint({-15, 0, 30});
     Image half = frame();
     RenderOptions::get().lowResolution = false;
     Image full = frame();
@@ -273,6 +281,8 @@ TEST_F(GlRenderTest, HalfSizeSheetAddsTheSameLightBehindWhatHidesIt) {
     EXPECT_LT(ColorDistance(full.at(10, 10), Color(0.6f, 0.4f, 0.2f)), 2.5f / 255) << "the sheet shows";
     EXPECT_LT(ColorDistance(half.at(10, 10), full.at(10, 10)), 2.5f / 255);
     EXPECT_LT(ColorDistance(half.at(kW / 2, kH / 2), Color(1, 0, 0)), 2.5f / 255) << "hidden behind the box";
+    EXPECT_LT(ColorDistance(half.at(atPane), full.at(atPane)), 2.5f / 255) << "over the pane";
+    EXPECT_GT(full.at(atPane).b, 0.5f) << "the pane is there";
     int differ = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) differ += ColorDistance(half.at(x, y), full.at(x, y)) > 2.5f / 255;
