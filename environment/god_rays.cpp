@@ -30,7 +30,7 @@ void GodRays::start() {
         material->setFloat("_Fog", 1.0f);
     }
     // Ten soft curtains across the view: on a software rasteriser their fill was a quarter of the High frame.
-    // A half-size picture of them, added back, looks the same.
+    // A picture of them at a quarter of the size along each side, added back, looks the same.
     material->setFloat("_LowResolution", 1.0f);
     sheet_.attach(*this, "god rays", mf, mr);
     Init();

@@ -11,8 +11,8 @@ struct RenderOptions {
     // Batches no shadow can fall on skip the shadow look-ups; off = every batch looks them up (the same
     // picture at a higher cost, for comparisons).
     bool shadowReceiverTest = true;
-    // Blended sheets marked for it (the light curtains) are drawn at half size and added back; off = at full
-    // size with the rest.
+    // Blended sheets marked for it (the light curtains) are drawn at a quarter of the size along each side and
+    // added back; off = at full size with the rest.
     bool lowResolution = true;
     // Renderers crossing a level-of-detail switch or their draw distance fade, dithered; off = they switch at
     // once (what the fading costs, for benchmarks).

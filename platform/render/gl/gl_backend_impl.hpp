@@ -78,10 +78,11 @@ private:
     void drawFlare(const CameraPass& cam);
     void drawEdgeFilter();
     // The camera's blended batches marked for a lower resolution (large, soft, additive sheets), drawn into a
-    // half-size target against the scene's depth and added back over the picture. False when they cannot go
-    // that way (a multisampled scene, a camera on part of the screen): they are then drawn with the rest.
+    // smaller target (a quarter along each side) against the scene's depth, to be added back over the picture
+    // by addLowResolution. False when they cannot go that way (a multisampled scene, a camera on part of the
+    // screen, the browser): they are then drawn with the rest.
     bool drawLowResolution(const CameraPass& cam);
-    // Adds the half-size picture drawLowResolution made over the scene.
+    // Adds the smaller picture drawLowResolution made over the scene.
     void addLowResolution();
     void drawUi();
 
@@ -106,7 +107,7 @@ private:
     // the multisampled or filtered picture (and the UI over it) when there is one.
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fbW_ = 0, fbH_ = 0, fbSamples_ = -1, maxSamples_ = 0;
-    // The half-size target of drawLowResolution: a colour texture read back with linear filtering, a depth
+    // The smaller target of drawLowResolution: a colour texture read back with linear filtering, a depth
     // buffer the scene's depth is copied into.
     unsigned lowFbo_ = 0, lowColorTex_ = 0, lowDepth_ = 0;
     int lowW_ = 0, lowH_ = 0;

@@ -166,7 +166,7 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
         lowW_ = w;
         lowH_ = h;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            logWarning("render: the half-size target is incomplete at ", w, "x", h, "; drawing at full size");
+            logWarning("render: the low-resolution target is incomplete at ", w, "x", h, "; drawing at full size");
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
             glDeleteFramebuffers(1, &lowFbo_);
             lowFbo_ = 0;

@@ -1,4 +1,4 @@
-// "LowResolutionAdd": the half-size picture of the low-resolution sheets (the light curtains), read with linear
+// "LowResolutionAdd": the smaller picture of the low-resolution sheets (the light curtains), read with linear
 // filtering and added over the scene, one triangle over the screen.
 #include "platform/render/shader_library.hpp"
 
@@ -7,7 +7,7 @@ namespace {
 
 const shaders::RegisterSource kLowAddFrag("low_add.frag", R"glsl(
 in vec2 v_Uv;
-uniform sampler2D u_Scene;  // the half-size picture
+uniform sampler2D u_Scene;  // the smaller picture
 layout(location = 0) out vec4 o_Color;
 void main() {
   o_Color = vec4(texture(u_Scene, v_Uv).rgb, 1.0);
