@@ -8,7 +8,7 @@
 // frame until the GPU has finished it; beside it the processor time of a frame over every thread, the figure to
 // compare on a busy machine. REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward
 // the surface, across the reef and down at the caustics, each also at the same moment with the curtains at
-// full size. Needs a display:
+// full size and with the caustics as a second pass. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_light_gl [--benchmark_filter=level5/high]
 // Without a display it is skipped.
 #include "gl_window.hpp"
@@ -231,6 +231,11 @@ void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuali
             requestScreenshot(base + "_full_size_curtains.png");
             Engine::get().runFrame(0.0f);
             RenderOptions::get().lowResolution = true;
+            // And with the caustics as a second pass over their receivers.
+            RenderOptions::get().projectedLight = false;
+            requestScreenshot(base + "_caustics_pass.png");
+            Engine::get().runFrame(0.0f);
+            RenderOptions::get().projectedLight = true;
         }
     }
 }
