@@ -29,25 +29,28 @@ int GlBackend::programIndex(std::string_view name) const {
     return -1;
 }
 
-int GlBackend::variant(int plain, bool dithered, bool sunShadowed) {
-    const bool noShadow = !sunShadowed && programs_[static_cast<size_t>(plain)].loc[kShadowMap] >= 0;
-    const size_t row = (dithered ? 1u : 0u) | (noShadow ? 2u : 0u);
+int GlBackend::variant(int plain, bool dithered, bool sunShadowed, bool projected) {
+    const Program& p = programs_[static_cast<size_t>(plain)];
+    const bool noShadow = !sunShadowed && p.loc[kShadowMap] >= 0;
+    const bool noProjected = !projected && p.loc[kProjLight] >= 0;
+    const size_t row = (dithered ? 1u : 0u) | (noShadow ? 2u : 0u) | (noProjected ? 4u : 0u);
     if (row == 0) return plain;
     const size_t index = row * plainCount_ + static_cast<size_t>(plain);
     Program& v = programs_[index];
     if (!v.id && !v.failed) {
         std::string error;
-        const std::string defines =
-            std::string(dithered ? "#define LOD_DITHER\n" : "") + (noShadow ? "#define NO_SUN_SHADOW\n" : "");
-        if (!buildProgram(v, *programs_[static_cast<size_t>(plain)].def, defines.c_str(), &error)) {
+        const std::string defines = std::string(dithered ? "#define LOD_DITHER\n" : "") +
+                                    (noShadow ? "#define NO_SUN_SHADOW\n" : "") +
+                                    (noProjected ? "#define NO_PROJECTED_LIGHT\n" : "");
+        if (!buildProgram(v, *p.def, defines.c_str(), &error)) {
             v.failed = true;
             logWarning("render: ", error,
-                       noShadow ? "; this shader looks its shadows up everywhere"
-                                : "; levels of detail of this shader switch without fading");
+                       noShadow || noProjected ? "; this shader reads its shadows and projected light everywhere"
+                                               : "; levels of detail of this shader switch without fading");
         }
     }
     if (v.id) return static_cast<int>(index);
-    return noShadow ? variant(plain, dithered, true) : plain;
+    return noShadow || noProjected ? variant(plain, dithered, true, true) : plain;
 }
 
 // Materials only take registered shader names, so the lookup finds one; Lit stands in otherwise.
@@ -78,7 +81,7 @@ bool GlBackend::init(std::string* error) {
 #endif
     const auto& defs = shaders::programs();
     plainCount_ = defs.size();
-    programs_.assign(4 * plainCount_, Program{});  // the variants follow, built when first needed
+    programs_.assign(8 * plainCount_, Program{});  // the variants follow, built when first needed
     for (size_t i = 0; i < defs.size(); ++i)
         if (!buildProgram(programs_[i], defs[i], "", error)) return false;
     struct Own {

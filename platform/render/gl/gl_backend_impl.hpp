@@ -61,9 +61,12 @@ private:
     int programIndex(std::string_view name) const;
     int programFor(const Material& m) const;
     // The variant of a plain program for a batch: LOD_DITHER for instances in a fade, NO_SUN_SHADOW (for
-    // programs that read the shadow map) where no shadow can fall. Built when first asked for; one that cannot
-    // be built falls back to the plain program's shadows, then to the plain program.
-    int variant(int plain, bool dithered, bool sunShadowed);
+    // programs that read the shadow map) where no shadow can fall, NO_PROJECTED_LIGHT (for programs that can
+    // take the camera's projected light) where the batch does not take it. A software rasteriser pays for
+    // what a shader reads even behind a branch that skips it, so what a batch does not need is compiled out.
+    // Built when first asked for; one that cannot be built falls back to the plain program with its look-ups,
+    // then to the plain program.
+    int variant(int plain, bool dithered, bool sunShadowed, bool projected);
     void useProgram(int index);
     void applyMaterial(int index, const Material& m);
     // Whether the batches drawn next with program `index` take the camera's projected light.
@@ -89,8 +92,8 @@ private:
     GlSurface surface_;
     std::string description_;
     bool alive_ = false;
-    // One per registered program in the library's order, then three rows of variants: dithered, without shadow
-    // look-ups, both.
+    // One per registered program in the library's order, then seven rows of variants: each mix of dithered,
+    // without shadow look-ups and without the projected light.
     std::vector<Program> programs_;
     size_t plainCount_ = 0;
     // The backend's own passes.

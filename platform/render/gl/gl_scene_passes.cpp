@@ -90,10 +90,11 @@ void GlBackend::drawCamera(const CameraPass& cam) {
         glActiveTexture(GL_TEXTURE0);
     }
     for (const MeshBatch& b : cam.opaque) {
-        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
+        const bool projected = b.projected && cam.light.active;
+        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, projected);
         useProgram(id);
         applyMaterial(id, *b.material);
-        takeProjectedLight(id, b.projected && cam.light.active);
+        takeProjectedLight(id, projected);
         setBlend(BlendMode::Opaque);
         setDepthWrite(b.material->depthWrite);
         setCull(b.material->cull == CullMode::Back);
@@ -118,7 +119,7 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             lowAdded = true;
             continue;
         }
-        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
+        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, false);
         useProgram(id);
         applyMaterial(id, *b.material);
         takeProjectedLight(id, false);
@@ -184,7 +185,7 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
     glClear(GL_COLOR_BUFFER_BIT);
     for (const MeshBatch& b : cam.blendedMeshes) {
         if (!b.lowResolution) continue;
-        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed);
+        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, false);
         useProgram(id);
         applyMaterial(id, *b.material);
         takeProjectedLight(id, false);
@@ -243,7 +244,7 @@ void GlBackend::drawProjectors(const CameraPass& cam) {
     for (const ProjectorPass& pp : cam.projectors)
         for (const MeshBatch& b : pp.receivers) {
             // Receivers in a level-of-detail fade take the projection where their level is drawn, not twice.
-            const int id = variant(projectorProg_, b.dithered, true);
+            const int id = variant(projectorProg_, b.dithered, true, true);
             useProgram(id);
             const Program& p = programs_[static_cast<size_t>(id)];
             glUniformMatrix4fv(p.loc[kProjViewProj], 1, GL_FALSE, pp.viewProj.data());

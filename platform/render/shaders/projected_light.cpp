@@ -14,6 +14,11 @@ uniform float u_Tiling;
 uniform vec4 u_ProjLight;
 uniform sampler2D u_ProjTex;
 vec3 projectedLight(vec3 worldPos, vec3 n) {
+#ifdef NO_PROJECTED_LIGHT
+  // The variant for batches that do not take it: a software rasteriser would pay for the look-up below even
+  // behind the test that skips it.
+  return vec3(0.0);
+#else
   if (u_ProjLight.w < 0.5) return vec3(0.0);
   vec4 pc = u_ProjViewProj * vec4(worldPos, 1.0);
   vec3 p = pc.xyz / pc.w;
@@ -23,6 +28,7 @@ vec3 projectedLight(vec3 worldPos, vec3 n) {
   float side = 1.0 - smoothstep(0.8, 1.0, max(abs(p.x), abs(p.y)));
   vec2 uv = (p.xy * 0.5 + 0.5) * u_Tiling;
   return texture(u_ProjTex, uv).rgb * u_ProjLight.rgb * (facing * reach * side);
+#endif
 }
 )glsl");
 

@@ -22,11 +22,12 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
     std::set<std::string> checked;
     for (const ShaderProgramDef& p : shaders::programs())
         for (const char* source : {p.vertex, p.fragment})
-            for (const char* variant : {"", "#define LOD_DITHER\n"}) {
+            // The plain program and the backend's variants, with all their switches at once.
+            for (const char* variant : {"", "#define LOD_DITHER\n#define NO_SUN_SHADOW\n#define NO_PROJECTED_LIGHT\n"}) {
             if (!checked.insert(std::string(variant) + source).second) continue;
             SCOPED_TRACE(std::string(p.name) + ": " + variant + source);
             // The extension tells the stage.
-            std::string path = ::testing::TempDir() + "es300-" + (*variant ? "dither-" : "") + source;
+            std::string path = ::testing::TempDir() + "es300-" + (*variant ? "variant-" : "") + source;
             std::ofstream(path) << shaders::kEsPrelude << variant << shaders::expand(source);
             std::string log = path + ".log";
             int rc = std::system(("glslangValidator '" + path + "' >'" + log + "' 2>&1").c_str());
