@@ -1,48 +1,20 @@
 // The browser build in headless Chromium, driven like a player on a phone: the menu draws (a picture that is not
 // flat), the settings survive a reload, whole dives played by touch (ended by the clock, and upright from the
-// in-dive menu) and with the mouse in a new page that remembers the first one's settings. Prints the figures it saw (download size, time to the first menu frame, frame
-// rate) as one JSON line and ends with "N passed, N failed".
+// in-dive menu) and with the mouse in a new page that remembers the first one's settings. Prints the figures it
+// saw (download size, time to the first menu frame, frame rate) as one JSON line and ends with "N passed, N failed".
+// bench/web_page.mjs takes those figures with more samples.
 //
 // usage: node smoke.mjs SITE_DIR [OUT_DIR]   (chromium from $REEFDIVE_CHROMIUM or PATH)
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { launch } from './cdp.mjs';
+import { downloadSize, findChromium, query, serve, settled as settledOnScreen, startChromium } from './harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
 const out = path.resolve(process.argv[3] || path.join(site, '..', 'smoke'));
 fs.mkdirSync(out, { recursive: true });
 const stepTimeout = Number(process.env.REEFDIVE_SMOKE_TIMEOUT_MS || 180000);
+const settled = (page, name, timeout = stepTimeout) => settledOnScreen(page, name, timeout);
 const diveSeconds = 12;
-
-function findChromium() {
-  if (process.env.REEFDIVE_CHROMIUM) return process.env.REEFDIVE_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-      const p = path.join(dir, name);
-      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
-    }
-  }
-  return null;
-}
-
-// A static server for the site folder on a loopback port, nothing outside the folder.
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.css': 'text/css', '.png': 'image/png' };
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const file = path.normalize(path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname)));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404); res.end('not found'); return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const results = [];
 const figures = {};
@@ -69,7 +41,6 @@ async function waitFor(page, what, fn, arg, timeout = stepTimeout) {
     throw new Error(`timed out waiting for ${what} (the page as it was: ${shot})\n  last lines of the game:\n${log}`);
   }
 }
-const query = (page, name) => page.evaluate((n) => window.reefdive.query(n), name);
 // A finger or a key held for two of the game's frames, as a player's is: a press and a release inside one frame
 // would both land before the game looks (the CPU rasteriser can be slow).
 async function heldFor2Frames(page) {
@@ -85,27 +56,6 @@ async function key(page, name) {
   await page.keyboard.down(name);
   await heldFor2Frames(page);
   await page.keyboard.up(name);
-}
-// Buttons slide into place: wait until one is on the screen and has kept its place for ten of the game's frames
-// (not wall time: the CPU rasteriser may draw only a few frames a second), then give its centre. On the screen
-// matters: a button waits out its delay parked off the edge, as still as a settled one, and at a good frame rate
-// ten frames pass well inside that delay.
-async function settled(page, name, timeout = stepTimeout) {
-  const end = Date.now() + timeout;
-  const [width, height] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
-  let since = null;
-  while (Date.now() < end) {
-    const q = await query(page, name);
-    if (!q || !q.active || q.pageX === undefined || q.pageX < 0 || q.pageX > width || q.pageY < 0 || q.pageY > height) {
-      since = null;
-    } else if (!since || Math.abs(q.pageX - since.pageX) > 0.5 || Math.abs(q.pageY - since.pageY) > 0.5) {
-      since = q;
-    } else if (q.frame >= since.frame + 10) {
-      return q;
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`${name} never settled on the screen (last seen: ${JSON.stringify(await query(page, name))})`);
 }
 // A finger or the mouse, each pressed for two of the game's frames as a player's would be.
 function touchPointer(page) {
@@ -209,51 +159,14 @@ async function pictureStats(page, png) {
   }, Buffer.from(png).toString('base64'));
 }
 
-function downloadSize() {
-  const files = {};
-  let total = 0, gz = 0;
-  for (const f of fs.readdirSync(site)) {
-    const p = path.join(site, f);
-    if (!fs.statSync(p).isFile()) continue;
-    const raw = fs.readFileSync(p);
-    const z = zlib.gzipSync(raw, { level: 9 }).length;
-    files[f] = { bytes: raw.length, gzipped: z };
-    total += raw.length; gz += z;
-  }
-  return { files, bytes: total, gzipped: gz };
-}
-
 async function main() {
   const chromium = findChromium();
   if (!chromium) throw new Error('no chromium on PATH (install Debian\'s chromium, or set REEFDIVE_CHROMIUM)');
-  figures.download = downloadSize();
+  figures.download = downloadSize(site);
   const server = await serve(site);
   // Dives of a few seconds, so the smoke test sees them end by the clock.
   const url = `http://127.0.0.1:${server.address().port}/?dive-time=${diveSeconds}`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'reefdive-chromium-'));
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-default-apps', '--disable-breakpad', '--disable-crash-reporter',
-    '--password-store=basic', '--use-mock-keychain', '--hide-scrollbars', '--force-color-profile=srgb', '--mute-audio',
-    // A page in the background of a headless browser keeps its full frame rate; a small /dev/shm (containers) is
-    // not used for shared memory.
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-    '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage',
-    '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`];
-  // Chromium will not start as root with its sandbox; users are not root, so only then, or when asked for by name
-  // (a container that allows no user namespaces has no sandbox to give; the page is our own, on loopback).
-  const noSandbox = process.getuid?.() === 0 || process.env.REEFDIVE_CHROMIUM_NO_SANDBOX === '1';
-  if (noSandbox) args.push('--no-sandbox');
-  let browser;
-  try {
-    browser = await launch({ executablePath: chromium, args, protocolTimeout: stepTimeout * 2 });
-  } catch (e) {
-    const hint = !noSandbox && /sandbox/i.test(e.message)
-      ? '\n  Chromium could not start its sandbox here (a container without user namespaces?). Run the tests as root,' +
-        ' allow user namespaces, or set REEFDIVE_CHROMIUM_NO_SANDBOX=1 to start it without one for this loopback page.'
-      : '';
-    throw new Error(`cannot start ${chromium}: ${e.message}${hint}`);
-  }
+  const { browser, profile } = await startChromium(chromium, stepTimeout * 2);
   let failed = false;
   try {
     const page = await browser.newPage();
