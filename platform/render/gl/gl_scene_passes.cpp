@@ -131,8 +131,8 @@ void GlBackend::drawCamera(const CameraPass& cam) {
     drawFlare(cam);
 }
 
-// The low-resolution target is this many times smaller along each side.
-constexpr int kLowResolutionDivisor = 4;
+// The low-resolution target is this many times smaller along each side (the browser has none).
+[[maybe_unused]] constexpr int kLowResolutionDivisor = 4;
 
 bool GlBackend::drawLowResolution(const CameraPass& cam) {
 #if defined(__EMSCRIPTEN__)
