@@ -2,13 +2,14 @@
 // 1280x720, at High and at Low quality: after the jump the diver swims down to a few metres over the seabed
 // (as bench_dive_sites does) and hangs there; then frames are timed in blocks with every effect on, with each
 // effect switched off in turn (its scene objects made inactive), with the caustics drawn as a second pass over
-// their receivers instead of by the lit shader, with the light curtains drawn at full size instead of half,
-// with no level-of-detail fades (what the dithered fading costs) and with every effect off, the blocks interleaved round after
-// round so drift in the machine's speed hits every case alike. A frame is timed from the start of the engine
-// frame until the GPU has finished it; beside it the processor time of a frame over every thread, the figure to
-// compare on a busy machine. REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward
-// the surface, across the reef and down at the caustics, each also at the same moment with the curtains at
-// full size and with the caustics as a second pass. Needs a display:
+// their receivers instead of by the lit shader, with the light curtains drawn at full size instead of a
+// quarter, with no level-of-detail fades (what the dithered fading costs) and with every effect off, the blocks
+// interleaved round after round (each round starting at another case) so drift in the machine's speed hits
+// every case alike. A frame is timed from the start of the engine frame until the GPU has finished it; beside
+// it the processor time of a frame over every thread, the figure to compare on a busy machine.
+// REEFDIVE_BENCH_SHOTS=DIR saves, with every effect on, the view looking up toward the surface, across the reef
+// and down at the caustics, each also at the same moment with the curtains at full size and with the caustics
+// as a second pass. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_light_gl [--benchmark_filter=level5/high]
 // Without a display it is skipped.
 #include "gl_window.hpp"
@@ -184,7 +185,10 @@ void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuali
     std::vector<double> cpu(cases.size(), 0.0);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round)
-            for (size_t c = 0; c < cases.size(); ++c) {
+            for (size_t k = 0; k < cases.size(); ++k) {
+                // Each round starts one case further on: a block run first in a round came out slower on a
+                // busy machine, whatever it timed.
+                const size_t c = (k + static_cast<size_t>(round) * 3) % cases.size();
                 sw.setAll(cases[c].off != -2);
                 if (cases[c].off >= 0) sw.set(static_cast<size_t>(cases[c].off), false);
                 RenderOptions::get().projectedLight = !cases[c].causticsPass;
