@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -133,7 +136,13 @@ bool Engine::loadSceneNow(const std::string& name) {
         logError("no scene loader is installed; cannot load '", name, "'");
         return false;
     }
-    return loader_(name);
+    const bool ok = loader_(name);
+#if defined(__GLIBC__)
+    // A load frees nearly as much as it builds (the old scene, parse trees, the generators' scratch): hand the
+    // free pages back, so a dive does not carry its loading's leftovers for its whole length.
+    malloc_trim(0);
+#endif
+    return ok;
 }
 
 void Engine::notifySceneLoaded() {

@@ -87,7 +87,9 @@ void GlBackend::ensureShadowMap(int size) {
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // Sixteen bits: over the map's depth range (the region and the reach sunwards of it, a few hundred metres)
+    // a step is a few millimetres, well inside the casters' depth offset, and the map takes half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     // Compared in the sampler with linear filtering: four taps give a soft 4x4 edge.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
