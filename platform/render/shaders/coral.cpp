@@ -10,27 +10,12 @@ namespace dive {
 namespace {
 
 const shaders::RegisterSource kCoralVert("coral.vert", R"glsl(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_Uv;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in vec4 a_Model0;
-layout(location = 5) in vec4 a_Model1;
-layout(location = 6) in vec4 a_Model2;
-layout(location = 7) in vec4 a_Model3;
-layout(location = 8) in vec4 a_Tint;
-#include "lod_vertex.glsl"
-uniform mat4 u_ViewProj;
+#include "mesh_instance.glsl"
 uniform float u_Time;
 uniform float u_SwayReach;
 uniform float u_SwayHeight;
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_Uv;
-out vec4 v_Color;
-invariant gl_Position;
 void main() {
-  mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);
+  mat4 model = instanceModel();
   float h = clamp(a_Position.y / max(u_SwayHeight, 0.01), 0.0, 1.0);
   float phase = dot(a_Model3.xz, vec2(0.37, 0.61));
   float t = mod(u_Time, 1000.0) - h * 0.8;
@@ -40,10 +25,7 @@ void main() {
   vec3 p = a_Position;
   p.xz += swing * (u_SwayReach * h * h);
   vec4 wp = model * vec4(p, 1.0);
-  vec3 c0 = a_Model0.xyz, c1 = a_Model1.xyz, c2 = a_Model2.xyz;
-  mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
-  float s = dot(cross(c0, c1), c2) < 0.0 ? -1.0 : 1.0;
-  v_Normal = cof * a_Normal * s;
+  v_Normal = instanceNormal(a_Normal);
   v_WorldPos = wp.xyz;
   v_Uv = a_Uv;
   v_Color = a_Color * a_Tint;

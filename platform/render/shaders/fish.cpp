@@ -9,25 +9,10 @@ namespace dive {
 namespace {
 
 const shaders::RegisterSource kFishVert("fish.vert", R"glsl(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_Uv;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in vec4 a_Model0;
-layout(location = 5) in vec4 a_Model1;
-layout(location = 6) in vec4 a_Model2;
-layout(location = 7) in vec4 a_Model3;
-layout(location = 8) in vec4 a_Tint;
-#include "lod_vertex.glsl"
-uniform mat4 u_ViewProj;
+#include "mesh_instance.glsl"
 uniform float u_Time;
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_Uv;
-out vec4 v_Color;
-invariant gl_Position;
 void main() {
-  mat4 model = mat4(a_Model0, a_Model1, a_Model2, a_Model3);
+  mat4 model = instanceModel();
   float beats = a_Tint.a * 10.0;
   float phase = fract(a_Tint.a * 7919.37) * 6.2831853;
   // 0 at the head, 1 at the tail fin's tip; the front third hardly moves.
@@ -40,10 +25,7 @@ void main() {
   vec3 n = a_Normal;
   n.x -= n.z * amp * 5.5 * cos(wave);
   vec4 wp = model * vec4(p, 1.0);
-  vec3 c0 = a_Model0.xyz, c1 = a_Model1.xyz, c2 = a_Model2.xyz;
-  mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
-  float s = dot(cross(c0, c1), c2) < 0.0 ? -1.0 : 1.0;
-  v_Normal = cof * n * s;
+  v_Normal = instanceNormal(n);
   v_WorldPos = wp.xyz;
   v_Uv = a_Uv;
   v_Fade = a_Params.x;
