@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "diver/dive_off_boat.hpp"
+#include "bench/reef_support.hpp"
 #include "marine/flock_main.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
@@ -36,7 +36,6 @@
 #include "platform/scene/scene_loader.hpp"
 #include "platform/storage/settings_store.hpp"
 #include "platform/time/loop.hpp"
-#include "content/seabed/seabed_terrain.hpp"
 
 namespace dive {
 namespace {
@@ -89,23 +88,6 @@ bool Assemble(RuntimeOptions::Video video, const std::filesystem::path& dir) {
     return true;
 }
 
-// Off the boat, then forward and down until the diver is a few metres over the seabed (or a minute has passed).
-void SwimDown(float step) {
-    InputState& in = InputState::get();
-    for (float t = 0; t < 6.5f; t += step) Engine::get().runFrame(step);
-    in.setKey(Key::W, true);
-    in.setKey(Key::C, true);
-    for (float t = 0; t < 60.0f; t += step) {
-        Engine::get().runFrame(step);
-        const DiveOffBoat* d = DiveOffBoat::instance.get();
-        const SeabedTerrain* ground = SeabedTerrain::active();
-        if (!d || !ground) continue;
-        const Vec3 p = d->object().position();
-        if (p.y < ground->field().heightAt(p.x, p.z) + 7.0f) break;
-    }
-    in.setKey(Key::C, false);
-}
-
 // The headless half, in the child: load, swim, time the main thread.
 void Headless(const std::string& site, Row& row, const std::filesystem::path& dir) {
     if (!Assemble(RuntimeOptions::Video::Null, dir)) return;
@@ -113,7 +95,7 @@ void Headless(const std::string& site, Row& row, const std::filesystem::path& di
     if (!Engine::get().loadSceneNow(site)) return;
     Engine::get().runFrame(kStep);  // the components' start and first frame belong to the load
     row.loadMs = Ms(t0);
-    SwimDown(kApproachStep);
+    bench::DescendToSeabed(kApproachStep, 6.5f);
     FlockMain::SetExact(false);  // the worker beside the frame, as in the game's window
     InputState& in = InputState::get();
     std::vector<double> ms;
@@ -151,7 +133,7 @@ void Windowed(const std::string& site, Row& row, const std::filesystem::path& di
     if (!Engine::get().loadSceneNow(site)) return;
     const int high = QualitySettings::count() - 1;
     QualitySettings::setQualityLevel(0);
-    SwimDown(kApproachStep);
+    bench::DescendToSeabed(kApproachStep, 6.5f);
     const char* shots = std::getenv("REEFDIVE_BENCH_SHOTS");
     std::vector<double> ms[2];
     double cpu[2] = {0, 0};

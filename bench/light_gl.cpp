@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "content/seabed/seabed_terrain.hpp"
-#include "diver/dive_off_boat.hpp"
 #include "environment/bubbles.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
@@ -120,20 +118,8 @@ bool SwimDown(benchmark::State& state, const char* site) {
         return false;
     }
     QualitySettings::setQualityLevel(0);
-    InputState& in = InputState::get();
-    for (int i = 0; i < 6 * 60; ++i) Engine::get().runFrame(kStep);
-    in.setKey(Key::W, true);
-    in.setKey(Key::C, true);
-    for (int i = 0; i < 60 * 60; ++i) {
-        Engine::get().runFrame(kStep);
-        const DiveOffBoat* d = DiveOffBoat::instance.get();
-        const SeabedTerrain* ground = SeabedTerrain::active();
-        if (!d || !ground) continue;
-        const Vec3 p = d->object().position();
-        if (p.y < ground->field().heightAt(p.x, p.z) + 7.0f) break;
-    }
-    in.setKey(Key::C, false);
-    in.setKey(Key::W, false);
+    bench::DescendToSeabed(kStep, 6.0f);
+    InputState::get().setKey(Key::W, false);
     for (int i = 0; i < 60; ++i) Engine::get().runFrame(kStep);
     return true;
 }

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "content/seabed/seabed_terrain.hpp"
 #include "core/animated_button.hpp"
+#include "diver/dive_off_boat.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
@@ -84,6 +86,24 @@ private:
     std::filesystem::path dir_;
     bool ok_ = false;
 };
+
+// Off the boat (`jumpSeconds` on it), then forward and down until the diver is a few metres over the seabed or a
+// minute has passed. The down key is let go at the end; forward stays held.
+inline void DescendToSeabed(float step, float jumpSeconds) {
+    InputState& in = InputState::get();
+    for (float t = 0; t < jumpSeconds; t += step) Engine::get().runFrame(step);
+    in.setKey(Key::W, true);
+    in.setKey(Key::C, true);
+    for (float t = 0; t < 60.0f; t += step) {
+        Engine::get().runFrame(step);
+        const DiveOffBoat* d = DiveOffBoat::instance.get();
+        const SeabedTerrain* ground = SeabedTerrain::active();
+        if (!d || !ground) continue;
+        const Vec3 p = d->object().position();
+        if (p.y < ground->field().heightAt(p.x, p.z) + 7.0f) break;
+    }
+    in.setKey(Key::C, false);
+}
 
 // Where the menu's button for a site operation ("Level_1") sits on the screen, once it is up.
 inline std::optional<Vec2> SiteButton(const std::string& op) {

@@ -80,6 +80,11 @@ private:
     void drawSprites(const SpriteBatch& b);
     void drawFlare(const CameraPass& cam);
     void drawEdgeFilter();
+    // One triangle over the whole target with the bound program, reading `texture` on unit 0 (the full-screen
+    // programs' only sampler), depth test off, in `blend`.
+    void drawFullScreen(GLuint texture, BlendMode blend);
+    // Storage for a colour texture that full-screen passes read between pixels: linear, clamped at the edges.
+    static void allocateFilteredColor(GLuint texture, int w, int h);
     // The camera's blended batches marked for a lower resolution (large, soft, additive sheets), drawn into a
     // smaller target (a quarter along each side) against the scene's depth, to be added back over the picture
     // by addLowResolution. False when they cannot go that way (a multisampled scene, a camera on part of the

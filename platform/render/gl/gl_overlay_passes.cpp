@@ -97,11 +97,15 @@ void GlBackend::drawEdgeFilter() {
     useProgram(edgeProg_);
     const Program& p = programs_[static_cast<size_t>(edgeProg_)];
     glUniform2f(p.loc[kScreen], static_cast<float>(fbW_), static_cast<float>(fbH_));
+    drawFullScreen(sceneColorTex_, BlendMode::Opaque);
+}
+
+void GlBackend::drawFullScreen(GLuint texture, BlendMode blend) {
     glDisable(GL_DEPTH_TEST);
-    setBlend(BlendMode::Opaque);
+    setBlend(blend);
     setCull(false);
-    glActiveTexture(GL_TEXTURE0);  // the program's only sampler
-    glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(emptyVao_);
     vao_ = emptyVao_;
     glDrawArrays(GL_TRIANGLES, 0, 3);

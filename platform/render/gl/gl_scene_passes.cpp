@@ -152,13 +152,7 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
             glGenTextures(1, &lowColorTex_);
             glGenRenderbuffers(1, &lowDepth_);
         }
-        glBindTexture(GL_TEXTURE_2D, lowColorTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        allocateFilteredColor(lowColorTex_, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, lowDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, lowFbo_);
@@ -174,7 +168,7 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
             return false;
         }
     }
-    // The scene's depth, one pixel of each two by two, so what stands in front of the sheets still hides them.
+    // The scene's depth, one pixel of each block the target's pixel covers, so what stands in front of the sheets still hides them.
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lowFbo_);
@@ -203,17 +197,7 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
 
 void GlBackend::addLowResolution() {
     useProgram(lowAddProg_);
-    glDisable(GL_DEPTH_TEST);
-    setBlend(BlendMode::Additive);
-    setCull(false);
-    glActiveTexture(GL_TEXTURE0);  // the program's only sampler
-    glBindTexture(GL_TEXTURE_2D, lowColorTex_);
-    glBindVertexArray(emptyVao_);
-    vao_ = emptyVao_;
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glEnable(GL_DEPTH_TEST);
-    material_ = nullptr;
+    drawFullScreen(lowColorTex_, BlendMode::Additive);
 }
 
 void GlBackend::takeProjectedLight(int id, bool on) {
