@@ -18,6 +18,7 @@ Texture::Texture(const Texture& o)
       mipmaps(o.mipmaps),
       width_(o.width_),
       height_(o.height_),
+      format_(o.format_),
       name_(o.name_),
       pixels_(o.pixels_),
       id_(nextId()) {}
@@ -29,6 +30,7 @@ Texture& Texture::operator=(const Texture& o) {
     mipmaps = o.mipmaps;
     width_ = o.width_;
     height_ = o.height_;
+    format_ = o.format_;
     name_ = o.name_;
     pixels_ = o.pixels_;
     markChanged();
@@ -45,9 +47,10 @@ static uint8_t toByte(float v) {
 
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p =
-        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const size_t n = static_cast<size_t>(channels());
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * n];
     p[0] = toByte(c.r);
+    if (n == 1) return;
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
     p[3] = toByte(c.a);
@@ -55,8 +58,10 @@ void Texture::setPixel(int x, int y, Color c) {
 
 Color Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const size_t n = static_cast<size_t>(channels());
     const uint8_t* p =
-        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * n];
+    if (n == 1) return {p[0] / 255.0f, 0.0f, 0.0f, 1.0f};
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

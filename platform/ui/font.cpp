@@ -115,16 +115,15 @@ void Font::Impl::bake() {
     if (!done) throw FontError("the glyphs of " + path + " do not fit a 4096x4096 atlas");
 
     // Textures keep their bottom row first; the packer writes top row first.
-    atlas = std::make_shared<Texture>(W, H, "font atlas " + path);
+    // Coverage is all a glyph needs: one channel (red, what alphaTexture draws read), a quarter of the memory of
+    // RGBA in the CPU copy and in the GPU's.
+    atlas = std::make_shared<Texture>(W, H, "font atlas " + path, TextureFormat::R8);
     atlas->wrap = TextureWrap::Clamp;
     atlas->mipmaps = false;  // glyphs sit close together; mip levels would bleed neighbours into each other
     uint8_t* px = atlas->pixels();
-    for (int y = 0; y < H; ++y) {
-        const unsigned char* src = &bitmap[static_cast<size_t>(H - 1 - y) * static_cast<size_t>(W)];
-        uint8_t* dst = px + static_cast<size_t>(y) * static_cast<size_t>(W) * 4;
-        // Coverage in every channel: red is what alphaTexture draws read; the rest keeps the atlas viewable.
-        for (int x = 0; x < W; ++x) dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = dst[x * 4 + 3] = src[x];
-    }
+    for (int y = 0; y < H; ++y)
+        std::copy_n(&bitmap[static_cast<size_t>(H - 1 - y) * static_cast<size_t>(W)], W,
+                    px + static_cast<size_t>(y) * static_cast<size_t>(W));
     atlas->markChanged();
 
     glyphs.assign(sizes.size(), std::vector<FontGlyph>(chars.size()));

@@ -131,12 +131,13 @@ unsigned TextureCache::get(const Texture* t) {
     if (!e.name) glGenTextures(1, &e.name);
     glBindTexture(GL_TEXTURE_2D, e.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (e.width == t->width() && e.height == t->height())
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        t->pixels());
+    const bool single = t->format() == TextureFormat::R8;
+    const GLenum layout = single ? GL_RED : GL_RGBA;
+    if (e.width == t->width() && e.height == t->height() && e.format == t->format())
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), layout, GL_UNSIGNED_BYTE, t->pixels());
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels());
+        glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, layout,
+                     GL_UNSIGNED_BYTE, t->pixels());
     const bool nearest = t->filter == TextureFilter::Nearest;
     const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -152,6 +153,7 @@ unsigned TextureCache::get(const Texture* t) {
     e.version = t->version();
     e.width = t->width();
     e.height = t->height();
+    e.format = t->format();
     return e.name;
 }
 

@@ -5,9 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/texture.hpp"
+
 namespace dive {
 class Mesh;
-class Texture;
 }  // namespace dive
 
 namespace dive::gl {
@@ -51,6 +52,7 @@ private:
         unsigned name = 0;
         uint64_t version = 0;
         int width = 0, height = 0;
+        TextureFormat format = TextureFormat::Rgba8;
     };
     std::unordered_map<uint32_t, Entry> textures_;
     unsigned white_ = 0;

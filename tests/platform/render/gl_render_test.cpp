@@ -115,23 +115,28 @@ TEST_F(GlRenderTest, FogColourTakesOverWithDistance) {
 TEST_F(GlRenderTest, UiQuadsAreDrawnOverTheScene) {
     const Color bg(0.2f, 0.2f, 0.2f);
     plainCamera(bg);
-    auto atlas = std::make_shared<Texture>(4, 1);
-    atlas->fill(Color::black());
-    atlas->setPixel(0, 0, Color(1, 0, 0, 1));  // coverage in red: only the left quarter is "ink"
-    atlas->setPixel(1, 0, Color(1, 0, 0, 1));
-    atlas->filter = TextureFilter::Nearest;
-    atlas->mipmaps = false;
-    atlas->markChanged();
-    auto& ui = frameUiDrawList();
-    ui.quads.push_back({{10, 10}, {110, 60}, {0, 0}, {1, 1}, reef::kOverlayColor});
-    ui.quads.push_back({{200, 100}, {400, 150}, {0, 0}, {1, 1}, Color(0, 1, 0, 1), atlas.get(), true});
-    Image img = frame();
-    Color want = Color::lerp(bg, reef::kOverlayColor, reef::kOverlayColor.a);
-    EXPECT_LT(ColorDistance(img.at(60, 35), want), 2.5f / 255) << "alpha-blended panel";
-    EXPECT_LT(ColorDistance(img.at(5, 5), bg), 1.5f / 255) << "outside the panel";
-    EXPECT_LT(ColorDistance(img.at(240, 125), Color(0, 1, 0)), 1.5f / 255) << "covered half of the text quad";
-    EXPECT_LT(ColorDistance(img.at(360, 125), bg), 1.5f / 255) << "uncovered half shows the scene";
-    EXPECT_LT(ColorDistance(img.at(60, 35 + 100), bg), 1.5f / 255) << "y is measured from the bottom";
+    // Coverage in red, as the one-channel font atlases keep it and as an RGBA image can.
+    for (TextureFormat format : {TextureFormat::R8, TextureFormat::Rgba8}) {
+        SCOPED_TRACE(format == TextureFormat::R8 ? "one channel" : "RGBA");
+        auto atlas = std::make_shared<Texture>(4, 1, "coverage", format);
+        atlas->fill(Color::black());
+        atlas->setPixel(0, 0, Color(1, 0, 0, 1));  // only the left half is "ink"
+        atlas->setPixel(1, 0, Color(1, 0, 0, 1));
+        atlas->filter = TextureFilter::Nearest;
+        atlas->mipmaps = false;
+        atlas->markChanged();
+        auto& ui = frameUiDrawList();
+        ui.quads.clear();
+        ui.quads.push_back({{10, 10}, {110, 60}, {0, 0}, {1, 1}, reef::kOverlayColor});
+        ui.quads.push_back({{200, 100}, {400, 150}, {0, 0}, {1, 1}, Color(0, 1, 0, 1), atlas.get(), true});
+        Image img = frame();
+        Color want = Color::lerp(bg, reef::kOverlayColor, reef::kOverlayColor.a);
+        EXPECT_LT(ColorDistance(img.at(60, 35), want), 2.5f / 255) << "alpha-blended panel";
+        EXPECT_LT(ColorDistance(img.at(5, 5), bg), 1.5f / 255) << "outside the panel";
+        EXPECT_LT(ColorDistance(img.at(240, 125), Color(0, 1, 0)), 1.5f / 255) << "covered half of the text quad";
+        EXPECT_LT(ColorDistance(img.at(360, 125), bg), 1.5f / 255) << "uncovered half shows the scene";
+        EXPECT_LT(ColorDistance(img.at(60, 35 + 100), bg), 1.5f / 255) << "y is measured from the bottom";
+    }
 }
 
 TEST_F(GlRenderTest, ProjectedPatternMovesBetweenFrames) {

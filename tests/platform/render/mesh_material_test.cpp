@@ -187,5 +187,24 @@ TEST_F(MeshTest, SplitIntoTilesKeepsEveryTriangleOnce) {
     EXPECT_TRUE(splitIntoTiles(Mesh("empty"), 5.0f).empty());
 }
 
+TEST(TextureTest, SingleChannelImagesKeepOneBytePerPixelAndReadBackAsTheGpuSamplesThem) {
+    Texture t(3, 2, "mask", TextureFormat::R8);
+    ASSERT_EQ(t.channels(), 1);
+    t.fill(Color::black());
+    t.setPixel(2, 1, Color(1.0f, 0.5f, 0.25f, 0.0f));  // only red is kept
+    t.setPixel(3, 1, Color::white());                   // outside: ignored, nothing past the row is written
+    EXPECT_EQ(t.pixels()[5], 255);
+    EXPECT_EQ(t.pixels()[4], 0);
+    EXPECT_EQ(t.pixel(2, 1), Color(1, 0, 0, 1));
+    EXPECT_EQ(t.pixel(0, 0), Color(0, 0, 0, 1));
+    Texture copy(t);
+    EXPECT_EQ(copy.format(), TextureFormat::R8);
+    EXPECT_EQ(copy.pixel(2, 1), Color(1, 0, 0, 1));
+    Texture rgba(1, 1);
+    rgba = t;
+    EXPECT_EQ(rgba.channels(), 1) << "an assigned texture takes the other's format with its pixels";
+    EXPECT_EQ(rgba.pixel(2, 1), Color(1, 0, 0, 1));
+}
+
 }  // namespace
 }  // namespace dive
