@@ -54,6 +54,7 @@ void CoralModel::created() {
     r->mesh = meshes.full;
     r->lods = {{meshes.low, kLowDetailFrom}};
     r->drawDistance = kDrawDistance;
+    r->shrinksOut = true;  // into the sand at the reef's edge, not a dotted ghost of itself
     r->material = coralMaterial(species);
     r->color = palette.empty() ? tintOf(species, n) : tintOf(palette, n);
     // Small things on the sand cast no shadow worth its pass.

@@ -29,6 +29,7 @@ void ReefFishModel::created() {
     const float size = object().worldScale().z;
     r->lods = {{reefFishFarMesh(kind), farDistance * std::max(size, 0.3f)}};
     r->drawDistance = drawDistance > 0 ? std::max(drawDistance, farDistance * size * 1.5f) : 0.0f;
+    r->shrinksOut = true;
     r->color = Color{tint.r, tint.g, tint.b, r->color.a};
     setSwimRate(object(), swimSpeed);
 }

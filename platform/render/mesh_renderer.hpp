@@ -37,6 +37,9 @@ public:
     std::vector<MeshLod> lods;
     // Beyond this many metres nothing is drawn (0: no limit); it fades out like a level switch.
     float drawDistance = 0;
+    // Across the fade beyond drawDistance it shrinks away into its object's origin instead of dithering out:
+    // for small things on the seabed or in open water, whose dotted fade would show through clear water.
+    bool shrinksOut = false;
     static constexpr float kLodFade = 0.1f;
     // The level drawn at this distance, without the fade; null beyond drawDistance.
     const Mesh* meshAt(float distance) const;

@@ -91,8 +91,14 @@ private:
             MeshDraw out = d;
             out.mesh = meshOf(level - 1);
             if (emittable(out.mesh)) {
-                out.dithered = true;
-                out.instance.params.x = 1.0f + f;
+                if (level == n + 1 && r.shrinksOut) {
+                    // Whole pixels of a smaller copy, drawn with the plain instances of its mesh.
+                    const float k = 1.0f - f;
+                    out.instance.model = d.instance.model * Mat4::scale({k, k, k});
+                } else {
+                    out.dithered = true;
+                    out.instance.params.x = 1.0f + f;
+                }
                 add(out, sqrDist);
             }
             d.dithered = true;

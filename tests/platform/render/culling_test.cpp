@@ -206,6 +206,25 @@ TEST_F(CullingTest, LevelsSwitchByDistanceAndCrossFade) {
         EXPECT_EQ(r->isVisible(), !c.drawn.empty());
     }
 
+    // One that shrinks out is drawn whole past its draw distance, smaller by its fade, among its mesh's plain
+    // instances; beyond the fade, still nothing.
+    r->shrinksOut = true;
+    r->object().setPosition({0, 0, 31.5f});
+    {
+        const FramePlan& p = frame();
+        ASSERT_EQ(p.cameras[0].opaque.size(), 1u);
+        const MeshBatch& b = p.cameras[0].opaque[0];
+        EXPECT_EQ(b.mesh, low.get());
+        EXPECT_FALSE(b.dithered);
+        const InstanceData& in = p.instances[b.firstInstance];
+        EXPECT_EQ(in.params.x, 1.0f);
+        EXPECT_NEAR(in.model.transformVector({1, 0, 0}).length(), 0.5f, 1e-4f);
+        EXPECT_NEAR(in.model.transformPoint({0, 0, 0}).z, 31.5f, 1e-4f) << "about its own origin";
+    }
+    r->object().setPosition({0, 0, 40.0f});
+    EXPECT_TRUE(frame().cameras[0].opaque.empty());
+    r->shrinksOut = false;
+
     // Low quality switches sooner.
     QualitySettings::setQualityLevel(0);
     r->object().setPosition({0, 0, 9.0f});
