@@ -52,7 +52,20 @@ void World::unregisterComponent(Component* c) {
 
 void World::queueCreated(Component* c) {
     if (c->created_) return;
+    createdNext_.push_back(createdQueue_.size());
     createdQueue_.emplace_back(c);
+}
+
+size_t World::nextWaiting(size_t i) {
+    const size_t n = createdNext_.size();
+    size_t found = i;
+    while (found < n && createdNext_[found] != found) found = createdNext_[found];
+    while (i < n && createdNext_[i] != i) {  // every entry on the way points straight at it from now on
+        const size_t next = createdNext_[i];
+        createdNext_[i] = found;
+        i = next;
+    }
+    return found;
 }
 
 void World::queueStart(Component* c) {
@@ -79,15 +92,22 @@ void World::flushCreated() {
         size_t floor;
         ~Depth() {
             w.createdFloor_ = floor;
-            if (--w.flushDepth_ == 0) w.createdQueue_.clear();
+            if (--w.flushDepth_ == 0) {
+                w.createdQueue_.clear();
+                w.createdNext_.clear();
+            }
         }
     } depth{*this, createdFloor_};
     ++flushDepth_;
-    for (size_t i = from; i < createdQueue_.size(); ++i) {
+    for (size_t i = nextWaiting(from); i < createdQueue_.size(); i = nextWaiting(i + 1)) {
         Component* c = createdQueue_[i].get();
-        if (!c || c->created_ || c->destroyPending_) continue;
+        if (!c || c->created_ || c->destroyPending_) {
+            createdNext_[i] = i + 1;
+            continue;
+        }
         if (!c->object_->activeInTree_) continue;  // waits for its object to become active
         c->created_ = true;
+        createdNext_[i] = i + 1;
         createdFloor_ = createdQueue_.size();
         c->created();
         if (c->enabled_ && !c->destroyPending_ && c->object_->activeInTree_) c->becameEnabled();
@@ -382,6 +402,7 @@ void World::clear() {
     delayed_.clear();
     startQueue_.clear();
     createdQueue_.clear();
+    createdNext_.clear();
     compactTickLists();
     batch_ = 0;
     sceneName_.clear();

@@ -113,6 +113,10 @@ private:
     bool ticksHaveHoles_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> createdQueue_;
+    // For each queued entry, the first entry at or after it that may still wait for its created(): flushes jump
+    // over the finished ones, so a component that clones thousands of objects does not rescan them each time.
+    std::vector<size_t> createdNext_;
+    size_t nextWaiting(size_t i);
     size_t createdFloor_ = 0;  // where the created() now running had queued up to
     int flushDepth_ = 0;
     int batch_ = 0;
