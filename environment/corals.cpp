@@ -7,6 +7,7 @@
 #include "diver/camera_manager.hpp"
 #include "platform/log/log.hpp"
 #include "platform/math/random.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -69,6 +70,7 @@ void Corals::created() {
         logWarning("Corals on '", object().path(), "' has no coral templates; no coral is planted");
     }
 
+    FindAvoidedBoxes();
     const std::vector<SeabedPoint> points = Sample(centre);
     std::vector<Vec3> candidates;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -111,8 +113,31 @@ bool Corals::Avoided(const RaycastHit& hit, Vec3 origin) const {
         return std::any_of(avoid.begin(), avoid.end(), [&](const Ref<SceneObject>& a) { return a.get() && o->isChildOf(a.get()); });
     };
     if (under(hit.object.get())) return true;
+    const bool near = avoidAnywhere_ || std::any_of(avoidBoxes_.begin(), avoidBoxes_.end(), [&](const auto& b) {
+        return origin.x >= b.first.x && origin.x <= b.second.x && origin.z >= b.first.y && origin.z <= b.second.y;
+    });
+    if (!near) return false;
     auto ball = Physics::sphereCast(origin, avoidClearance, Vec3::down(), Physics::kInfinity, kSeabedMask, QueryTriggers::Ignore);
     return ball && under(ball->object.get());
+}
+
+void Corals::FindAvoidedBoxes() {
+    avoidBoxes_.clear();
+    avoidAnywhere_ = false;
+    if (avoidClearance <= 0.0f) return;
+    const float r = avoidClearance + 0.01f;
+    for (const Ref<SceneObject>& a : avoid) {
+        if (!a.get()) continue;
+        for (const Collider* c : a->getComponentsInTree<Collider>()) {
+            if (c->isTrigger()) continue;  // the casts pass through triggers
+            const auto box = c->worldBox();
+            if (!box) {
+                avoidAnywhere_ = true;
+                continue;
+            }
+            avoidBoxes_.push_back({{box->min.x - r, box->min.z - r}, {box->max.x + r, box->max.z + r}});
+        }
+    }
 }
 
 CoralCluster& Corals::ClusterFor(int id) {

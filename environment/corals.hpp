@@ -99,6 +99,11 @@ private:
     };
     std::vector<SeabedPoint> Sample(Vec3 centre) const;
     bool Avoided(const RaycastHit& hit, Vec3 origin) const;
+    // The xz boxes of the avoided colliders, widened by the clearance: a ball let down outside them all cannot
+    // touch one, so its cast is skipped. `avoidAnywhere_`: a collider without a box, every ball is cast.
+    void FindAvoidedBoxes();
+    std::vector<std::pair<Vec2, Vec2>> avoidBoxes_;
+    bool avoidAnywhere_ = false;
     void Plant(const SeabedPoint& s);
     CoralCluster& ClusterFor(int id);
     void PlaceChests(std::vector<Vec3> candidates);

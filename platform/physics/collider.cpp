@@ -25,6 +25,17 @@ void Collider::destroyed() {
     PhysicsWorld::get().colliderDestroyed(*this);
 }
 
+std::optional<Collider::Box> Collider::worldBox() const {
+    PhysicsWorld::get().prepareQuery();
+    if (!entry_ || !entry_->active || !enabledAndActive()) return std::nullopt;
+    const btCollisionObject* o = entry_->object.get();
+    if (!o && entry_->inCompound && entry_->body) o = entry_->body->rigid.get();
+    if (!o || !o->getCollisionShape()) return std::nullopt;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    return Box{{lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+}
+
 void Collider::setTrigger(bool on) {
     if (on == isTrigger_) return;
     isTrigger_ = on;

@@ -3,6 +3,7 @@
 // body's shape; one without a body is static. A trigger collider touches nothing; it reports
 // triggerEnter/Stay/Exit to the components of both objects (and of the bodies they belong to) after each
 // physics step.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,12 @@ public:
 
     // The shape to build, read by the physics world whenever the collider reports a change.
     virtual ShapeDesc shapeDesc() const = 0;
+    // The box round the collider in world space, as queries see it (one in a body's compound: the whole body's);
+    // none while it is not in the physics world.
+    struct Box {
+        Vec3 min, max;
+    };
+    std::optional<Box> worldBox() const;
 
     void created() override;
     void destroyed() override;

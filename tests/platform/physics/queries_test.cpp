@@ -283,5 +283,27 @@ TEST_F(Queries, RaycastRegionHitsWhatTheWorldHits) {
     EXPECT_EQ(rock->object.get(), far);
 }
 
+// The box a collider fills as queries see it: where it stands, one for a whole body, none while out of the world.
+TEST_F(Queries, CollidersReportTheirWorldBox) {
+    SceneObject* rock = MakeBox("Rock", {4, 1, -2}, {2, 4, 6});
+    auto box = rock->getComponent<BoxCollider>()->worldBox();
+    ASSERT_TRUE(box);
+    // Bullet's boxes carry its collision margin (a few centimetres) round the shape.
+    EXPECT_TRUE(Near(box->min, {3, -1, -5}, 0.1f));
+    EXPECT_TRUE(Near(box->max, {5, 3, 1}, 0.1f));
+    EXPECT_LE(box->min.x, 3.0f) << "never smaller than the shape";
+    EXPECT_GE(box->max.z, 1.0f);
+
+    SceneObject* diver = MakeDiver({10, 0, 0});
+    auto body = diver->getComponent<CapsuleCollider>()->worldBox();
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->min.y, 0.0f, 0.1f);
+    EXPECT_NEAR(body->max.y, 1.8f, 0.1f);
+    EXPECT_NEAR(body->min.x, 9.6f, 0.1f);
+
+    rock->setActive(false);
+    EXPECT_FALSE(rock->getComponent<BoxCollider>()->worldBox()) << "switched off with its object";
+}
+
 }  // namespace
 }  // namespace dive::test
