@@ -109,8 +109,10 @@ void World::flushCreated() {
         c->created_ = true;
         createdNext_[i] = i + 1;
         createdFloor_ = createdQueue_.size();
+        const Ref<Component> alive = createdQueue_[i];  // created() may destroy its own object at once
         c->created();
-        if (c->enabled_ && !c->destroyPending_ && c->object_->activeInTree_) c->becameEnabled();
+        c = alive.get();
+        if (c && c->enabled_ && !c->destroyPending_ && c->object_->activeInTree_) c->becameEnabled();
     }
 }
 

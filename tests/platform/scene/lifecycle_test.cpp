@@ -289,6 +289,25 @@ TEST_F(Lifecycle, EnableHooksFollowTheComponentAndItsTree) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"l.created", "l.enabled"}));
 }
 
+// A second copy of a kept-for-good service removes itself the moment it is created.
+class SelfRemover : public EnableProbe {
+public:
+    void created() override {
+        EnableProbe::created();
+        destroy(&object());
+    }
+};
+
+TEST_F(Lifecycle, ACreatedThatRemovesItsOwnObjectEndsThere) {
+    NextLabel() = "dup";
+    createObject("dup")->addComponent<SelfRemover>();
+    NextLabel() = "p";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"dup.created"})) << "no enable hook on what is gone";
+    EXPECT_EQ(World::get().find("dup"), nullptr);
+    Frame();
+    EXPECT_TRUE(Take().empty());
+}
+
 // A disable hook that removes a sibling object while the tree is being walked.
 class SiblingRemover : public Component {
 public:
