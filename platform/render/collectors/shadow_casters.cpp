@@ -64,23 +64,14 @@ void shadowCasters(FramePlan& plan, DrawLists& lists) {
         if (test && !volume.intersects(b)) return;
         // Too small to leave a mark of two texels: not worth a draw.
         if (std::max({b.extents.x, b.extents.y, b.extents.z}) < texel) return;
-        // The level the camera sees, whole: a shadow does not need the fade. One that shrinks away past its draw
-        // distance keeps a shadow of the size it is drawn at.
-        const float away = (b.center - pass->position).length() * lodScale;
-        const Mesh* mesh = r.meshAt(away);
-        float shrink = 1.0f;
-        if (!mesh && r.shrinksOut && RenderOptions::get().lodFades &&
-            away < r.drawDistance * (1.0f + MeshRenderer::kLodFade)) {
-            mesh = r.meshAt(std::nextafter(r.drawDistance, 0.0f));
-            shrink = 1.0f - (away - r.drawDistance) / (r.drawDistance * MeshRenderer::kLodFade);
-        }
+        // The level the camera sees, whole: a shadow does not need the fade.
+        const Mesh* mesh = r.meshAt((b.center - pass->position).length() * lodScale);
         if (!mesh || mesh->triangles().empty() || !mesh->drawable()) return;
         MeshDraw d;
         d.renderer = &r;
         d.mesh = mesh;
         d.material = r.material.get();
         d.instance = {r.object().localToWorld(), r.color};
-        if (shrink < 1.0f) d.instance.model = d.instance.model * Mat4::scale({shrink, shrink, shrink});
         d.mirrored = r.mirrored();
         lists.addMesh(d, {0, SortKey::meshBatch(0, d.mesh->id(), d.mirrored)}, false);
     };

@@ -266,29 +266,6 @@ TEST_F(CullingTest, ShadowsCoverWhatCanBeSeenAtAFittingResolution) {
     EXPECT_FALSE(frame().shadow.active) << "Low has no shadows";
 }
 
-// A renderer shrinking away past its draw distance throws the shadow of the size it is drawn at, then none.
-TEST_F(CullingTest, ShrinkingRenderersCastTheShadowOfTheirDrawnSize) {
-    createObject("Sun")->addComponent<Light>()->object().setEulerAngles({70, 20, 0});
-    MeshRenderer* r = reef::AddRenderer(createObject("coral"), box_, lit_);
-    r->drawDistance = 10.0f;
-    r->shrinksOut = true;
-    struct Case {
-        float distance, scale;  // scale 0: no shadow
-    };
-    for (const Case& c : {Case{9.0f, 1.0f}, Case{10.5f, 0.5f}, Case{11.5f, 0.0f}}) {
-        SCOPED_TRACE(c.distance);
-        r->object().setPosition({0, 0, c.distance});
-        const FramePlan& p = frame();
-        if (c.scale == 0.0f) {
-            EXPECT_TRUE(p.shadow.casters.empty());
-            continue;
-        }
-        ASSERT_EQ(p.shadow.casters.size(), 1u);
-        const InstanceData& in = p.instances[p.shadow.casters[0].firstInstance];
-        EXPECT_NEAR(in.model.transformVector({1, 0, 0}).length(), c.scale, 1e-3f);
-    }
-}
-
 // Surfaces no caster stands sunwards of skip the shadow look-ups; the rest (the caster itself included) keep them.
 TEST_F(CullingTest, OnlySurfacesACasterCanShadeLookShadowsUp) {
     Light* sun = createObject("Sun")->addComponent<Light>();
