@@ -230,38 +230,18 @@ void BM_LightEffectsGl(benchmark::State& state, const char* site, bool highQuali
     }
 }
 
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level1/high, "level1", true)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level1/low, "level1", false)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level2/high, "level2", true)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level2/low, "level2", false)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level4/high, "level4", true)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level4/low, "level4", false)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level5/high, "level5", true)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_LightEffectsGl, level5/low, "level5", false)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Every site at High and at Low, as BM_LightEffectsGl/<site>/<high|low>.
+[[maybe_unused]] const bool kRegistered = [] {
+    for (const char* site : {"level1", "level2", "level4", "level5"})
+        for (const bool high : {true, false})
+            benchmark::RegisterBenchmark(
+                (std::string("BM_LightEffectsGl/") + site + (high ? "/high" : "/low")).c_str(), BM_LightEffectsGl,
+                site, high)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    return true;
+}();
 
 }  // namespace
 }  // namespace dive

@@ -95,11 +95,14 @@ void shadowCasters(FramePlan& plan, DrawLists& lists) {
 // own farthest point.
 void shadowReceivers(FramePlan& plan) {
     const ShadowPass& sh = plan.shadow;
-    if (!sh.active || !RenderOptions::get().shadowReceiverTest) {
+    auto markAll = [&plan](auto&& shadowed) {
         for (CameraPass& c : plan.cameras) {
-            for (MeshBatch& b : c.opaque) b.sunShadowed = sh.active;
-            for (MeshBatch& b : c.blendedMeshes) b.sunShadowed = sh.active;
+            for (MeshBatch& b : c.opaque) b.sunShadowed = shadowed(b);
+            for (MeshBatch& b : c.blendedMeshes) b.sunShadowed = shadowed(b);
         }
+    };
+    if (!sh.active || !RenderOptions::get().shadowReceiverTest) {
+        markAll([&sh](const MeshBatch&) { return sh.active; });
         return;
     }
     // What a look-up reaches beyond the point itself, in texels: the push along the normal (3), the four taps
@@ -116,34 +119,39 @@ void shadowReceivers(FramePlan& plan) {
         b = std::clamp(static_cast<int>(std::floor((hi + 1.0f) * 0.5f * kCells)), 0, kCells - 1);
         return hi >= -1.0f && lo <= 1.0f;
     };
+    // An instance's box in the light's clip space, widened by `widen` across: the map cells it covers and its
+    // depth range. False when it lies off the map.
+    struct Cells {
+        int x0, x1, y0, y1;
+        float nearZ, farZ;
+    };
+    auto cellsOf = [&](const MeshBatch& b, uint32_t i, float widen, Cells& c) {
+        const Bounds box = b.mesh->bounds().transformed(sh.viewProj * plan.instances[b.firstInstance + i].model);
+        const Vec3 lo = box.min() - Vec3(widen, widen, 0), hi = box.max() + Vec3(widen, widen, 0);
+        c.nearZ = lo.z;
+        c.farZ = hi.z;
+        return cellRange(lo.x, hi.x, c.x0, c.x1) && cellRange(lo.y, hi.y, c.y0, c.y1);
+    };
     std::array<float, kCells * kCells> nearest;
     nearest.fill(std::numeric_limits<float>::infinity());
     for (const MeshBatch& b : sh.casters)
         for (uint32_t i = 0; i < b.instanceCount; ++i) {
-            const Bounds box = b.mesh->bounds().transformed(sh.viewProj * plan.instances[b.firstInstance + i].model);
-            const Vec3 lo = box.min() - Vec3(pad, pad, 0), hi = box.max() + Vec3(pad, pad, 0);
-            int x0, x1, y0, y1;
-            if (!cellRange(lo.x, hi.x, x0, x1) || !cellRange(lo.y, hi.y, y0, y1)) continue;
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) nearest[y * kCells + x] = std::min(nearest[y * kCells + x], lo.z);
+            Cells c;
+            if (!cellsOf(b, i, pad, c)) continue;
+            for (int y = c.y0; y <= c.y1; ++y)
+                for (int x = c.x0; x <= c.x1; ++x) nearest[y * kCells + x] = std::min(nearest[y * kCells + x], c.nearZ);
         }
-    auto shadowed = [&](const MeshBatch& b) {
+    markAll([&](const MeshBatch& b) {
         for (uint32_t i = 0; i < b.instanceCount; ++i) {
-            const Bounds box = b.mesh->bounds().transformed(sh.viewProj * plan.instances[b.firstInstance + i].model);
-            const Vec3 lo = box.min(), hi = box.max();
-            int x0, x1, y0, y1;
-            if (!cellRange(lo.x, hi.x, x0, x1) || !cellRange(lo.y, hi.y, y0, y1)) continue;
-            const float far = hi.z + depthPad;
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
+            Cells c;
+            if (!cellsOf(b, i, 0.0f, c)) continue;
+            const float far = c.farZ + depthPad;
+            for (int y = c.y0; y <= c.y1; ++y)
+                for (int x = c.x0; x <= c.x1; ++x)
                     if (nearest[y * kCells + x] < far) return true;
         }
         return false;
-    };
-    for (CameraPass& c : plan.cameras) {
-        for (MeshBatch& b : c.opaque) b.sunShadowed = shadowed(b);
-        for (MeshBatch& b : c.blendedMeshes) b.sunShadowed = shadowed(b);
-    }
+    });
 }
 
 }  // namespace dive::collectors

@@ -72,6 +72,9 @@ private:
     // Whether the batches drawn next with program `index` take the camera's projected light.
     void takeProjectedLight(int index, bool on);
     void drawMeshBatch(const MeshBatch& b);
+    // A batch with its material's program (the variant the batch needs), its uniforms and its cull mode, in
+    // `blend` and with or without depth writes.
+    void drawMaterialBatch(const MeshBatch& b, bool projected, BlendMode blend, bool depthWrite);
     void ensureShadowMap(int size);
     void drawShadowMap(const FramePlan& plan);
     void drawCamera(const CameraPass& cam);

@@ -89,17 +89,8 @@ void GlBackend::drawCamera(const CameraPass& cam) {
         glBindTexture(GL_TEXTURE_2D, textures_.get(cam.light.texture));
         glActiveTexture(GL_TEXTURE0);
     }
-    for (const MeshBatch& b : cam.opaque) {
-        const bool projected = b.projected && cam.light.active;
-        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, projected);
-        useProgram(id);
-        applyMaterial(id, *b.material);
-        takeProjectedLight(id, projected);
-        setBlend(BlendMode::Opaque);
-        setDepthWrite(b.material->depthWrite);
-        setCull(b.material->cull == CullMode::Back);
-        drawMeshBatch(b);
-    }
+    for (const MeshBatch& b : cam.opaque)
+        drawMaterialBatch(b, b.projected && cam.light.active, BlendMode::Opaque, b.material->depthWrite);
     // The sky after the opaque scene: it only fills what they left at the far plane.
     if (cam.clear == ClearMode::Skybox) drawSky(cam);
     drawProjectors(cam);
@@ -119,16 +110,21 @@ void GlBackend::drawCamera(const CameraPass& cam) {
             lowAdded = true;
             continue;
         }
-        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, false);
-        useProgram(id);
-        applyMaterial(id, *b.material);
-        takeProjectedLight(id, false);
-        setBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend);
-        setDepthWrite(b.material->depthWrite);
-        setCull(b.material->cull == CullMode::Back);
-        drawMeshBatch(b);
+        drawMaterialBatch(b, false, b.material->blend == BlendMode::Opaque ? BlendMode::Alpha : b.material->blend,
+                          b.material->depthWrite);
     }
     drawFlare(cam);
+}
+
+void GlBackend::drawMaterialBatch(const MeshBatch& b, bool projected, BlendMode blend, bool depthWrite) {
+    const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, projected);
+    useProgram(id);
+    applyMaterial(id, *b.material);
+    takeProjectedLight(id, projected);
+    setBlend(blend);
+    setDepthWrite(depthWrite);
+    setCull(b.material->cull == CullMode::Back);
+    drawMeshBatch(b);
 }
 
 // The low-resolution target is this many times smaller along each side (the browser has none).
@@ -177,17 +173,8 @@ bool GlBackend::drawLowResolution(const CameraPass& cam) {
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    for (const MeshBatch& b : cam.blendedMeshes) {
-        if (!b.lowResolution) continue;
-        const int id = variant(programFor(*b.material), b.dithered, b.sunShadowed, false);
-        useProgram(id);
-        applyMaterial(id, *b.material);
-        takeProjectedLight(id, false);
-        setBlend(BlendMode::Additive);
-        setDepthWrite(false);
-        setCull(b.material->cull == CullMode::Back);
-        drawMeshBatch(b);
-    }
+    for (const MeshBatch& b : cam.blendedMeshes)
+        if (b.lowResolution) drawMaterialBatch(b, false, BlendMode::Additive, false);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(r.x, r.y, r.width, r.height);
     glEnable(GL_SCISSOR_TEST);
